@@ -1,0 +1,58 @@
+#include "engine/app/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace hh::log {
+namespace {
+std::mutex g_mu;
+bool g_capture = false;
+bool g_echo = true;
+std::vector<Line> g_lines;
+}  // namespace
+
+void write(Level level, std::string_view text) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  if (g_echo) {
+    const char* mark = level == Level::Error ? "error: " : (level == Level::Warning ? "warning: " : "");
+    std::fprintf(stderr, "%s%.*s\n", mark, static_cast<int>(text.size()), text.data());
+  }
+  if (g_capture) g_lines.push_back({level, std::string(text)});
+}
+
+void info(std::string_view text) { write(Level::Info, text); }
+void warning(std::string_view text) { write(Level::Warning, text); }
+void error(std::string_view text) { write(Level::Error, text); }
+
+void set_capture(bool on) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  g_capture = on;
+}
+void set_echo(bool on) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  g_echo = on;
+}
+std::vector<Line> lines() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  return g_lines;
+}
+std::vector<std::string> texts() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  std::vector<std::string> out;
+  for (auto& l : g_lines) out.push_back(l.text);
+  return out;
+}
+bool contains(std::string_view text) { return count(text) > 0; }
+size_t count(std::string_view text) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  size_t n = 0;
+  for (auto& l : g_lines)
+    if (l.text == text) ++n;
+  return n;
+}
+void clear() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  g_lines.clear();
+}
+
+}  // namespace hh::log

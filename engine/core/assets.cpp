@@ -1,0 +1,271 @@
+#include "engine/core/assets.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/log.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_loader.h"
+
+namespace fs = std::filesystem;
+
+namespace hh {
+namespace {
+
+bool ends_with(const std::string& s, const char* suffix) {
+  size_t n = std::strlen(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// Parses a length attribute such as "120", "120px" or "120.5".
+bool parse_len(const std::string& tag, const char* attr, float& out) {
+  std::string key = std::string(" ") + attr + "=\"";
+  size_t p = tag.find(key);
+  if (p == std::string::npos) {
+    key = std::string(" ") + attr + "='";
+    p = tag.find(key);
+    if (p == std::string::npos) return false;
+  }
+  p += key.size();
+  try {
+    size_t used = 0;
+    out = std::stof(tag.substr(p), &used);
+    if (tag.compare(p + used, 1, "%") == 0) return false;
+    return out > 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool read_svg_size(const std::string& file, float& w, float& h) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::string head(8192, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  size_t s = head.find("<svg");
+  if (s == std::string::npos) return false;
+  size_t e = head.find('>', s);
+  std::string tag = head.substr(s, e == std::string::npos ? std::string::npos : e - s);
+  std::replace(tag.begin(), tag.end(), '\n', ' ');
+  std::replace(tag.begin(), tag.end(), '\t', ' ');
+  if (parse_len(tag, "width", w) && parse_len(tag, "height", h)) return true;
+  size_t vb = tag.find("viewBox=");
+  if (vb != std::string::npos) {
+    std::istringstream ss(tag.substr(vb + 9));
+    float x, y;
+    if (ss >> x >> y >> w >> h && w > 0 && h > 0) return true;
+  }
+  return false;
+}
+
+float read_clip_length(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return 0;
+  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u32 = [&](size_t at) -> uint32_t {
+    if (at + 4 > data.size()) return 0;
+    uint32_t v;
+    std::memcpy(&v, data.data() + at, 4);
+    return v;
+  };
+  if (data.size() > 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WAVE", 4) == 0) {
+    uint32_t byte_rate = 0, data_size = 0;
+    for (size_t p = 12; p + 8 <= data.size();) {
+      uint32_t sz = u32(p + 4);
+      if (std::memcmp(data.data() + p, "fmt ", 4) == 0) byte_rate = u32(p + 16);
+      if (std::memcmp(data.data() + p, "data", 4) == 0) data_size = sz;
+      p += 8 + sz + (sz & 1u);
+    }
+    return byte_rate ? static_cast<float>(data_size) / static_cast<float>(byte_rate) : 0.0f;
+  }
+  if (data.size() > 64 && std::memcmp(data.data(), "OggS", 4) == 0) {
+    uint32_t rate = 0;
+    for (size_t p = 0; p + 16 < std::min<size_t>(data.size(), 4096); ++p)
+      if (data[p] == 1 && std::memcmp(data.data() + p + 1, "vorbis", 6) == 0) {
+        rate = u32(p + 12);
+        break;
+      }
+    for (size_t p = data.size() - 27; p > 0; --p)
+      if (std::memcmp(data.data() + p, "OggS", 4) == 0) {
+        int64_t granule;
+        std::memcpy(&granule, data.data() + p + 6, 8);
+        return rate ? static_cast<float>(granule) / static_cast<float>(rate) : 0.0f;
+      }
+  }
+  return 0;
+}
+
+Assets::Assets(std::string content_dir) : root_(std::move(content_dir)) { scan(); }
+
+void Assets::rescan() {
+  sprite_files_.clear();
+  clip_files_.clear();
+  scenes_.clear();
+  templates_.clear();
+  scan();
+}
+
+void Assets::scan() {
+  std::error_code ec;
+  if (!fs::is_directory(root_, ec)) {
+    log::error("assets: the content folder '" + root_ + "' does not exist");
+    return;
+  }
+  for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (!it->is_regular_file(ec)) continue;
+    std::string path = it->path().string();
+    std::string fname = it->path().filename().string();
+    if (ends_with(fname, ".scene.json")) {
+      scenes_[fname.substr(0, fname.size() - 11)] = path;
+    } else if (ends_with(fname, ".template.json")) {
+      std::string stem = fname.substr(0, fname.size() - 14);
+      fs::path rel = fs::relative(it->path(), root_, ec);
+      std::string top = rel.begin() != rel.end() ? rel.begin()->string() : "";
+      templates_[top + "/" + stem] = path;
+      templates_.emplace(stem, path);
+    } else if (ends_with(fname, ".svg")) {
+      sprite_files_.emplace(it->path().stem().string(), path);
+    } else if (ends_with(fname, ".wav") || ends_with(fname, ".ogg")) {
+      clip_files_[it->path().stem().string()] = path;
+    }
+  }
+}
+
+bool Assets::has_sprite(std::string_view name) const {
+  std::string n(name);
+  return sprites_.count(n) || sprite_files_.count(n);
+}
+
+SpriteRef Assets::sprite(std::string_view name) {
+  if (auto it = sprites_.find(name); it != sprites_.end()) return &it->second;
+  std::string n(name);
+  auto fit = sprite_files_.find(n);
+  if (fit != sprite_files_.end()) {
+    Sprite s;
+    s.name = n;
+    s.file = fit->second;
+    if (!read_svg_size(s.file, s.src_w, s.src_h)) {
+      log::error("assets: sprite '" + n + "' (" + s.file + ") has no readable width and height");
+      s.src_w = s.src_h = 100;
+    }
+    s.rw = s.src_w;
+    s.rh = s.src_h;
+    return &sprites_.emplace(n, std::move(s)).first->second;
+  }
+  if (std::find(missing_reported_.begin(), missing_reported_.end(), n) == missing_reported_.end()) {
+    missing_reported_.push_back(n);
+    log::error("assets: there is no sprite named '" + n + "'");
+  }
+  return nullptr;
+}
+
+ClipRef Assets::clip(std::string_view name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return &it->second;
+  std::string n(name);
+  auto fit = clip_files_.find(n);
+  if (fit == clip_files_.end()) {
+    if (std::find(missing_reported_.begin(), missing_reported_.end(), n) == missing_reported_.end()) {
+      missing_reported_.push_back(n);
+      log::error("assets: there is no sound named '" + n + "'");
+    }
+    return nullptr;
+  }
+  AudioClip c;
+  c.name = n;
+  c.file = fit->second;
+  c.length = read_clip_length(c.file);
+  if (c.length <= 0) log::warning("assets: sound '" + n + "' has no readable length");
+  return &clips_.emplace(n, std::move(c)).first->second;
+}
+
+std::optional<std::string> Assets::template_file(std::string_view name) const {
+  auto it = templates_.find(std::string(name));
+  if (it == templates_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> Assets::scene_file(std::string_view scene) const {
+  auto it = scenes_.find(std::string(scene));
+  if (it == scenes_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> Assets::scene_names() const {
+  std::vector<std::string> v;
+  for (auto& [k, f] : scenes_) v.push_back(k);
+  return v;
+}
+
+std::string Assets::font_file() const {
+  const char* candidates[] = {"/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+                              "/usr/share/fonts/truetype/andika/Andika-R.ttf"};
+  std::error_code ec;
+  fs::path local = fs::path(root_) / "common" / "fonts" / "Andika-Regular.ttf";
+  if (fs::exists(local, ec)) return local.string();
+  for (const char* c : candidates)
+    if (fs::exists(c, ec)) return c;
+  return "";
+}
+
+// A missing sprite or sound is logged and left empty: the game keeps running without it.
+bool Codec<SpriteRef>::load(SpriteRef& out, const Json& j, LoadContext& ctx, std::string& err) {
+  if (j.is_null()) {
+    out = nullptr;
+    return true;
+  }
+  if (!j.is_string()) {
+    err = "expected a sprite name";
+    return false;
+  }
+  out = ctx.engine.assets().sprite(j.get<std::string>());
+  return true;
+}
+
+bool Codec<ClipRef>::load(ClipRef& out, const Json& j, LoadContext& ctx, std::string& err) {
+  if (j.is_null()) {
+    out = nullptr;
+    return true;
+  }
+  if (!j.is_string()) {
+    err = "expected a sound name";
+    return false;
+  }
+  out = ctx.engine.assets().clip(j.get<std::string>());
+  return true;
+}
+
+bool Codec<TemplateRef>::load(TemplateRef& out, const Json& j, LoadContext& ctx, std::string& err) {
+  if (j.is_null()) {
+    out = {};
+    return true;
+  }
+  if (!j.is_string()) {
+    err = "expected a template name";
+    return false;
+  }
+  auto file = ctx.engine.assets().template_file(j.get<std::string>());
+  if (!file) {
+    err = "no template named '" + j.get<std::string>() + "'";
+    return false;
+  }
+  if (ctx.depth >= 8) {
+    err = "templates nest too deep";
+    return false;
+  }
+  std::string e;
+  if (!ctx.engine.loader().validate_template(*file, e, ctx.depth + 1)) {
+    err = "bad template '" + j.get<std::string>() + "' (" + *file + "): " + e;
+    return false;
+  }
+  out.path = *file;
+  return true;
+}
+
+}  // namespace hh

@@ -1,0 +1,85 @@
+// Content: sprites (SVG files and sheets), sound clips and templates, found by name under the
+// content folder. A sprite's name is its file stem unless a sheet names it; names may repeat
+// across sheets, so a reference may be qualified as "sheet:name".
+#pragma once
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/reflect.h"
+#include "engine/core/types.h"
+
+namespace hh {
+
+constexpr float kPixelsPerUnit = 100.0f;  // SVG user units per world unit
+
+struct Sprite {
+  std::string name;
+  std::string sheet;       // the sheet's stem, or "" for a single-file sprite
+  std::string file;        // absolute path of the SVG
+  float src_w = 0, src_h = 0;            // the SVG's own size in its user units
+  float rx = 0, ry = 0, rw = 0, rh = 0;  // the region of the SVG this sprite shows (user units)
+  Vec2 size_units() const { return {rw / kPixelsPerUnit, rh / kPixelsPerUnit}; }
+};
+using SpriteRef = const Sprite*;
+
+struct AudioClip {
+  std::string name;
+  std::string file;
+  float length = 0;        // seconds (read from the file's header)
+};
+using ClipRef = const AudioClip*;
+
+struct TemplateRef {
+  std::string path;        // absolute path of the template file
+  explicit operator bool() const { return !path.empty(); }
+};
+
+class Assets {
+ public:
+  explicit Assets(std::string content_dir);
+  const std::string& root() const { return root_; }
+  // Null (and one error line per name) when there is no such sprite.
+  SpriteRef sprite(std::string_view name);
+  bool has_sprite(std::string_view name) const;
+  ClipRef clip(std::string_view name);
+  std::optional<std::string> template_file(std::string_view name) const;  // "common/LoadingOverlay"
+  std::optional<std::string> scene_file(std::string_view scene) const;
+  std::vector<std::string> scene_names() const;
+  std::string font_file() const;   // Andika, or "" when missing
+  void rescan();
+
+ private:
+  void scan();
+  std::string root_;
+  std::multimap<std::string, std::string> sprite_files_;  // stem -> file
+  std::map<std::string, std::string> clip_files_;         // stem -> file
+  std::map<std::string, std::string> scenes_;             // scene name -> file
+  std::map<std::string, std::string> templates_;          // "folder/Name" and "Name" -> file
+  std::map<std::string, Sprite, std::less<>> sprites_;    // key: "sheet:name" or "name"
+  std::map<std::string, AudioClip, std::less<>> clips_;
+  std::vector<std::string> missing_reported_;
+};
+
+// Reads the width/height (or viewBox) of an SVG file; false if unreadable.
+bool read_svg_size(const std::string& file, float& w, float& h);
+// Length in seconds of a WAV or OGG file (OGG: estimated from the last granule); 0 if unknown.
+float read_clip_length(const std::string& file);
+
+template <>
+struct Codec<SpriteRef> {
+  static bool load(SpriteRef& out, const Json& j, LoadContext& ctx, std::string& err);
+};
+template <>
+struct Codec<ClipRef> {
+  static bool load(ClipRef& out, const Json& j, LoadContext& ctx, std::string& err);
+};
+template <>
+struct Codec<TemplateRef> {
+  static bool load(TemplateRef& out, const Json& j, LoadContext& ctx, std::string& err);
+};
+
+}  // namespace hh

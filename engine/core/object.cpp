@@ -1,0 +1,262 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/reflect.h"
+
+namespace hh {
+
+// ---- Transform ------------------------------------------------------------------------------
+
+void Transform::mark_dirty() {
+  if (dirty_) {
+    // Children may still be clean if they were read after our last change.
+  }
+  dirty_ = true;
+  for (Object* c : owner_->children_) c->transform_.mark_dirty();
+}
+
+void Transform::set_local_position(Vec3 p) {
+  local_position_ = p;
+  mark_dirty();
+}
+void Transform::set_local_euler(Vec3 e) {
+  local_euler_ = e;
+  mark_dirty();
+}
+void Transform::set_local_scale(Vec3 s) {
+  local_scale_ = s;
+  mark_dirty();
+}
+
+const Mat4& Transform::world_matrix() const {
+  if (dirty_) {
+    Mat4 m = glm::translate(Mat4(1.0f), local_position_);
+    // Z, then X, then Y about the object's own axes (the 2D game turns about z).
+    m = glm::rotate(m, glm::radians(local_euler_.y), Vec3(0, 1, 0));
+    m = glm::rotate(m, glm::radians(local_euler_.x), Vec3(1, 0, 0));
+    m = glm::rotate(m, glm::radians(local_euler_.z), Vec3(0, 0, 1));
+    m = glm::scale(m, local_scale_);
+    if (owner_->parent_) m = owner_->parent_->transform_.world_matrix() * m;
+    world_ = m;
+    dirty_ = false;
+  }
+  return world_;
+}
+
+Mat4 Transform::world_to_local() const { return glm::inverse(world_matrix()); }
+
+Vec3 Transform::position() const { return Vec3(world_matrix()[3]); }
+
+void Transform::set_position(Vec3 world) {
+  if (owner_->parent_) {
+    set_local_position(owner_->parent_->transform_.inverse_transform_point(world));
+  } else {
+    set_local_position(world);
+  }
+}
+
+Vec3 Transform::euler() const {
+  Vec3 e = local_euler_;
+  for (Object* p = owner_->parent_; p; p = p->parent_) e += p->transform_.local_euler_;
+  return e;
+}
+
+void Transform::set_euler(Vec3 world) {
+  Vec3 parent{0};
+  for (Object* p = owner_->parent_; p; p = p->parent_) parent += p->transform_.local_euler_;
+  set_local_euler(world - parent);
+}
+
+Vec3 Transform::lossy_scale() const {
+  Vec3 s = local_scale_;
+  for (Object* p = owner_->parent_; p; p = p->parent_) s *= p->transform_.local_scale_;
+  return s;
+}
+
+// ---- Component ------------------------------------------------------------------------------
+
+Component::~Component() { ComponentTable::global().remove(id_); }
+
+Transform& Component::transform() const { return object_->transform(); }
+Engine& Component::engine() const { return object_->engine(); }
+
+bool Component::active_and_enabled() const {
+  return enabled_ && !destroyed_ && object_->active_in_hierarchy();
+}
+
+void Component::set_enabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!object_->registered_ || !object_->active_in_hierarchy() || destroyed_) return;
+  if (on && !enabled_fired_) {
+    enabled_fired_ = true;
+    on_enable();
+    engine().on_component_added(this);
+  } else if (!on && enabled_fired_) {
+    enabled_fired_ = false;
+    on_disable();
+  }
+}
+
+// ---- Object ---------------------------------------------------------------------------------
+
+Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), transform_(this) {
+  id_ = ObjectTable::global().add(this);
+}
+
+Object::~Object() {
+  ObjectTable::global().remove(id_);
+  components_.clear();
+}
+
+void Object::set_active(bool on) {
+  if (active_self_ == on) return;
+  active_self_ = on;
+  if (!registered_) return;
+  bool parent_active = parent_ ? parent_->active_in_hierarchy_ : true;
+  refresh_active(parent_active);
+}
+
+void Object::refresh_active(bool parent_active) {
+  bool now = parent_active && active_self_ && !destroyed_;
+  if (now == active_in_hierarchy_) {
+    return;
+  }
+  active_in_hierarchy_ = now;
+  if (now) {
+    fire_enable_hooks(true);
+    engine_->on_activated(this);
+    for (Object* c : children_) c->refresh_active(true);
+  } else {
+    // Children first go quiet, then this object (the reverse of activation).
+    for (Object* c : children_) c->refresh_active(false);
+    fire_enable_hooks(false);
+    engine_->on_deactivated(this);
+  }
+}
+
+void Object::fire_enable_hooks(bool on) {
+  // Index loop: a hook may add components.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroyed_) continue;
+    if (on) {
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->awake();
+        if (destroyed_ || c->destroyed_) continue;
+      }
+      if (c->enabled_ && !c->enabled_fired_) {
+        c->enabled_fired_ = true;
+        c->on_enable();
+        engine_->on_component_added(c);
+      }
+    } else if (c->enabled_fired_) {
+      c->enabled_fired_ = false;
+      c->on_disable();
+    }
+  }
+}
+
+void Object::set_parent(Object* p, bool keep_world) {
+  if (p == parent_ || p == this) return;
+  for (Object* a = p; a; a = a->parent_)
+    if (a == this) return;  // would make a cycle
+  Vec3 wp = transform_.position();
+  Vec3 we = transform_.euler();
+  Vec3 ws = transform_.lossy_scale();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  } else if (registered_) {
+    engine_->detach_root(this);
+  }
+  parent_ = p;
+  if (p) {
+    p->children_.push_back(this);
+  } else if (registered_) {
+    engine_->attach_root(this);
+  }
+  if (keep_world) {
+    transform_.set_position(wp);
+    transform_.set_euler(we);
+    Vec3 ps = p ? p->transform_.lossy_scale() : Vec3(1);
+    transform_.set_local_scale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                    ps.z != 0 ? ws.z / ps.z : ws.z));
+  }
+  transform_.mark_dirty();
+  if (registered_) {
+    engine_->mark_hierarchy_dirty();
+    refresh_active(p ? p->active_in_hierarchy_ : true);
+  }
+}
+
+int Object::sibling_index() const {
+  const auto& sib = parent_ ? parent_->children_ : engine_->roots();
+  auto it = std::find(sib.begin(), sib.end(), this);
+  return it == sib.end() ? -1 : static_cast<int>(it - sib.begin());
+}
+
+void Object::set_as_last_sibling() {
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    sib.push_back(this);
+  } else if (registered_) {
+    engine_->detach_root(this);
+    engine_->attach_root(this);
+  }
+  if (registered_) engine_->mark_hierarchy_dirty();
+}
+
+Object* Object::find_child(std::string_view n) const {
+  for (Object* c : children_)
+    if (c->name_ == n) return c;
+  return nullptr;
+}
+
+Component* Object::add_component(const TypeInfo& type) {
+  auto c = type.create();
+  Component* raw = c.get();
+  raw->object_ = this;
+  raw->type_ = &type;
+  raw->id_ = ComponentTable::global().add(raw);
+  components_.push_back(std::move(c));
+  if (registered_ && active_in_hierarchy_) {
+    raw->awoken_ = true;
+    raw->awake();
+    if (!raw->destroyed_ && raw->enabled_ && active_in_hierarchy_) {
+      raw->enabled_fired_ = true;
+      raw->on_enable();
+      engine_->on_component_added(raw);
+    }
+  }
+  return raw;
+}
+
+Component* Object::get_component(const TypeInfo& type) const {
+  for (auto& c : components_)
+    if (!c->destroyed_ && c->type_ == &type) return c.get();
+  return nullptr;
+}
+
+void Object::destroy_component(Component* c) {
+  if (!c || c->destroyed_ || c->object_ != this) return;
+  engine_->destroy_component_later(c);
+}
+
+void Object::keep_across_loads() {
+  if (parent_) set_parent(nullptr, true);
+  kept_ = true;
+}
+
+std::string Object::path() const {
+  std::string p = name_;
+  for (Object* a = parent_; a; a = a->parent_) p = a->name_ + "/" + p;
+  return p;
+}
+
+}  // namespace hh

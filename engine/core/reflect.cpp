@@ -1,0 +1,275 @@
+#include "engine/core/reflect.h"
+
+#include <cstdio>
+
+#include "engine/core/scene_loader.h"
+
+namespace hh {
+
+const char* arg_kind_name(ArgKind k) {
+  switch (k) {
+    case ArgKind::None: return "nothing";
+    case ArgKind::Bool: return "a bool";
+    case ArgKind::Int: return "an int";
+    case ArgKind::Float: return "a float";
+    case ArgKind::String: return "a string";
+    case ArgKind::Object: return "an object";
+  }
+  return "?";
+}
+
+ArgKind arg_kind_of(const Arg& a) {
+  switch (a.index()) {
+    case 1: return ArgKind::Bool;
+    case 2: return ArgKind::Int;
+    case 3: return ArgKind::Float;
+    case 4: return ArgKind::String;
+    case 5: return ArgKind::Object;
+    default: return ArgKind::None;
+  }
+}
+
+bool arg_converts(const Arg& a, ArgKind to) {
+  ArgKind from = arg_kind_of(a);
+  if (from == to) return true;
+  if ((to == ArgKind::Float && from == ArgKind::Int) || (to == ArgKind::Int && from == ArgKind::Float)) return true;
+  if (to == ArgKind::Bool && from == ArgKind::Int) return true;
+  return false;
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+  for (auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::op(std::string_view n) const {
+  for (auto& o : ops)
+    if (o.name == n) return &o;
+  return nullptr;
+}
+
+TypeRegistry& TypeRegistry::global() {
+  static TypeRegistry r;
+  return r;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  for (auto& t : types_)
+    if (t->name == name) return t.get();
+  return nullptr;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index ti) const {
+  for (auto& t : types_)
+    if (t->type == ti) return t.get();
+  return nullptr;
+}
+
+TypeInfo& TypeRegistry::add_raw(std::unique_ptr<TypeInfo> info) {
+  types_.push_back(std::move(info));
+  return *types_.back();
+}
+
+void TypeRegistry::run_resets() const {
+  for (auto& f : resets_) f();
+}
+
+bool load_enum_value(const std::vector<std::pair<std::string, int>>& names, const Json& j, int& out,
+                     std::string& err) {
+  if (j.is_number_integer()) {
+    int v = j.get<int>();
+    for (auto& [n, i] : names)
+      if (i == v) {
+        out = v;
+        return true;
+      }
+    err = "no such value: " + std::to_string(v);
+    return false;
+  }
+  if (j.is_string()) {
+    for (auto& [n, i] : names)
+      if (n == j.get<std::string>()) {
+        out = i;
+        return true;
+      }
+    err = "unknown name '" + j.get<std::string>() + "' (one of:";
+    for (size_t k = 0; k < names.size() && k < 12; ++k) err += " " + names[k].first;
+    if (names.size() > 12) err += " ...";
+    err += ")";
+    return false;
+  }
+  err = "expected a name or a number";
+  return false;
+}
+
+bool load_record(const std::vector<FieldInfo>& fields, void* owner, const Json& j, LoadContext& ctx,
+                 std::string& err) {
+  if (!j.is_object()) {
+    err = "expected an object";
+    return false;
+  }
+  for (auto& [k, v] : j.items()) {
+    if (k == "comment") continue;
+    const FieldInfo* f = nullptr;
+    for (auto& fi : fields)
+      if (fi.name == k) f = &fi;
+    if (!f) {
+      err = "no field '" + k + "'";
+      return false;
+    }
+    std::string e;
+    if (!f->load(owner, v, ctx, e)) {
+      err = k + ": " + e;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Codec<bool>::load(bool& out, const Json& j, LoadContext&, std::string& err) {
+  if (!j.is_boolean()) {
+    err = "expected true or false";
+    return false;
+  }
+  out = j.get<bool>();
+  return true;
+}
+
+bool Codec<int>::load(int& out, const Json& j, LoadContext&, std::string& err) {
+  if (!j.is_number_integer()) {
+    err = "expected a whole number";
+    return false;
+  }
+  out = j.get<int>();
+  return true;
+}
+
+bool Codec<float>::load(float& out, const Json& j, LoadContext&, std::string& err) {
+  if (!j.is_number()) {
+    err = "expected a number";
+    return false;
+  }
+  out = j.get<float>();
+  return true;
+}
+
+bool Codec<std::string>::load(std::string& out, const Json& j, LoadContext&, std::string& err) {
+  if (!j.is_string()) {
+    err = "expected a string";
+    return false;
+  }
+  out = j.get<std::string>();
+  return true;
+}
+
+namespace {
+bool numbers(const Json& j, size_t min, size_t max) {
+  if (!j.is_array() || j.size() < min || j.size() > max) return false;
+  for (auto& v : j)
+    if (!v.is_number()) return false;
+  return true;
+}
+}  // namespace
+
+bool Codec<Vec2>::load(Vec2& out, const Json& j, LoadContext&, std::string& err) {
+  if (!numbers(j, 2, 2)) {
+    err = "expected [x, y]";
+    return false;
+  }
+  out = {j[0].get<float>(), j[1].get<float>()};
+  return true;
+}
+
+bool Codec<Vec3>::load(Vec3& out, const Json& j, LoadContext&, std::string& err) {
+  if (!numbers(j, 2, 3)) {
+    err = "expected [x, y, z]";
+    return false;
+  }
+  out = {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+  return true;
+}
+
+bool Codec<Color>::load(Color& out, const Json& j, LoadContext&, std::string& err) {
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    unsigned v = 0;
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && std::sscanf(s.c_str() + 1, "%x", &v) == 1) {
+      if (s.size() == 7) out = Color::hex(v);
+      else out = Color::hex(v >> 8, static_cast<float>(v & 255u) / 255.0f);
+      return true;
+    }
+    err = "expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]";
+    return false;
+  }
+  if (!numbers(j, 3, 4)) {
+    err = "expected [r, g, b, a] with components from 0 to 1";
+    return false;
+  }
+  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+  return true;
+}
+
+bool Codec<LayerMask>::load(LayerMask& out, const Json& j, LoadContext&, std::string& err) {
+  if (j.is_number_unsigned() || j.is_number_integer()) {
+    out.bits = static_cast<uint32_t>(j.get<int64_t>());
+    return true;
+  }
+  if (j.is_array()) {
+    out.bits = 0;
+    for (auto& v : j) {
+      if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) {
+        err = "a layer list holds whole numbers from 0 to 31";
+        return false;
+      }
+      out.bits |= 1u << v.get<int>();
+    }
+    return true;
+  }
+  err = "expected a mask number or a list of layers";
+  return false;
+}
+
+bool Codec<Ref<Object>>::load(Ref<Object>& out, const Json& j, LoadContext& ctx, std::string& err) {
+  if (j.is_null()) {
+    out.reset();
+    return true;
+  }
+  if (!j.is_string()) {
+    err = "expected an object path";
+    return false;
+  }
+  std::string path = j.get<std::string>();
+  ctx.defer([&out, path, &ctx](std::string& e) {
+    Object* o = ctx.resolve(path, e);
+    if (!o) return false;
+    out = Ref<Object>(o);
+    return true;
+  });
+  return true;
+}
+
+bool load_component_ref(const char* type_name, const Json& j, LoadContext& ctx, std::string& err,
+                        std::function<bool(Component*)> matches, std::function<void(Component*)> assign) {
+  if (j.is_null()) return true;
+  if (!j.is_string()) {
+    err = "expected an object path";
+    return false;
+  }
+  std::string path = j.get<std::string>();
+  std::string tname = type_name;
+  ctx.defer([path, tname, &ctx, matches, assign](std::string& e) {
+    Object* o = ctx.resolve(path, e);
+    if (!o) return false;
+    for (auto& c : o->components())
+      if (matches(c.get())) {
+        assign(c.get());
+        return true;
+      }
+    e = "object '" + path + "' has no " + tname;
+    return false;
+  });
+  return true;
+}
+
+}  // namespace hh

@@ -1,0 +1,405 @@
+#include "engine/core/scene_loader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/log.h"
+#include "engine/core/assets.h"
+#include "engine/core/engine.h"
+
+namespace hh {
+namespace {
+
+constexpr int kMaxTemplateDepth = 8;
+
+bool read_vec3(const Json& j, Vec3& out, bool allow_scalar) {
+  if (allow_scalar && j.is_number()) {
+    float f = j.get<float>();
+    out = {f, f, f};
+    return true;
+  }
+  if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
+  for (auto& v : j)
+    if (!v.is_number()) return false;
+  out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+  return true;
+}
+
+const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
+                                   "scale", "components", "children", "template", "comment"};
+
+bool known_object_key(const std::string& k) {
+  for (const char* s : kObjectKeys)
+    if (k == s) return true;
+  return false;
+}
+
+}  // namespace
+
+void LoadContext::defer(std::function<bool(std::string& err)> fn) { deferred.push_back({where, std::move(fn)}); }
+
+Object* LoadContext::resolve(std::string_view path, std::string& err) const {
+  if (path.empty()) {
+    err = "empty object path";
+    return nullptr;
+  }
+  if (path == ".") {
+    if (roots.empty()) {
+      err = "no root object";
+      return nullptr;
+    }
+    return roots.front();
+  }
+  const std::vector<Object*>* level = &roots;
+  Object* cur = nullptr;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    Object* next = nullptr;
+    if (!seg.empty() && seg[0] == '@') {
+      int idx = -1;
+      try {
+        idx = std::stoi(std::string(seg.substr(1)));
+      } catch (...) {
+      }
+      if (idx >= 0 && static_cast<size_t>(idx) < level->size()) next = (*level)[static_cast<size_t>(idx)];
+    } else {
+      std::string_view name = seg;
+      int nth = 0;
+      size_t hash = seg.rfind('#');
+      if (hash != std::string_view::npos) {
+        try {
+          nth = std::stoi(std::string(seg.substr(hash + 1)));
+          name = seg.substr(0, hash);
+        } catch (...) {
+          nth = 0;
+        }
+      }
+      for (Object* o : *level)
+        if (o->name() == name && nth-- == 0) {
+          next = o;
+          break;
+        }
+    }
+    if (!next) {
+      err = "no object at path '" + std::string(path) + "' (segment '" + std::string(seg) + "')";
+      return nullptr;
+    }
+    cur = next;
+    level = &cur->children();
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return cur;
+}
+
+bool SceneLoader::read_json(const std::string& path, Json& out, std::string& err) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    err = "cannot open the file";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    out = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    err = std::string("bad JSON: ") + e.what();
+    return false;
+  }
+  return true;
+}
+
+bool SceneLoader::build_template_instance(const Json& j, Object* parent, LoadContext& ctx, std::string& err,
+                                          Object*& out) {
+  out = nullptr;
+  if (!j["template"].is_string()) {
+    err = "'template' must be a template name";
+    return false;
+  }
+  auto file = engine_.assets().template_file(j["template"].get<std::string>());
+  if (!file) {
+    err = "no template named '" + j["template"].get<std::string>() + "'";
+    return false;
+  }
+  if (ctx.depth >= kMaxTemplateDepth) {
+    err = "templates nest too deep (a template includes itself?)";
+    return false;
+  }
+  Json tj;
+  std::string e;
+  if (!read_json(*file, tj, e)) {
+    err = "template '" + *file + "': " + e;
+    return false;
+  }
+  LoadContext sub(engine_, *file);
+  sub.depth = ctx.depth + 1;
+  Object* root = build_object(tj, parent, sub, e);
+  if (root) sub.roots.push_back(root);
+  if (!root || !finish(sub, e)) {
+    err = "template '" + *file + "' at " + (sub.where.empty() ? "/" : sub.where) + ": " + e;
+    return false;
+  }
+  for (auto& s : sub.staged) ctx.staged.push_back(std::move(s));
+  // Overrides written on the instance.
+  if (j.contains("name")) {
+    if (!j["name"].is_string()) {
+      err = "'name' must be a string";
+      return false;
+    }
+    root->set_name(j["name"].get<std::string>());
+  }
+  out = root;
+  return true;
+}
+
+Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ctx, std::string& err) {
+  if (!j.is_object()) {
+    err = "an object must be a JSON object";
+    return nullptr;
+  }
+  for (auto& [k, v] : j.items())
+    if (!known_object_key(k)) {
+      err = "unknown key '" + k + "'";
+      return nullptr;
+    }
+  Object* o = nullptr;
+  if (j.contains("template")) {
+    if (!build_template_instance(j, parent, ctx, err, o)) return nullptr;
+  } else {
+    if (!j.contains("name") || !j["name"].is_string()) {
+      err = "every object needs a string 'name'";
+      return nullptr;
+    }
+    auto owned = std::make_unique<Object>(engine_, j["name"].get<std::string>());
+    o = owned.get();
+    ctx.staged.push_back(std::move(owned));
+    if (parent) o->set_parent(parent, false);
+  }
+  if (j.contains("tag")) {
+    if (!j["tag"].is_string()) {
+      err = "'tag' must be a string";
+      return nullptr;
+    }
+    o->set_tag(j["tag"].get<std::string>());
+  }
+  if (j.contains("layer")) {
+    if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31) {
+      err = "'layer' must be a whole number from 0 to 31";
+      return nullptr;
+    }
+    o->set_layer(j["layer"].get<int>());
+  }
+  if (j.contains("active")) {
+    if (!j["active"].is_boolean()) {
+      err = "'active' must be true or false";
+      return nullptr;
+    }
+    o->set_active(j["active"].get<bool>());
+  }
+  Vec3 v;
+  if (j.contains("position")) {
+    if (!read_vec3(j["position"], v, false)) {
+      err = "'position' must be [x, y] or [x, y, z]";
+      return nullptr;
+    }
+    o->transform().set_local_position(v);
+  }
+  if (j.contains("rotation")) {
+    if (j["rotation"].is_number()) v = {0, 0, j["rotation"].get<float>()};
+    else if (!read_vec3(j["rotation"], v, false)) {
+      err = "'rotation' must be degrees about z or [x, y, z]";
+      return nullptr;
+    }
+    o->transform().set_local_euler(v);
+  }
+  if (j.contains("scale")) {
+    if (!read_vec3(j["scale"], v, true)) {
+      err = "'scale' must be a number or [x, y, z]";
+      return nullptr;
+    }
+    o->transform().set_local_scale(v);
+  }
+  std::string base = ctx.where;
+  if (j.contains("components")) {
+    const Json& comps = j["components"];
+    if (!comps.is_array()) {
+      err = "'components' must be a list";
+      return nullptr;
+    }
+    for (size_t i = 0; i < comps.size(); ++i) {
+      ctx.where = base + "/components/" + std::to_string(i);
+      const Json& cj = comps[i];
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+        err = "a component needs a string 'type'";
+        return nullptr;
+      }
+      std::string tname = cj["type"].get<std::string>();
+      const TypeInfo* t = TypeRegistry::global().find(tname);
+      if (!t) {
+        err = "unknown component type '" + tname + "'";
+        return nullptr;
+      }
+      Component* c = o->add_component(*t);  // not registered yet: no hooks run
+      for (auto& [k, fv] : cj.items()) {
+        if (k == "type" || k == "comment") continue;
+        if (k == "enabled") {
+          if (!fv.is_boolean()) {
+            err = "'enabled' must be true or false";
+            return nullptr;
+          }
+          c->set_enabled(fv.get<bool>());
+          continue;
+        }
+        const FieldInfo* f = t->field(k);
+        if (!f) {
+          err = "component '" + tname + "' has no field '" + k + "'";
+          return nullptr;
+        }
+        ctx.where = base + "/components/" + std::to_string(i) + "/" + k;
+        std::string e;
+        if (!f->load(c, fv, ctx, e)) {
+          err = "field '" + k + "' of '" + tname + "': " + e;
+          return nullptr;
+        }
+      }
+    }
+  }
+  if (j.contains("children")) {
+    const Json& ch = j["children"];
+    if (!ch.is_array()) {
+      ctx.where = base;
+      err = "'children' must be a list";
+      return nullptr;
+    }
+    for (size_t i = 0; i < ch.size(); ++i) {
+      ctx.where = base + "/children/" + std::to_string(i);
+      if (!build_object(ch[i], o, ctx, err)) return nullptr;
+    }
+  }
+  ctx.where = base;
+  return o;
+}
+
+bool SceneLoader::finish(LoadContext& ctx, std::string& err) {
+  for (auto& d : ctx.deferred) {
+    std::string e;
+    if (!d.fn(e)) {
+      ctx.where = d.where;
+      err = e;
+      return false;
+    }
+  }
+  ctx.deferred.clear();
+  return true;
+}
+
+void SceneLoader::commit(LoadContext& ctx, Object* parent) {
+  std::vector<Object*> all;
+  for (auto& s : ctx.staged) all.push_back(s.get());
+  for (Object* o : all)
+    for (auto& c : o->components()) c->on_loaded();
+  for (auto& s : ctx.staged) engine_.adopt(std::move(s));
+  ctx.staged.clear();
+  // Roots of the file join the world (templates under the given parent), then activate.
+  std::vector<Object*> tops;
+  for (Object* o : all)
+    if (o->parent() == nullptr || (parent && o->parent() == parent)) tops.push_back(o);
+  for (Object* o : all) engine_.register_object(o);
+  for (Object* t : tops) {
+    if (t->parent() == nullptr) engine_.attach_root(t);
+  }
+  for (Object* t : tops) {
+    bool parent_active = t->parent() ? t->parent()->active_in_hierarchy() : true;
+    engine_.activate_tree(t, parent_active);
+  }
+}
+
+std::unique_ptr<LoadContext> SceneLoader::prepare_scene(const std::string& path) {
+  auto ctx = std::make_unique<LoadContext>(engine_, path);
+  Json j;
+  std::string err;
+  bool ok = read_json(path, j, err);
+  if (ok && (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())) {
+    err = "a scene file is an object with an 'objects' list";
+    ok = false;
+  }
+  if (ok) {
+    for (auto& [k, v] : j.items())
+      if (k != "objects" && k != "comment") {
+        err = "unknown key '" + k + "'";
+        ok = false;
+      }
+  }
+  if (ok) {
+    const Json& objs = j["objects"];
+    for (size_t i = 0; i < objs.size() && ok; ++i) {
+      ctx->where = "/objects/" + std::to_string(i);
+      Object* o = build_object(objs[i], nullptr, *ctx, err);
+      if (!o) ok = false;
+      else ctx->roots.push_back(o);
+    }
+  }
+  if (ok) ok = finish(*ctx, err);
+  if (!ok) {
+    last_error_ = "scene file " + path + (ctx->where.empty() ? "" : " at " + ctx->where) + ": " + err;
+    log::error(last_error_);
+    return nullptr;
+  }
+  return ctx;
+}
+
+void SceneLoader::commit_scene(LoadContext& ctx, std::vector<Object*>* roots_out) {
+  if (roots_out) *roots_out = ctx.roots;
+  commit(ctx, nullptr);
+}
+
+bool SceneLoader::load_scene_file(const std::string& path, std::vector<Object*>* roots_out) {
+  auto ctx = prepare_scene(path);
+  if (!ctx) return false;
+  commit_scene(*ctx, roots_out);
+  return true;
+}
+
+Object* SceneLoader::load_template_file(const std::string& path, Object* parent) {
+  LoadContext ctx(engine_, path);
+  Json j;
+  std::string err;
+  Object* root = nullptr;
+  bool ok = read_json(path, j, err);
+  if (ok) {
+    root = build_object(j, nullptr, ctx, err);
+    ok = root != nullptr;
+    if (ok) ctx.roots.push_back(root);
+  }
+  if (ok) ok = finish(ctx, err);
+  if (!ok) {
+    last_error_ = "template file " + path + (ctx.where.empty() ? "" : " at " + ctx.where) + ": " + err;
+    log::error(last_error_);
+    return nullptr;
+  }
+  commit(ctx, nullptr);
+  if (parent) root->set_parent(parent, false);
+  return root;
+}
+
+bool SceneLoader::validate_template(const std::string& path, std::string& err, int depth) {
+  LoadContext ctx(engine_, path);
+  ctx.depth = depth;
+  Json j;
+  if (!read_json(path, j, err)) return false;
+  Object* root = build_object(j, nullptr, ctx, err);
+  if (!root) {
+    err = (ctx.where.empty() ? "" : "at " + ctx.where + ": ") + err;
+    return false;
+  }
+  ctx.roots.push_back(root);
+  if (!finish(ctx, err)) {
+    err = (ctx.where.empty() ? "" : "at " + ctx.where + ": ") + err;
+    return false;
+  }
+  return true;  // ctx.staged is freed unregistered: no hooks ran
+}
+
+}  // namespace hh

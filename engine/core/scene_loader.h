@@ -1,0 +1,62 @@
+// Reads scene and template files (JSON, comments allowed) into objects, through the type registry.
+// Everything is built aside first and validated; a broken file is one error line naming the file,
+// the place in it and the problem, and nothing of it reaches the world.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+
+namespace hh {
+
+class LoadContext {
+ public:
+  LoadContext(Engine& e, std::string file) : engine(e), file(std::move(file)) {}
+  Engine& engine;
+  std::string file;
+  std::string where = "";                 // JSON-pointer-like place in the file
+  std::vector<Object*> roots;             // what paths resolve against
+  int depth = 0;                          // template nesting
+  // Runs after every object exists; a false return fails the load with err at the captured place.
+  void defer(std::function<bool(std::string& err)> fn);
+  // "A/B/C", "Name#2" (the third sibling of that name), "@13" (child by index), "." (first root).
+  Object* resolve(std::string_view path, std::string& err) const;
+
+  struct Deferred {
+    std::string where;
+    std::function<bool(std::string&)> fn;
+  };
+  std::vector<Deferred> deferred;
+  std::vector<std::unique_ptr<Object>> staged;  // owns what was built
+};
+
+class SceneLoader {
+ public:
+  explicit SceneLoader(Engine& e) : engine_(e) {}
+  // Builds every object of a scene file; on success the objects are handed to the engine and the
+  // roots are returned in file order. On failure: empty, and the error is logged and kept.
+  bool load_scene_file(const std::string& path, std::vector<Object*>* roots_out);
+  // The two halves of a scene load: build and validate aside, then hand over to the world.
+  std::unique_ptr<LoadContext> prepare_scene(const std::string& path);
+  void commit_scene(LoadContext& ctx, std::vector<Object*>* roots_out);
+  Object* load_template_file(const std::string& path, Object* parent);
+  // Checks a template file without building anything lasting.
+  bool validate_template(const std::string& path, std::string& err, int depth);
+  const std::string& last_error() const { return last_error_; }
+
+ private:
+  bool read_json(const std::string& path, Json& out, std::string& err);
+  Object* build_object(const Json& j, Object* parent, LoadContext& ctx, std::string& err);
+  bool build_template_instance(const Json& j, Object* parent, LoadContext& ctx, std::string& err, Object*& out);
+  bool finish(LoadContext& ctx, std::string& err);
+  void commit(LoadContext& ctx, Object* parent);
+
+  Engine& engine_;
+  std::string last_error_;
+};
+
+}  // namespace hh

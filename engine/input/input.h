@@ -1,0 +1,33 @@
+// One pointer (the mouse or the first finger) and the back key (Escape, the Android back key).
+// Positions are screen pixels, origin at the top left.
+#pragma once
+#include "engine/core/types.h"
+
+namespace hh {
+
+class Input {
+ public:
+  // This frame's state (set by the platform or injected by tests before the frame runs).
+  bool pointer_pressed() const { return pressed_; }    // went down this frame
+  bool pointer_held() const { return held_; }          // is down
+  bool pointer_released() const { return released_; }  // went up this frame
+  Vec2 pointer_position() const { return pos_; }
+  bool back_held() const { return back_held_; }        // counts in every frame while held
+  bool back_pressed() const { return back_pressed_; }  // went down this frame
+
+  // Raw events, applied at the next begin_frame (the platform calls them while polling).
+  void set_pointer(Vec2 screen_pos, bool down);
+  void move_pointer(Vec2 screen_pos);
+  void set_back(bool down);
+
+  void begin_frame();  // frame step 2: derives pressed/released from the raw events
+
+ private:
+  Vec2 pos_{0, 0}, raw_pos_{0, 0};
+  bool raw_down_ = false, raw_went_down_ = false, raw_went_up_ = false;
+  bool pressed_ = false, held_ = false, released_ = false;
+  bool raw_back_ = false, raw_back_went_down_ = false;
+  bool back_held_ = false, back_pressed_ = false;
+};
+
+}  // namespace hh

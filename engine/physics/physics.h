@@ -1,0 +1,85 @@
+// Box colliders (3D, and 2D triggers), ray casts from the main camera, trigger contacts and
+// pointer events on colliders.
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+#include "engine/core/types.h"
+
+namespace hh {
+
+struct Ray {
+  Vec3 origin{0};
+  Vec3 direction{0, 0, 1};
+};
+
+struct PointerEvent {
+  Vec2 screen{0};     // pixels
+  Vec3 world{0};      // the screen point on the camera's z = 0 plane
+};
+
+class Collider : public Component {
+ public:
+  bool is_trigger = false;
+  virtual bool is_2d() const = 0;
+  // Nearest entry distance of the ray into this collider, if it enters.
+  virtual std::optional<float> intersect(const Ray& r) const = 0;
+  // World-space axis-aligned bounds (2D colliders: z ignored).
+  virtual void world_bounds(Vec3& min, Vec3& max) const = 0;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 center{0, 0, 0};
+  Vec3 size{1, 1, 1};
+  bool is_2d() const override { return false; }
+  std::optional<float> intersect(const Ray& r) const override;
+  void world_bounds(Vec3& min, Vec3& max) const override;
+  static void reflect(Reflect<BoxCollider>& r);
+};
+
+class BoxCollider2D : public Collider {
+ public:
+  Vec2 offset{0, 0};
+  Vec2 size{1, 1};
+  bool is_2d() const override { return true; }
+  std::optional<float> intersect(const Ray& r) const override;
+  void world_bounds(Vec3& min, Vec3& max) const override;
+  static void reflect(Reflect<BoxCollider2D>& r);
+};
+
+struct RaycastHit {
+  Ref<Collider> collider;
+  Ref<Object> object;
+  Vec3 point{0};
+  float distance = 0;
+  Transform* transform() const { return object ? &object->transform() : nullptr; }
+};
+
+class Physics {
+ public:
+  explicit Physics(Engine& e) : engine_(e) {}
+  // Nearest hit of the ray among enabled colliders active in hierarchy on the masked layers.
+  std::optional<RaycastHit> raycast(const Ray& ray, float max_distance, LayerMask mask) const;
+  std::vector<RaycastHit> raycast_all(const Ray& ray, float max_distance, LayerMask mask) const;
+  // Convenience: the ray of the main camera through a screen point.
+  std::optional<RaycastHit> raycast_screen(Vec2 screen, LayerMask mask) const;
+
+  void pointer_events();   // frame step 4
+  void triggers();         // frame step 8
+
+ private:
+  Engine& engine_;
+  Ref<Object> pressed_;    // the object whose collider took the press
+  struct Pair {
+    Ref<Collider> a, b;
+    bool is_2d;
+    bool seen;
+  };
+  std::vector<Pair> contacts_;
+  std::vector<Collider*> scratch_;
+};
+
+}  // namespace hh

@@ -1,0 +1,186 @@
+#include "engine/time/scheduler.h"
+
+#include <algorithm>
+
+#include "engine/app/log.h"
+#include "engine/core/engine.h"
+
+namespace hh {
+
+Sequence& Sequence::operator=(Sequence&& o) noexcept {
+  if (this != &o) {
+    if (h_) h_.destroy();
+    h_ = o.h_;
+    o.h_ = nullptr;
+  }
+  return *this;
+}
+
+Sequence::~Sequence() {
+  if (h_) h_.destroy();
+}
+
+void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
+  Engine* e = Engine::current();
+  auto& p = h.promise();
+  p.wake_at = (e ? e->time() : 0.0) + static_cast<double>(seconds);
+  p.wait_frame = e ? e->frame() : 0;
+}
+
+Scheduler::~Scheduler() {
+  for (auto& r : seqs_)
+    if (r.h) r.h.destroy();
+  seqs_.clear();
+}
+
+bool Scheduler::invoke(Component* target, std::string_view op, float delay, Arg arg) {
+  if (!target) return false;
+  const OpInfo* info = target->type().op(op);
+  if (!info) {
+    log::error("invoke: " + target->type().name + " has no operation '" + std::string(op) + "'");
+    return false;
+  }
+  invokes_.push_back({Ref<Component>(target), info, engine_.time() + static_cast<double>(delay), engine_.frame(),
+                      std::move(arg)});
+  return true;
+}
+
+void Scheduler::cancel_invokes(Component* target, std::string_view op) {
+  Ref<Component> ref(target);
+  for (auto& i : invokes_)
+    if (i.target == ref && (op.empty() || i.op->name == op)) i.cancelled = true;
+}
+
+bool Scheduler::invoke_pending(Component* target, std::string_view op) const {
+  Ref<Component> ref(target);
+  for (auto& i : invokes_)
+    if (!i.cancelled && i.target == ref && i.op->name == op) return true;
+  return false;
+}
+
+SequenceHandle Scheduler::start(Component* owner, Sequence seq) {
+  if (!owner || !seq.valid()) return {};
+  if (!owner->object().active_in_hierarchy()) {
+    log::warning("sequence: not started on inactive object '" + owner->object().path() + "'");
+    return {};
+  }
+  Running r{next_id_++, Ref<Component>(owner), &owner->object(), seq.release()};
+  seqs_.push_back(r);
+  SequenceHandle h{r.id};
+  // Runs at once up to its first wait (by id: resume may start further sequences).
+  for (size_t i = seqs_.size(); i-- > 0;)
+    if (seqs_[i].id == h.id) {
+      resume(seqs_[i]);
+      break;
+    }
+  if (!stepping_) compact();
+  return h;
+}
+
+void Scheduler::kill(Running& r) {
+  r.dead = true;
+  // A sequence that ends itself (say, by hiding its own object) is freed once it is suspended.
+  if (r.id == resuming_) return;
+  if (r.h) r.h.destroy();
+  r.h = nullptr;
+}
+
+void Scheduler::resume(Running& r) {
+  Sequence::Handle h = r.h;
+  uint64_t id = r.id;
+  uint64_t outer = resuming_;
+  resuming_ = id;
+  h.resume();  // may push to seqs_, so r may move: look it up again afterwards
+  resuming_ = outer;
+  for (auto& s : seqs_)
+    if (s.id == id) {
+      if (h.done() || s.dead) {
+        s.dead = true;
+        if (s.h) s.h.destroy();
+        s.h = nullptr;
+      }
+      break;
+    }
+}
+
+void Scheduler::stop(SequenceHandle handle) {
+  if (!handle) return;
+  for (auto& s : seqs_)
+    if (s.id == handle.id && !s.dead) {
+      kill(s);
+    }
+  if (!stepping_) compact();
+}
+
+void Scheduler::stop_all(Component* owner) {
+  Ref<Component> ref(owner);
+  bool any = false;
+  for (auto& s : seqs_)
+    if (!s.dead && s.owner == ref) {
+      kill(s);
+      any = true;
+    }
+  if (any && !stepping_) compact();
+}
+
+bool Scheduler::running(SequenceHandle handle) const {
+  if (!handle) return false;
+  for (auto& s : seqs_)
+    if (s.id == handle.id) return !s.dead;
+  return false;
+}
+
+void Scheduler::on_deactivated(Object* o) {
+  bool any = false;
+  for (auto& s : seqs_) {
+    if (s.dead) continue;
+    Component* c = s.owner.get();
+    if (!c || &c->object() == o || !c->object().active_in_hierarchy()) {
+      kill(s);
+      any = true;
+    }
+  }
+  if (any && !stepping_) compact();
+}
+
+void Scheduler::compact() {
+  seqs_.erase(std::remove_if(seqs_.begin(), seqs_.end(), [](const Running& r) { return r.dead; }), seqs_.end());
+}
+
+void Scheduler::step() {
+  const double now = engine_.time() + 1e-7;  // waits that end on this frame's time are due
+  const uint64_t frame = engine_.frame();
+  // Delayed calls: take the due ones out first, since a call may schedule more.
+  if (!invokes_.empty()) {
+    invokes_due_.clear();
+    for (auto& i : invokes_)
+      if (!i.cancelled && i.due <= now && i.frame < frame) {
+        invokes_due_.push_back(i);
+        i.cancelled = true;
+      }
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const Invoke& i) { return i.cancelled; }),
+                   invokes_.end());
+    for (auto& i : invokes_due_) {
+      Component* c = i.target.get();
+      if (c && !c->destroyed()) i.op->call(*c, i.arg);
+    }
+    invokes_due_.clear();
+  }
+  stepping_ = true;
+  size_t n = seqs_.size();  // sequences started during this pass wait for the next
+  for (size_t i = 0; i < n; ++i) {
+    Running& r = seqs_[i];
+    if (r.dead) continue;
+    Component* c = r.owner.get();
+    if (!c || c->destroyed() || !c->object().active_in_hierarchy()) {
+      kill(r);
+      continue;
+    }
+    auto& p = r.h.promise();
+    if (p.wait_frame < frame && p.wake_at <= now) resume(seqs_[i]);
+  }
+  stepping_ = false;
+  compact();
+}
+
+}  // namespace hh
