@@ -1,11 +1,15 @@
 #include "game/game.h"
 
-#include "engine/core/reflect.h"
-
 namespace game {
 
+void register_shell_types();  // game/shell/shell_types.cpp
+void register_ads_types();    // game/ads/ads_types.cpp
+void register_build_types();  // game/build/build_types.cpp
+
 void register_types() {
-  // Each subsystem adds its components here as it lands.
+  register_shell_types();
+  register_ads_types();
+  register_build_types();
 }
 
 }  // namespace game

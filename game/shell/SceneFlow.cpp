@@ -1,0 +1,62 @@
+#include "game/shell/SceneFlow.h"
+
+#include "engine/app/log.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/time/tween.h"
+#include "game/shell/SoundManager.h"
+
+namespace game {
+
+void LoadingOverlayUser::tweenOnUpdateCallBack(float newValue) {
+  if (hh::Image* bar = FillImage.get()) bar->fill_amount = newValue;
+}
+
+void LoadingOverlayUser::BindBar() {
+  FillImage.reset();
+  hh::Object* overlay = LoadingPanel.get();
+  if (!overlay) return;
+  hh::Object* holder = overlay->child(2);
+  hh::Object* bar = holder ? holder->child(0) : nullptr;
+  hh::Image* img = bar ? bar->get_component<hh::Image>() : nullptr;
+  if (!img) {
+    hh::log::error("loading overlay '" + overlay->path() + "' has no bar image at child 0 of child 2");
+  } else {
+    FillImage = img;
+    img->fill_amount = 0;
+  }
+  overlay->set_active(false);
+}
+
+void LoadingOverlayUser::BindLoadingOverlay() {
+  LoadingPanel = engine().find_with_tag(kLoadingTag);
+  if (!LoadingPanel) hh::log::warning("no loading overlay in this run; scene changes go without it");
+  BindBar();
+}
+
+void LoadingOverlayUser::StartSceneChange(const char* complete_op) {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  if (hh::Object* overlay = LoadingPanel.get()) overlay->set_active(true);
+  engine()
+      .tweens()
+      .value(&object(), 0.0f, 1.0f, kSceneChangeSeconds)
+      .ease(hh::Ease::Linear)
+      .on_update("tweenOnUpdateCallBack")
+      .on_complete(complete_op);
+}
+
+void SceneFlow::LoadSelectedLevel(std::string LoadSceneName) {
+  StartSceneChange("LoadNextScene");
+  SceneName = std::move(LoadSceneName);
+}
+
+void SceneFlow::LoadNextScene() { engine().load_scene(SceneName); }
+
+void SceneFlow::HandleBackKey(const char* target, bool extra_click) {
+  if (!engine().input().back_held() || EscapePressed) return;
+  if (extra_click) SoundManager::Effect(&SoundManager::buttonClick);
+  LoadSelectedLevel(target);
+  EscapePressed = true;
+}
+
+}  // namespace game

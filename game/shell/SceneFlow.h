@@ -1,0 +1,56 @@
+// Scene changes behind the loading overlay, shared by every scene manager: the click, the overlay
+// shown, its bar filled by a 0-to-1 tween over 3 seconds, then the next scene loaded. The back key
+// leads once per scene visit to the selection screen or the home screen.
+#pragma once
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+#include "engine/ui/ui.h"
+
+namespace game {
+
+inline constexpr const char* kLoadingTag = "Loading";
+inline constexpr float kSceneChangeSeconds = 3.0f;
+
+// The overlay and its bar, as every manager holds them (the home screen creates the overlay).
+class LoadingOverlayUser : public hh::Component {
+ public:
+  hh::Ref<hh::Object> LoadingPanel;
+  hh::Ref<hh::Image> FillImage;
+
+  void tweenOnUpdateCallBack(float newValue);  // the bar follows the tween
+
+ protected:
+  // Takes the bar (child 0 of child 2 of the overlay), empties it and hides the overlay.
+  void BindBar();
+  // Finds the active overlay by its tag, then BindBar. Missing overlay: logged, changes still work.
+  void BindLoadingOverlay();
+  // Click, overlay shown, bar tween over 3 s calling complete_op by name on this object at its end.
+  void StartSceneChange(const char* complete_op);
+};
+
+// Managers with a scene name to load (all but the home screen).
+class SceneFlow : public LoadingOverlayUser {
+ public:
+  std::string SceneName;
+  bool EscapePressed = false;
+
+  void LoadSelectedLevel(std::string LoadSceneName);
+  void LoadNextScene();
+
+ protected:
+  // The first step of the manager's frame update: at most one scene change per visit.
+  void HandleBackKey(const char* target, bool extra_click);
+
+  // Registers the shared fields and operations on a manager type.
+  template <class T>
+  static void reflect_flow(hh::Reflect<T>& r) {
+    r.field("LoadingPanel", &T::LoadingPanel).field("FillImage", &T::FillImage).field("SceneName", &T::SceneName);
+    r.op("LoadSelectedLevel", &T::LoadSelectedLevel)
+        .op("tweenOnUpdateCallBack", &T::tweenOnUpdateCallBack)
+        .op("LoadNextScene", &T::LoadNextScene);
+  }
+};
+
+}  // namespace game
