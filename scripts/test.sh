@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds Hammerhouse and runs every test: the normal build, then the AddressSanitizer +
+# UndefinedBehaviorSanitizer build. Installs what it needs first (scripts/setup.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+# Tests never need a display or a sound card.
+export SDL_AUDIODRIVER=dummy
+unset DISPLAY || true
+export SDL_VIDEODRIVER=dummy
+
+cmake --preset default >/dev/null
+cmake --build build/default -j "$jobs"
+ctest --preset default -j "$jobs"
+
+if [ "${HH_SKIP_SANITIZERS:-0}" != "1" ]; then
+  cmake --preset asan >/dev/null
+  cmake --build build/asan -j "$jobs"
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp"
+  ctest --preset asan -j "$jobs"
+fi
