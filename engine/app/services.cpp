@@ -54,8 +54,17 @@ void MainThreadQueue::drain() {
     if (items_.empty()) return;
     running_.swap(items_);
   }
-  for (auto& f : running_) f();
+  // Index loop: a job may post more (they wait for the next frame, in items_).
+  for (size_t i = 0; i < running_.size(); ++i) running_[i]();
   running_.clear();
+}
+
+void MainThreadQueue::discard() {
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    dropped.swap(items_);
+  }
 }
 
 size_t MainThreadQueue::pending() const {

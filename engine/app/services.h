@@ -52,7 +52,8 @@ class Random {
 class MainThreadQueue {
  public:
   void post(std::function<void()> fn);
-  void drain();              // frame step 1
+  void drain();              // frame step 1: runs what was posted before it began, in order
+  void discard();            // drops what is waiting (the engine is going away)
   size_t pending() const;
 
  private:

@@ -1,6 +1,7 @@
 #include "engine/audio/audio.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/log.h"
 #include "engine/core/engine.h"
@@ -15,9 +16,11 @@ void AudioSource::reflect(Reflect<AudioSource>& r) {
   r.op("Play", &AudioSource::play).op("Stop", &AudioSource::stop);
 }
 
-void AudioSource::awake() {
+void AudioSource::on_enable() {
   if (play_on_awake && clip) play();
 }
+
+void AudioSource::on_disable() { engine().audio().stop(*this); }
 
 void AudioSource::on_destroy() { engine().audio().stop(*this); }
 
@@ -46,8 +49,22 @@ void AudioSource::set_loop(bool on) {
   engine().audio().set_loop(*this, on);
 }
 
+namespace {
+bool same_source(const ComponentTable::Id& a, const ComponentTable::Id& b) {
+  return a.slot == b.slot && a.serial == b.serial;
+}
+}  // namespace
+
+void AudioDevice::drop_finished() {
+  const double now = engine_.time();
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                               [now](const Voice& v) { return v.ends_at >= 0 && v.ends_at <= now; }),
+                voices_.end());
+}
+
 void AudioDevice::play(const AudioSource& src, const AudioClip* clip, bool loop, float, bool one_shot) {
   if (!clip) return;
+  drop_finished();  // one-shots pile up otherwise
   history_.push_back({clip->name, src.object().name(), one_shot, loop, engine_.frame(), engine_.time()});
   if (!one_shot)
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
@@ -57,7 +74,7 @@ void AudioDevice::play(const AudioSource& src, const AudioClip* clip, bool loop,
                                  }),
                   voices_.end());
   double end = loop ? -1.0 : engine_.time() + static_cast<double>(clip->length);
-  voices_.push_back({src.id(), clip, end, one_shot});
+  voices_.push_back({src.id(), clip, engine_.time(), end, one_shot});
 }
 
 void AudioDevice::stop(const AudioSource& src) {
@@ -77,9 +94,23 @@ bool AudioDevice::playing(const AudioSource& src) const {
 }
 
 void AudioDevice::set_loop(const AudioSource& src, bool loop) {
-  for (auto& v : voices_)
-    if (v.source.slot == src.id().slot && v.source.serial == src.id().serial && !v.one_shot)
-      v.ends_at = loop ? -1.0 : engine_.time() + static_cast<double>(v.clip->length);
+  const double now = engine_.time();
+  for (auto& v : voices_) {
+    if (!same_source(v.source, src.id()) || v.one_shot) continue;
+    if (loop) {
+      if (v.ends_at < 0 || v.ends_at > now) v.ends_at = -1.0;  // one that has ended stays ended
+      continue;
+    }
+    // Looping stops at the end of the round that plays now.
+    const double len = static_cast<double>(v.clip->length);
+    if (v.ends_at >= 0) continue;
+    if (len <= 0) {
+      v.ends_at = now;
+      continue;
+    }
+    const double rounds = std::floor((now - v.started) / len) + 1.0;
+    v.ends_at = v.started + rounds * len;
+  }
 }
 
 size_t AudioDevice::count(const std::string& clip) const {

@@ -21,7 +21,8 @@ class AudioSource : public Component {
   void play_one_shot(ClipRef c, float volume_scale = 1.0f);  // mixed over what plays
   bool is_playing() const;
   void set_loop(bool on);                    // also for what plays now
-  void awake() override;
+  void on_enable() override;                 // plays the clip if play_on_awake
+  void on_disable() override;                // a source that goes quiet stops
   void on_destroy() override;
   static void reflect(Reflect<AudioSource>& r);
 };
@@ -54,9 +55,11 @@ class AudioDevice {
   struct Voice {
     ComponentTable::Id source;
     const AudioClip* clip;
+    double started;        // engine time
     double ends_at;        // engine time; < 0 = loops until stopped
     bool one_shot;
   };
+  void drop_finished();  // forgets voices that have ended
   std::vector<Voice> voices_;   // the recording model of what sounds now
   std::vector<PlayedSound> history_;
 };

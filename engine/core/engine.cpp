@@ -22,7 +22,11 @@ namespace hh {
 void register_engine_types();  // builtin_types.cpp
 
 namespace {
-Engine* g_current = nullptr;
+// Engines alive, oldest first; the newest is current(). Tests make many, one after another.
+std::vector<Engine*>& live_engines() {
+  static std::vector<Engine*> v;
+  return v;
+}
 
 std::string default_data_dir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -34,10 +38,10 @@ std::string default_data_dir() {
 }
 }  // namespace
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() { return live_engines().empty() ? nullptr : live_engines().back(); }
 
 Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform) : cfg_(std::move(cfg)), platform_(std::move(platform)) {
-  g_current = this;
+  live_engines().push_back(this);
   register_engine_types();
   TypeRegistry::global().run_resets();
   if (cfg_.capture_log) log::set_capture(true);
@@ -50,7 +54,8 @@ Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform) : cfg_(std:
   physics_ = std::make_unique<Physics>(*this);
   events_ = std::make_unique<EventSystem>(*this);
   renderer_ = std::make_unique<Renderer>(*this);
-  audio_ = platform_ ? platform_->make_audio(*this) : std::make_unique<AudioDevice>(*this);
+  audio_ = platform_ ? platform_->make_audio(*this) : nullptr;
+  if (!audio_) audio_ = std::make_unique<AudioDevice>(*this);
   store_ = std::make_unique<Store>(data);
   app_ = std::make_unique<AppServices>(platform_.get());
   random_ = std::make_unique<Random>(cfg_.seed);
@@ -60,20 +65,27 @@ Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform) : cfg_(std:
   order_.reserve(1024);
   updatables_.reserve(1024);
   to_start_.reserve(256);
+  starting_.reserve(256);
+  pending_destroy_.reserve(64);
+  pending_component_destroy_.reserve(64);
 }
 
 Engine::~Engine() {
   // Everything goes, kept objects included; their hooks still run so that workers can stop.
-  std::vector<Object*> roots = roots_;
+  std::vector<Object*> roots;
+  roots.swap(roots_);
+  order_dirty_ = true;
   for (Object* r : roots) {
     r->destroyed_ = true;
     destroy_now(r);
   }
   for (auto& [p, o] : owned_) o->components_.clear();
   owned_.clear();
-  queue_->drain();
+  // Work posted by other threads for a frame that will never come is dropped, not run on a dead world.
+  queue_->discard();
   scheduler_.reset();
-  if (g_current == this) g_current = nullptr;
+  auto& live = live_engines();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 int Engine::screen_width() const { return platform_ ? platform_->width() : cfg_.screen_width; }
@@ -105,19 +117,17 @@ void Engine::step(float dt) {
 
 void Engine::run_starts_and_updates() {
   // Start, for components that became active since the last frame, in the order they did.
+  // Components that become active during this pass start in the next frame.
   if (!to_start_.empty()) {
-    std::vector<Component*> starting;
-    starting.swap(to_start_);
-    for (Component* c : starting) {
-      if (c->started_ || c->destroyed_ || c->object_->destroyed_) continue;
-      if (!c->active_and_enabled()) continue;
+    starting_.swap(to_start_);
+    for (const Ref<Component>& r : starting_) {
+      Component* c = r.get();
+      if (!c || c->started_ || c->destroyed_ || c->object_->destroyed_) continue;
+      if (!c->active_and_enabled()) continue;  // starts when it is next enabled
       c->started_ = true;
       c->start();
     }
-    if (to_start_.empty()) {
-      starting.clear();
-      to_start_.swap(starting);  // keep the capacity
-    }
+    starting_.clear();
   }
   const auto& order = hierarchy_order();
   updatables_.clear();
@@ -126,43 +136,48 @@ void Engine::run_starts_and_updates() {
     for (auto& c : o->components_)
       if (c->type_->has_update && c->started_ && c->enabled_ && !c->destroyed_) updatables_.push_back(c.get());
   }
+  // Nothing is freed before the end of the frame, so the list stays valid while updates run.
   for (size_t i = 0; i < updatables_.size(); ++i) {
     Component* c = updatables_[i];
     if (c->active_and_enabled() && !c->object_->destroyed_) c->update();
   }
 }
 
-void Engine::end_of_frame() {
-  auto flush = [this] {
-    while (!pending_component_destroy_.empty() || !pending_destroy_.empty()) {
-      std::vector<Component*> comps;
-      comps.swap(pending_component_destroy_);
-      for (Component* c : comps) {
-        Object* o = c->object_;
-        if (c->enabled_fired_) {
-          c->enabled_fired_ = false;
-          c->on_disable();
+void Engine::flush_destroyed() {
+  while (!pending_component_destroy_.empty() || !pending_destroy_.empty()) {
+    for (size_t i = 0; i < pending_component_destroy_.size(); ++i) {
+      Component* c = pending_component_destroy_[i].get();
+      if (!c) continue;  // went with its object
+      Object* o = c->object_;
+      if (c->enabled_fired_) disable_component(c);
+      if (c->awoken_) c->on_destroy();
+      scheduler_->stop_all(c);
+      auto& v = o->components_;
+      for (size_t k = 0; k < v.size(); ++k)
+        if (v[k].get() == c) {
+          v.erase(v.begin() + static_cast<std::ptrdiff_t>(k));
+          break;
         }
-        if (c->awoken_) c->on_destroy();
-        scheduler_->stop_all(c);
-        auto& v = o->components_;
-        v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
-      }
-      std::vector<Object*> objs;
-      objs.swap(pending_destroy_);
-      for (Object* o : objs)
-        if (owned_.count(o) || !o->registered_) destroy_now(o);
     }
-  };
-  flush();
+    pending_component_destroy_.clear();
+    for (size_t i = 0; i < pending_destroy_.size(); ++i) {
+      Object* o = pending_destroy_[i].get();
+      if (o && o->registered_) destroy_now(o);  // empty: it went with its parent
+    }
+    pending_destroy_.clear();
+  }
+}
+
+void Engine::end_of_frame() {
+  flush_destroyed();
   if (!pending_scene_.empty()) {
     if (pending_scene_frames_ > 0) {
       --pending_scene_frames_;
     } else {
       std::string name;
       name.swap(pending_scene_);
-      load_scene_now(name);
-      flush();
+      load_scene_at_end_of_frame(name);
+      flush_destroyed();
     }
   }
 }
@@ -190,17 +205,18 @@ void Engine::adopt(std::unique_ptr<Object> o) {
 
 void Engine::register_object(Object* o) {
   o->registered_ = true;
-  order_dirty_ = true;
+  mark_hierarchy_dirty();
 }
 
 void Engine::attach_root(Object* o) {
   roots_.push_back(o);
-  order_dirty_ = true;
+  mark_hierarchy_dirty();
 }
 
 void Engine::detach_root(Object* o) {
-  roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
-  order_dirty_ = true;
+  auto it = std::find(roots_.begin(), roots_.end(), o);
+  if (it != roots_.end()) roots_.erase(it);
+  mark_hierarchy_dirty();
 }
 
 void Engine::activate_tree(Object* o, bool parent_active) { o->refresh_active(parent_active); }
@@ -209,8 +225,19 @@ void Engine::on_activated(Object*) {}
 
 void Engine::on_deactivated(Object* o) { scheduler_->on_deactivated(o); }
 
-void Engine::on_component_added(Component* c) {
-  if (!c->started_) to_start_.push_back(c);
+void Engine::enable_component(Component* c) {
+  c->enabled_fired_ = true;
+  ++world_gen_;
+  if (Collider* col = c->as_collider()) physics_->add_collider(col);
+  if (!c->started_) to_start_.emplace_back(c);
+  c->on_enable();
+}
+
+void Engine::disable_component(Component* c) {
+  c->enabled_fired_ = false;
+  ++world_gen_;
+  if (Collider* col = c->as_collider()) physics_->remove_collider(col);
+  c->on_disable();
 }
 
 void Engine::destroy(Object* o) {
@@ -220,32 +247,39 @@ void Engine::destroy(Object* o) {
     for (Object* ch : x->children_) self(ch, self);
   };
   mark(o, mark);
-  pending_destroy_.push_back(o);
+  ++world_gen_;
+  pending_destroy_.emplace_back(o);
 }
 
 void Engine::destroy_component_later(Component* c) {
   if (c->destroyed_) return;
   c->destroyed_ = true;
-  pending_component_destroy_.push_back(c);
+  pending_component_destroy_.emplace_back(c);
 }
 
 void Engine::destroy_now(Object* o) {
-  // Children go first; hooks run for what was live.
+  // Children go first; hooks run for what was live. A hook may add a child while this runs: it
+  // goes too.
   std::vector<Object*> children = o->children_;
   for (Object* c : children) {
     c->destroyed_ = true;
     destroy_now(c);
   }
-  for (auto& c : o->components_) {
-    if (c->enabled_fired_) {
-      c->enabled_fired_ = false;
-      c->on_disable();
-    }
-  }
-  for (auto& c : o->components_) {
-    if (c->awoken_) c->on_destroy();
+  while (!o->children_.empty()) {
+    Object* c = o->children_.back();
     c->destroyed_ = true;
-    scheduler_->stop_all(c.get());
+    destroy_now(c);
+  }
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    if (c->enabled_fired_) disable_component(c);
+  }
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    if (c->awoken_ && !c->destroyed_) c->on_destroy();
+    c->destroyed_ = true;
+    if (c->enabled_fired_) disable_component(c);  // enabled again by its own on_destroy
+    scheduler_->stop_all(c);
   }
   if (o->parent_) {
     auto& sib = o->parent_->children_;
@@ -254,14 +288,18 @@ void Engine::destroy_now(Object* o) {
   } else {
     detach_root(o);
   }
-  order_dirty_ = true;
+  mark_hierarchy_dirty();
+  o->registered_ = false;
   owned_.erase(o);
 }
 
 const std::vector<Object*>& Engine::hierarchy_order() {
   if (order_dirty_) {
     order_.clear();
-    auto add = [this](Object* o) { order_.push_back(o); };
+    auto add = [this](Object* o) {
+      o->order_index_ = static_cast<uint32_t>(order_.size());
+      order_.push_back(o);
+    };
     for (Object* r : roots_) walk(r, add);
     order_dirty_ = false;
   }
@@ -288,8 +326,14 @@ Object* Engine::find(std::string_view name) const {
 }
 
 Camera* Engine::main_camera() const {
-  Object* o = find_with_tag("MainCamera");
-  return o ? o->get_component<Camera>() : nullptr;
+  // Asked several times a frame: the answer is kept until objects, activation or tags change.
+  if (camera_gen_ != world_gen_) {
+    Object* o = find_with_tag("MainCamera");
+    Camera* cam = o ? o->get_component<Camera>() : nullptr;
+    main_camera_ = cam ? Ref<Component>(cam) : Ref<Component>();
+    camera_gen_ = world_gen_;
+  }
+  return static_cast<Camera*>(main_camera_.get());
 }
 
 bool Engine::call(Component* c, std::string_view op, const Arg& arg) {
@@ -329,15 +373,28 @@ bool Engine::load_scene(std::string_view name, bool background) {
 }
 
 void Engine::unload_scene() {
-  std::vector<Object*> roots = roots_;
-  for (Object* r : roots)
-    if (!r->kept_) destroy(r);
-  std::vector<Object*> objs;
-  objs.swap(pending_destroy_);
-  for (Object* o : objs) destroy_now(o);
+  // The roots that go leave the root list first, so that hooks looking around during the unload
+  // see only what stays.
+  std::vector<Object*> doomed, kept;
+  for (Object* r : roots_) (r->kept_ ? kept : doomed).push_back(r);
+  roots_.swap(kept);
+  mark_hierarchy_dirty();
+  for (Object* r : doomed) {
+    auto mark = [](Object* x, auto& self) -> void {
+      x->destroyed_ = true;
+      for (Object* ch : x->children_) self(ch, self);
+    };
+    mark(r, mark);
+  }
+  for (Object* r : doomed) destroy_now(r);
 }
 
 bool Engine::load_scene_now(std::string_view name) {
+  if (in_frame_ || loading_) return load_scene(name);
+  return load_scene_at_end_of_frame(name);
+}
+
+bool Engine::load_scene_at_end_of_frame(std::string_view name) {
   auto file = assets_->scene_file(name);
   if (!file) {
     log::error("scene: there is no scene named '" + std::string(name) + "'");
@@ -345,9 +402,11 @@ bool Engine::load_scene_now(std::string_view name) {
   }
   auto ctx = loader_->prepare_scene(*file);
   if (!ctx) return false;  // the current scene stays
+  loading_ = true;
   unload_scene();
   scene_name_ = std::string(name);
   loader_->commit_scene(*ctx, nullptr);
+  loading_ = false;
   return true;
 }
 

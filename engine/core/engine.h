@@ -77,6 +77,7 @@ class Engine {
   const std::string& scene_name() const { return scene_name_; }
   bool scene_exists(std::string_view name) const;
   // Loads the scene right now (used at boot and by tests); false with an error line on failure.
+  // Called from a hook during a frame it waits for the end of that frame, like load_scene.
   bool load_scene_now(std::string_view name);
   // Builds the objects of a scene file and adds them to the current scene (tests, tools).
   bool add_scene_file(const std::string& path);
@@ -110,8 +111,13 @@ class Engine {
   void register_object(Object* o);              // joins the live world (loader, create_object)
   void on_activated(Object* o);                 // o became active in hierarchy
   void on_deactivated(Object* o);               // o became inactive in hierarchy
-  void on_component_added(Component* c);
-  void mark_hierarchy_dirty() { order_dirty_ = true; }
+  void enable_component(Component* c);         // fires on_enable and tells the modules
+  void disable_component(Component* c);        // fires on_disable and tells the modules
+  void mark_hierarchy_dirty() {
+    order_dirty_ = true;
+    ++world_gen_;
+  }
+  void note_world_changed() { ++world_gen_; }  // activation, tags: cached look-ups are redone
   void adopt(std::unique_ptr<Object> o);        // the engine owns every object
   void activate_tree(Object* o, bool parent_active);
   void destroy_component_later(Component* c);
@@ -123,8 +129,10 @@ class Engine {
  private:
   void run_starts_and_updates();
   void end_of_frame();
+  void flush_destroyed();
   void destroy_now(Object* o);
   void unload_scene();
+  bool load_scene_at_end_of_frame(std::string_view name);
   template <class F>
   static void walk(Object* o, F& f);
 
@@ -149,9 +157,13 @@ class Engine {
   std::vector<Object*> order_;         // cached hierarchy order
   bool order_dirty_ = true;
   std::vector<Component*> updatables_;  // scratch for the update pass
-  std::vector<Component*> to_start_;
-  std::vector<Object*> pending_destroy_;
-  std::vector<Component*> pending_component_destroy_;
+  std::vector<Ref<Component>> to_start_;
+  std::vector<Ref<Component>> starting_;  // scratch for the start pass
+  std::vector<Ref<Object>> pending_destroy_;
+  std::vector<Ref<Component>> pending_component_destroy_;
+  uint64_t world_gen_ = 1;             // bumped when objects, activation or tags change
+  mutable uint64_t camera_gen_ = 0;    // world_gen_ when main_camera_ was looked up
+  mutable Ref<Component> main_camera_;
   std::string pending_scene_;
   int pending_scene_frames_ = -1;
   std::string scene_name_;
@@ -160,6 +172,7 @@ class Engine {
   float dt_ = 0;
   bool render_next_ = false;
   bool in_frame_ = false;
+  bool loading_ = false;               // a scene load is committing (its hooks may not load another now)
 };
 
 template <class F>

@@ -11,9 +11,7 @@ namespace hh {
 // ---- Transform ------------------------------------------------------------------------------
 
 void Transform::mark_dirty() {
-  if (dirty_) {
-    // Children may still be clean if they were read after our last change.
-  }
+  if (dirty_) return;
   dirty_ = true;
   for (Object* c : owner_->children_) c->transform_.mark_dirty();
 }
@@ -92,12 +90,14 @@ void Component::set_enabled(bool on) {
   enabled_ = on;
   if (!object_->registered_ || !object_->active_in_hierarchy() || destroyed_) return;
   if (on && !enabled_fired_) {
-    enabled_fired_ = true;
-    on_enable();
-    engine().on_component_added(this);
+    if (!awoken_) {
+      awoken_ = true;
+      awake();
+      if (destroyed_ || !enabled_ || !object_->active_in_hierarchy()) return;
+    }
+    engine().enable_component(this);
   } else if (!on && enabled_fired_) {
-    enabled_fired_ = false;
-    on_disable();
+    engine().disable_component(this);
   }
 }
 
@@ -110,6 +110,11 @@ Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::
 Object::~Object() {
   ObjectTable::global().remove(id_);
   components_.clear();
+}
+
+void Object::set_tag(std::string t) {
+  tag_ = std::move(t);
+  if (registered_) engine_->note_world_changed();
 }
 
 void Object::set_active(bool on) {
@@ -126,15 +131,30 @@ void Object::refresh_active(bool parent_active) {
     return;
   }
   active_in_hierarchy_ = now;
+  engine_->note_world_changed();
   if (now) {
     fire_enable_hooks(true);
+    // A hook may have switched this object off again; then its children stay as they are.
+    if (!active_in_hierarchy_) return;
     engine_->on_activated(this);
-    for (Object* c : children_) c->refresh_active(true);
+    refresh_children();
   } else {
     // Children first go quiet, then this object (the reverse of activation).
-    for (Object* c : children_) c->refresh_active(false);
+    refresh_children();
+    if (active_in_hierarchy_) return;  // a hook switched it back on
     fire_enable_hooks(false);
     engine_->on_deactivated(this);
+  }
+}
+
+void Object::refresh_children() {
+  // Hooks may add, remove or move children while this runs: walk by index and start over when the
+  // list changes (refresh_active does nothing for a child already in the right state).
+  for (size_t i = 0; i < children_.size(); ++i) {
+    const size_t n = children_.size();
+    Object* c = children_[i];
+    c->refresh_active(active_in_hierarchy_);
+    if (children_.size() != n || children_[i] != c) i = static_cast<size_t>(-1);
   }
 }
 
@@ -144,19 +164,16 @@ void Object::fire_enable_hooks(bool on) {
     Component* c = components_[i].get();
     if (c->destroyed_) continue;
     if (on) {
+      if (!active_in_hierarchy_) return;  // a hook switched the object off
       if (!c->awoken_) {
         c->awoken_ = true;
         c->awake();
-        if (destroyed_ || c->destroyed_) continue;
+        if (destroyed_ || c->destroyed_ || !active_in_hierarchy_) continue;
       }
-      if (c->enabled_ && !c->enabled_fired_) {
-        c->enabled_fired_ = true;
-        c->on_enable();
-        engine_->on_component_added(c);
-      }
-    } else if (c->enabled_fired_) {
-      c->enabled_fired_ = false;
-      c->on_disable();
+      if (c->enabled_ && !c->enabled_fired_) engine_->enable_component(c);
+    } else {
+      if (active_in_hierarchy_) return;  // a hook switched the object back on
+      if (c->enabled_fired_) engine_->disable_component(c);
     }
   }
 }
@@ -223,16 +240,14 @@ Component* Object::add_component(const TypeInfo& type) {
   Component* raw = c.get();
   raw->object_ = this;
   raw->type_ = &type;
+  raw->type_index_ = type.index;
   raw->id_ = ComponentTable::global().add(raw);
   components_.push_back(std::move(c));
   if (registered_ && active_in_hierarchy_) {
     raw->awoken_ = true;
     raw->awake();
-    if (!raw->destroyed_ && raw->enabled_ && active_in_hierarchy_) {
-      raw->enabled_fired_ = true;
-      raw->on_enable();
-      engine_->on_component_added(raw);
-    }
+    if (!raw->destroyed_ && raw->enabled_ && !raw->enabled_fired_ && active_in_hierarchy_)
+      engine_->enable_component(raw);
   }
   return raw;
 }

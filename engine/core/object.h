@@ -1,8 +1,10 @@
 // Scene objects, their transforms and the component base class.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -43,6 +45,8 @@ class Transform {
   void mark_dirty();                   // called when this or an ancestor changes
 
  private:
+  // A clean transform has clean ancestors (reading the world matrix cleans the whole chain),
+  // so a dirty one has only dirty descendants and marking can stop there.
   Object* owner_;
   Vec3 local_position_{0, 0, 0};
   Vec3 local_euler_{0, 0, 0};
@@ -63,6 +67,7 @@ class Component {
   Transform& transform() const;
   Engine& engine() const;
   const TypeInfo& type() const { return *type_; }
+  uint32_t type_index() const { return type_index_; }  // the registry's number of its type
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);                 // fires enable/disable when the object is active
   bool active_and_enabled() const;           // enabled and its object active in hierarchy
@@ -86,6 +91,8 @@ class Component {
   virtual void on_trigger_exit(Collider&) {}
   virtual void on_trigger_enter_2d(Collider&) {}
   virtual void on_trigger_exit_2d(Collider&) {}
+  // Colliders answer themselves; lets the engine keep its collider list without casts.
+  virtual Collider* as_collider() { return nullptr; }
 
   // Engine bookkeeping.
   ComponentTable::Id id() const { return id_; }
@@ -98,6 +105,7 @@ class Component {
   friend class Engine;
   Object* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  uint32_t type_index_ = UINT32_MAX;
   ComponentTable::Id id_{};
   bool enabled_ = true;
   bool awoken_ = false;
@@ -116,7 +124,7 @@ class Object {
   const std::string& name() const { return name_; }
   void set_name(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string t) { tag_ = std::move(t); }
+  void set_tag(std::string t);
   int layer() const { return layer_; }
   void set_layer(int l) { layer_ = l < 0 ? 0 : (l > 31 ? 31 : l); }
 
@@ -153,6 +161,8 @@ class Object {
   bool kept_across_loads() const { return kept_; }
   void keep_across_loads();                         // survive scene loads (moves to the root)
   bool destroyed() const { return destroyed_; }
+  bool registered() const { return registered_; }   // part of the live world (not staged by the loader)
+  uint32_t order_index() const { return order_index_; }  // place in the engine's hierarchy order
   std::string path() const;                         // "Canvas/Panel/Part" for messages
 
  private:
@@ -161,6 +171,7 @@ class Object {
   friend class Component;
   void refresh_active(bool parent_active);
   void fire_enable_hooks(bool on);
+  void refresh_children();
 
   Engine* engine_;
   ObjectTable::Id id_{};
@@ -172,6 +183,7 @@ class Object {
   bool kept_ = false;
   bool destroyed_ = false;
   bool registered_ = false;           // part of the live world (false while staged by the loader)
+  uint32_t order_index_ = 0;
   Transform transform_;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
@@ -183,11 +195,28 @@ Ref<T>::Ref(T* p) {
   if (p) id_ = p->id();
 }
 
+namespace detail {
+// dynamic_cast, remembered per concrete component type: lookups by type sit in every hot loop.
+template <class T>
+T* component_cast(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    const uint32_t i = c->type_index();
+    if (i == UINT32_MAX) return dynamic_cast<T*>(c);
+    static std::vector<int8_t> known;  // 0 = not asked yet, 1 = is a T, -1 = is not (main thread only)
+    if (i >= known.size()) known.resize(i + 1, 0);
+    if (known[i] == 0) known[i] = dynamic_cast<T*>(c) ? 1 : -1;
+    return known[i] > 0 ? static_cast<T*>(c) : nullptr;
+  }
+}
+}  // namespace detail
+
 template <class T>
 T* Object::get_component() const {
   for (auto& c : components_)
     if (!c->destroyed())
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::component_cast<T>(c.get())) return t;
   return nullptr;
 }
 

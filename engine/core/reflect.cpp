@@ -1,5 +1,6 @@
 #include "engine/core/reflect.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/core/scene_loader.h"
@@ -67,6 +68,7 @@ const TypeInfo* TypeRegistry::find(std::type_index ti) const {
 }
 
 TypeInfo& TypeRegistry::add_raw(std::unique_ptr<TypeInfo> info) {
+  info->index = static_cast<uint32_t>(types_.size());
   types_.push_back(std::move(info));
   return *types_.back();
 }
@@ -141,6 +143,12 @@ bool Codec<int>::load(int& out, const Json& j, LoadContext&, std::string& err) {
     err = "expected a whole number";
     return false;
   }
+  const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                                           : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+  if (!fits) {
+    err = "the number " + j.dump() + " is too large";
+    return false;
+  }
   out = j.get<int>();
   return true;
 }
@@ -194,7 +202,8 @@ bool Codec<Color>::load(Color& out, const Json& j, LoadContext&, std::string& er
   if (j.is_string()) {
     std::string s = j.get<std::string>();
     unsigned v = 0;
-    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && std::sscanf(s.c_str() + 1, "%x", &v) == 1) {
+    const bool hex = s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && hex && std::sscanf(s.c_str() + 1, "%x", &v) == 1) {
       if (s.size() == 7) out = Color::hex(v);
       else out = Color::hex(v >> 8, static_cast<float>(v & 255u) / 255.0f);
       return true;
@@ -211,7 +220,14 @@ bool Codec<Color>::load(Color& out, const Json& j, LoadContext&, std::string& er
 }
 
 bool Codec<LayerMask>::load(LayerMask& out, const Json& j, LoadContext&, std::string& err) {
-  if (j.is_number_unsigned() || j.is_number_integer()) {
+  if (j.is_number_integer()) {
+    // -1 is every layer; otherwise the bits of a 32-bit mask.
+    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= UINT32_MAX
+                                             : j.get<int64_t>() >= -1 && j.get<int64_t>() <= INT64_C(0xffffffff);
+    if (!fits) {
+      err = "a layer mask is a 32-bit number or a list of layers";
+      return false;
+    }
     out.bits = static_cast<uint32_t>(j.get<int64_t>());
     return true;
   }

@@ -41,6 +41,7 @@ struct OpInfo {
 
 struct TypeInfo {
   std::string name;
+  uint32_t index = 0;                 // its place in the registry
   std::type_index type{typeid(void)};
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
@@ -145,23 +146,28 @@ class Reflect {
                             }});
     return *this;
   }
-  template <class R>
-  Reflect& op(const char* name, R (T::*fn)()) {
+  // Operations may be declared on T or on a base class of T.
+  template <class R, class B>
+    requires std::is_base_of_v<B, T>
+  Reflect& op(const char* name, R (B::*fn)()) {
     info_.ops.push_back({name, ArgKind::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
-  template <class R, class A>
-  Reflect& op(const char* name, R (T::*fn)(A)) {
+  template <class R, class B, class A>
+    requires std::is_base_of_v<B, T>
+  Reflect& op(const char* name, R (B::*fn)(A)) {
     using D = std::decay_t<A>;
-    ArgKind k;
-    if constexpr (std::is_same_v<D, bool>) k = ArgKind::Bool;
-    else if constexpr (std::is_same_v<D, int>) k = ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) k = ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) k = ArgKind::String;
-    else if constexpr (std::is_same_v<D, Object*>) k = ArgKind::Object;
-    else static_assert(sizeof(D) == 0, "operations take bool, int, float, string or Object*");
-    info_.ops.push_back({name, k, [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(arg_as<D>(a)); }});
+    info_.ops.push_back({name, arg_kind<D>(), [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(arg_as<D>(a)); }});
     return *this;
+  }
+  template <class D>
+  static constexpr ArgKind arg_kind() {
+    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
+    else if constexpr (std::is_same_v<D, Object*>) return ArgKind::Object;
+    else static_assert(sizeof(D) == 0, "operations take bool, int, float, string or Object*");
   }
   // Class-wide fields go back to their program-start values when a new engine starts.
   Reflect& on_reset(std::function<void()> f) {
@@ -270,8 +276,10 @@ bool load_component_ref(const char* type_name, const Json& j, LoadContext& ctx, 
 template <class T>
 struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static bool load(Ref<T>& out, const Json& j, LoadContext& ctx, std::string& err) {
+    // Base classes (say, a collider of either kind) are never registered: name them generically.
+    const TypeInfo* info = TypeRegistry::global().find(std::type_index(typeid(T)));
     return load_component_ref(
-        TypeRegistry::global().of<T>().name.c_str(), j, ctx, err,
+        info ? info->name.c_str() : "component of the expected type", j, ctx, err,
         [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
         [&out](Component* c) { out = Ref<T>(static_cast<T*>(c)); });
   }

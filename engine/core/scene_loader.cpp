@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kMaxTemplateDepth = 8;
 
-bool read_vec3(const Json& j, Vec3& out, bool allow_scalar) {
+// [x, y] or [x, y, z]; a missing z is `missing_z` (0 for positions and turns, 1 for scales).
+bool read_vec3(const Json& j, Vec3& out, bool allow_scalar, float missing_z) {
   if (allow_scalar && j.is_number()) {
     float f = j.get<float>();
     out = {f, f, f};
@@ -21,7 +22,7 @@ bool read_vec3(const Json& j, Vec3& out, bool allow_scalar) {
   if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
   for (auto& v : j)
     if (!v.is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+  out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : missing_z};
   return true;
 }
 
@@ -127,20 +128,23 @@ bool SceneLoader::build_template_instance(const Json& j, Object* parent, LoadCon
     err = "templates nest too deep (a template includes itself?)";
     return false;
   }
-  Json tj;
   std::string e;
-  if (!read_json(*file, tj, e)) {
+  const Json* tj = template_json(*file, e);
+  if (!tj) {
     err = "template '" + *file + "': " + e;
     return false;
   }
   LoadContext sub(engine_, *file);
   sub.depth = ctx.depth + 1;
-  Object* root = build_object(tj, parent, sub, e);
+  // Built on its own and hung under the parent only once it is whole, so that a broken template
+  // leaves nothing of itself in the parent's children.
+  Object* root = build_object(*tj, nullptr, sub, e);
   if (root) sub.roots.push_back(root);
   if (!root || !finish(sub, e)) {
     err = "template '" + *file + "' at " + (sub.where.empty() ? "/" : sub.where) + ": " + e;
     return false;
   }
+  if (parent) root->set_parent(parent, false);
   for (auto& s : sub.staged) ctx.staged.push_back(std::move(s));
   // Overrides written on the instance.
   if (j.contains("name")) {
@@ -200,7 +204,7 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
   }
   Vec3 v;
   if (j.contains("position")) {
-    if (!read_vec3(j["position"], v, false)) {
+    if (!read_vec3(j["position"], v, false, 0.0f)) {
       err = "'position' must be [x, y] or [x, y, z]";
       return nullptr;
     }
@@ -208,14 +212,14 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
   }
   if (j.contains("rotation")) {
     if (j["rotation"].is_number()) v = {0, 0, j["rotation"].get<float>()};
-    else if (!read_vec3(j["rotation"], v, false)) {
+    else if (!read_vec3(j["rotation"], v, false, 0.0f)) {
       err = "'rotation' must be degrees about z or [x, y, z]";
       return nullptr;
     }
     o->transform().set_local_euler(v);
   }
   if (j.contains("scale")) {
-    if (!read_vec3(j["scale"], v, true)) {
+    if (!read_vec3(j["scale"], v, true, 1.0f)) {
       err = "'scale' must be a number or [x, y, z]";
       return nullptr;
     }
@@ -245,6 +249,7 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
       for (auto& [k, fv] : cj.items()) {
         if (k == "type" || k == "comment") continue;
         if (k == "enabled") {
+          ctx.where = base + "/components/" + std::to_string(i) + "/enabled";
           if (!fv.is_boolean()) {
             err = "'enabled' must be true or false";
             return nullptr;
@@ -252,12 +257,12 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
           c->set_enabled(fv.get<bool>());
           continue;
         }
+        ctx.where = base + "/components/" + std::to_string(i) + "/" + k;
         const FieldInfo* f = t->field(k);
         if (!f) {
           err = "component '" + tname + "' has no field '" + k + "'";
           return nullptr;
         }
-        ctx.where = base + "/components/" + std::to_string(i) + "/" + k;
         std::string e;
         if (!f->load(c, fv, ctx, e)) {
           err = "field '" + k + "' of '" + tname + "': " + e;
@@ -362,14 +367,21 @@ bool SceneLoader::load_scene_file(const std::string& path, std::vector<Object*>*
   return true;
 }
 
+const Json* SceneLoader::template_json(const std::string& path, std::string& err) {
+  if (auto it = templates_.find(path); it != templates_.end()) return &it->second;
+  Json j;
+  if (!read_json(path, j, err)) return nullptr;
+  return &templates_.emplace(path, std::move(j)).first->second;
+}
+
 Object* SceneLoader::load_template_file(const std::string& path, Object* parent) {
   LoadContext ctx(engine_, path);
-  Json j;
   std::string err;
   Object* root = nullptr;
-  bool ok = read_json(path, j, err);
+  const Json* j = template_json(path, err);
+  bool ok = j != nullptr;
   if (ok) {
-    root = build_object(j, nullptr, ctx, err);
+    root = build_object(*j, nullptr, ctx, err);
     ok = root != nullptr;
     if (ok) ctx.roots.push_back(root);
   }
@@ -379,27 +391,29 @@ Object* SceneLoader::load_template_file(const std::string& path, Object* parent)
     log::error(last_error_);
     return nullptr;
   }
-  commit(ctx, nullptr);
-  if (parent) root->set_parent(parent, false);
+  // Under its parent before it wakes: under an inactive parent its hooks wait for activation.
+  if (parent && !parent->destroyed()) root->set_parent(parent, false);
+  commit(ctx, root->parent());
   return root;
 }
 
 bool SceneLoader::validate_template(const std::string& path, std::string& err, int depth) {
+  if (validated_.count(path) || validating_.count(path)) return true;
+  validating_.insert(path);
   LoadContext ctx(engine_, path);
   ctx.depth = depth;
-  Json j;
-  if (!read_json(path, j, err)) return false;
-  Object* root = build_object(j, nullptr, ctx, err);
-  if (!root) {
-    err = (ctx.where.empty() ? "" : "at " + ctx.where + ": ") + err;
-    return false;
+  bool ok = false;
+  if (const Json* j = template_json(path, err)) {
+    Object* root = build_object(*j, nullptr, ctx, err);
+    if (root) {
+      ctx.roots.push_back(root);
+      ok = finish(ctx, err);
+    }
+    if (!ok) err = (ctx.where.empty() ? "" : "at " + ctx.where + ": ") + err;
   }
-  ctx.roots.push_back(root);
-  if (!finish(ctx, err)) {
-    err = (ctx.where.empty() ? "" : "at " + ctx.where + ": ") + err;
-    return false;
-  }
-  return true;  // ctx.staged is freed unregistered: no hooks ran
+  validating_.erase(path);
+  if (ok) validated_.insert(path);
+  return ok;  // ctx.staged is freed unregistered: no hooks ran
 }
 
 }  // namespace hh

@@ -3,6 +3,8 @@
 // the place in it and the problem, and nothing of it reaches the world.
 #pragma once
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +17,7 @@ namespace hh {
 
 class LoadContext {
  public:
-  LoadContext(Engine& e, std::string file) : engine(e), file(std::move(file)) {}
+  LoadContext(Engine& e, std::string file_path) : engine(e), file(std::move(file_path)) {}
   Engine& engine;
   std::string file;
   std::string where = "";                 // JSON-pointer-like place in the file
@@ -44,12 +46,15 @@ class SceneLoader {
   std::unique_ptr<LoadContext> prepare_scene(const std::string& path);
   void commit_scene(LoadContext& ctx, std::vector<Object*>* roots_out);
   Object* load_template_file(const std::string& path, Object* parent);
-  // Checks a template file without building anything lasting.
+  // Checks a template file without building anything lasting. A template that refers to itself
+  // through a field (to make copies of itself at run time) is fine.
   bool validate_template(const std::string& path, std::string& err, int depth);
   const std::string& last_error() const { return last_error_; }
 
  private:
   bool read_json(const std::string& path, Json& out, std::string& err);
+  // Template files are read once; instances are built from the parsed copy.
+  const Json* template_json(const std::string& path, std::string& err);
   Object* build_object(const Json& j, Object* parent, LoadContext& ctx, std::string& err);
   bool build_template_instance(const Json& j, Object* parent, LoadContext& ctx, std::string& err, Object*& out);
   bool finish(LoadContext& ctx, std::string& err);
@@ -57,6 +62,9 @@ class SceneLoader {
 
   Engine& engine_;
   std::string last_error_;
+  std::map<std::string, Json> templates_;       // parsed template files by path
+  std::set<std::string> validated_;             // template files known to be good
+  std::set<std::string> validating_;            // template files being checked right now
 };
 
 }  // namespace hh

@@ -1,6 +1,8 @@
 // One pointer (the mouse or the first finger) and the back key (Escape, the Android back key).
 // Positions are screen pixels, origin at the top left.
 #pragma once
+#include <cstdint>
+
 #include "engine/core/types.h"
 
 namespace hh {
@@ -9,7 +11,7 @@ class Input {
  public:
   // This frame's state (set by the platform or injected by tests before the frame runs).
   bool pointer_pressed() const { return pressed_; }    // went down this frame
-  bool pointer_held() const { return held_; }          // is down
+  bool pointer_held() const { return held_; }          // is down (also in the frame it went down)
   bool pointer_released() const { return released_; }  // went up this frame
   Vec2 pointer_position() const { return pos_; }
   bool back_held() const { return back_held_; }        // counts in every frame while held
@@ -20,11 +22,20 @@ class Input {
   void move_pointer(Vec2 screen_pos);
   void set_back(bool down);
 
-  void begin_frame();  // frame step 2: derives pressed/released from the raw events
+  // Frame step 2. Each frame takes at most one pointer change, so that a tap that went down and up
+  // between two frames is still a press in one frame and a release in the next.
+  void begin_frame();
 
  private:
+  static constexpr int kQueue = 8;  // pointer changes waiting for their frame
+  struct Change {
+    bool down;
+    Vec2 pos;
+  };
+  Change queue_[kQueue] = {};
+  int queued_ = 0;
+  bool raw_down_ = false;  // the pointer after every queued change
   Vec2 pos_{0, 0}, raw_pos_{0, 0};
-  bool raw_down_ = false, raw_went_down_ = false, raw_went_up_ = false;
   bool pressed_ = false, held_ = false, released_ = false;
   bool raw_back_ = false, raw_back_went_down_ = false;
   bool back_held_ = false, back_pressed_ = false;

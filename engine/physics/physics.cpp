@@ -41,7 +41,44 @@ void corners_bounds(const Transform& t, Vec3 mn, Vec3 mx, Vec3& out_min, Vec3& o
   }
 }
 
-bool usable(const Collider* c) { return c && c->active_and_enabled(); }
+bool usable(const Collider* c) { return c && c->active_and_enabled() && !c->object().destroyed(); }
+
+// Separating axes of two convex quads in the plane: they overlap unless some edge normal parts them.
+bool quads_overlap(const Vec2 (&a)[4], const Vec2 (&b)[4]) {
+  auto separated_by_edges_of = [](const Vec2 (&p)[4], const Vec2 (&q)[4]) {
+    for (int i = 0; i < 4; ++i) {
+      Vec2 e = p[(i + 1) % 4] - p[i];
+      Vec2 n{-e.y, e.x};
+      if (n.x == 0 && n.y == 0) continue;  // a collapsed edge parts nothing
+      float pmin = std::numeric_limits<float>::max(), pmax = -pmin, qmin = pmin, qmax = -pmin;
+      for (int k = 0; k < 4; ++k) {
+        float dp = glm::dot(n, p[k]), dq = glm::dot(n, q[k]);
+        pmin = std::min(pmin, dp);
+        pmax = std::max(pmax, dp);
+        qmin = std::min(qmin, dq);
+        qmax = std::max(qmax, dq);
+      }
+      if (pmax < qmin || qmax < pmin) return true;
+    }
+    return false;
+  };
+  return !separated_by_edges_of(a, b) && !separated_by_edges_of(b, a);
+}
+
+bool overlapping(const Collider* a, const Collider* b) {
+  if (a->is_2d()) {
+    Vec2 ca[4], cb[4];
+    a->world_corners_2d(ca);
+    b->world_corners_2d(cb);
+    return quads_overlap(ca, cb);
+  }
+  // 3D boxes meet by their world bounds (the game's boxes are not turned out of the screen plane).
+  Vec3 amin, amax, bmin, bmax;
+  a->world_bounds(amin, amax);
+  b->world_bounds(bmin, bmax);
+  return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z &&
+         bmin.z <= amax.z;
+}
 
 }  // namespace
 
@@ -56,11 +93,14 @@ void BoxCollider2D::reflect(Reflect<BoxCollider2D>& r) {
 }
 
 std::optional<float> BoxCollider::intersect(const Ray& r) const {
-  Mat4 inv = transform().world_to_local();
+  const Mat4& m = transform().world_matrix();
+  // An object scaled to nothing (say, at the start of a pop-in tween) has no volume to hit.
+  if (std::fabs(glm::determinant(glm::mat3(m))) < 1e-12f) return std::nullopt;
+  Mat4 inv = glm::inverse(m);
   Vec3 o = Vec3(inv * Vec4(r.origin, 1));
   Vec3 d = Vec3(inv * Vec4(r.direction, 0));
-  auto t = ray_box(o, d, center - size * 0.5f, center + size * 0.5f);
-  return t;  // the parameter is the same in both spaces; direction is unit length in world space
+  // The ray parameter is the same in both spaces (the map is affine), so t is a world distance.
+  return ray_box(o, d, center - size * 0.5f, center + size * 0.5f);
 }
 
 void BoxCollider::world_bounds(Vec3& mn, Vec3& mx) const {
@@ -68,34 +108,58 @@ void BoxCollider::world_bounds(Vec3& mn, Vec3& mx) const {
 }
 
 std::optional<float> BoxCollider2D::intersect(const Ray& r) const {
-  // A 2D box is a flat rectangle in the object's plane.
-  Vec3 mn{offset - size * 0.5f, -1e-3f}, mx{offset + size * 0.5f, 1e-3f};
-  Mat4 inv = transform().world_to_local();
-  Vec3 o = Vec3(inv * Vec4(r.origin, 1));
-  Vec3 d = Vec3(inv * Vec4(r.direction, 0));
-  return ray_box(o, d, mn, mx);
+  // A 2D box is a flat rectangle in the object's plane: solve origin + t d = p0 + u U + v V.
+  const Mat4& m = transform().world_matrix();
+  Vec3 p0(m[3]), U(m[0]), V(m[1]);
+  glm::mat3 a(U, V, -r.direction);
+  float det = glm::determinant(a);
+  if (std::fabs(det) < 1e-12f) return std::nullopt;  // edge-on, or scaled to nothing
+  Vec3 uvt = glm::inverse(a) * (r.origin - p0);
+  if (uvt.z < 0) return std::nullopt;
+  Vec2 mn = offset - size * 0.5f, mx = offset + size * 0.5f;
+  if (uvt.x < mn.x || uvt.x > mx.x || uvt.y < mn.y || uvt.y > mx.y) return std::nullopt;
+  return uvt.z;
 }
 
 void BoxCollider2D::world_bounds(Vec3& mn, Vec3& mx) const {
   corners_bounds(transform(), Vec3(offset - size * 0.5f, 0), Vec3(offset + size * 0.5f, 0), mn, mx);
 }
 
+bool BoxCollider2D::world_corners_2d(Vec2 (&out)[4]) const {
+  Vec2 mn = offset - size * 0.5f, mx = offset + size * 0.5f;
+  const Vec2 local[4] = {{mn.x, mn.y}, {mx.x, mn.y}, {mx.x, mx.y}, {mn.x, mx.y}};
+  for (int i = 0; i < 4; ++i) out[i] = Vec2(transform().transform_point(Vec3(local[i], 0)));
+  return true;
+}
+
+void Physics::add_collider(Collider* c) {
+  if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+}
+
+void Physics::remove_collider(Collider* c) {
+  auto it = std::find(colliders_.begin(), colliders_.end(), c);
+  if (it != colliders_.end()) colliders_.erase(it);
+}
+
 std::vector<RaycastHit> Physics::raycast_all(const Ray& ray, float max_distance, LayerMask mask) const {
   std::vector<RaycastHit> hits;
   Ray r = ray;
   float len = glm::length(r.direction);
-  if (len <= 0) return hits;
+  if (!(len > 0)) return hits;
   r.direction /= len;
-  for (Object* o : engine_.hierarchy_order()) {
-    if (!o->active_in_hierarchy() || o->destroyed() || !mask.contains(o->layer())) continue;
-    for (auto& c : o->components()) {
-      auto* col = dynamic_cast<Collider*>(c.get());
-      if (!usable(col)) continue;
-      if (auto t = col->intersect(r); t && *t <= max_distance)
-        hits.push_back({Ref<Collider>(col), o->ref(), r.origin + r.direction * *t, *t});
-    }
+  engine_.hierarchy_order();  // fresh order indices for the ties
+  std::vector<std::pair<uint32_t, RaycastHit>> found;
+  for (Collider* col : colliders_) {
+    Object& o = col->object();
+    if (!mask.contains(o.layer()) || !usable(col)) continue;
+    if (auto t = col->intersect(r); t && *t <= max_distance)
+      found.push_back({o.order_index(), {Ref<Collider>(col), o.ref(), r.origin + r.direction * *t, *t}});
   }
-  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.second.distance != b.second.distance ? a.second.distance < b.second.distance : a.first < b.first;
+  });
+  hits.reserve(found.size());
+  for (auto& f : found) hits.push_back(f.second);
   return hits;
 }
 
@@ -103,15 +167,18 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance, L
   std::optional<RaycastHit> best;
   Ray r = ray;
   float len = glm::length(r.direction);
-  if (len <= 0) return best;
+  if (!(len > 0)) return best;
   r.direction /= len;
-  for (Object* o : engine_.hierarchy_order()) {
-    if (!o->active_in_hierarchy() || o->destroyed() || !mask.contains(o->layer())) continue;
-    for (auto& c : o->components()) {
-      auto* col = dynamic_cast<Collider*>(c.get());
-      if (!usable(col)) continue;
-      if (auto t = col->intersect(r); t && *t <= max_distance && (!best || *t < best->distance))
-        best = RaycastHit{Ref<Collider>(col), o->ref(), r.origin + r.direction * *t, *t};
+  engine_.hierarchy_order();
+  uint32_t best_order = 0;
+  for (Collider* col : colliders_) {
+    Object& o = col->object();
+    if (!mask.contains(o.layer()) || !usable(col)) continue;
+    auto t = col->intersect(r);
+    if (!t || *t > max_distance) continue;
+    if (!best || *t < best->distance || (*t == best->distance && o.order_index() < best_order)) {
+      best = RaycastHit{Ref<Collider>(col), o.ref(), r.origin + r.direction * *t, *t};
+      best_order = o.order_index();
     }
   }
   return best;
@@ -125,6 +192,7 @@ std::optional<RaycastHit> Physics::raycast_screen(Vec2 screen, LayerMask mask) c
 
 void Physics::pointer_events() {
   Input& in = engine_.input();
+  if (!in.pointer_pressed() && !in.pointer_held() && !in.pointer_released()) return;
   Camera* cam = engine_.main_camera();
   if (!cam) return;
   PointerEvent ev{in.pointer_position(), cam->screen_to_world(in.pointer_position())};
@@ -147,25 +215,20 @@ void Physics::pointer_events() {
       }
     }
   } else if (in.pointer_held()) {
-    if (Object* o = pressed_.get(); o && o->active_in_hierarchy()) send(o, 1);
+    // Drags go to the pressed object every frame while held, wherever the pointer is.
+    if (Object* o = pressed_.get(); o && o->active_in_hierarchy() && !o->destroyed()) send(o, 1);
   }
   if (in.pointer_released()) {
-    if (Object* o = pressed_.get(); o && o->active_in_hierarchy()) send(o, 2);
+    if (Object* o = pressed_.get(); o && o->active_in_hierarchy() && !o->destroyed()) send(o, 2);
     pressed_.reset();
   }
 }
 
 void Physics::triggers() {
-  scratch_.clear();
-  bool any_trigger = false;
-  for (Object* o : engine_.hierarchy_order()) {
-    if (!o->active_in_hierarchy() || o->destroyed()) continue;
-    for (auto& c : o->components())
-      if (auto* col = dynamic_cast<Collider*>(c.get()); usable(col)) {
-        scratch_.push_back(col);
-        any_trigger |= col->is_trigger;
-      }
-  }
+  if (colliders_.empty() && contacts_.empty()) return;
+  triggers_.clear();
+  for (Collider* c : colliders_)
+    if (c->is_trigger && usable(c)) triggers_.push_back(c);
   for (auto& p : contacts_) p.seen = false;
   auto notify = [](Collider* self, Collider* other, bool enter, bool is2d) {
     Object& o = self->object();
@@ -176,29 +239,26 @@ void Physics::triggers() {
       else enter ? c->on_trigger_enter(*other) : c->on_trigger_exit(*other);
     }
   };
-  if (any_trigger) {
-    for (size_t i = 0; i < scratch_.size(); ++i)
-      for (size_t k = i + 1; k < scratch_.size(); ++k) {
-        Collider* a = scratch_[i];
-        Collider* b = scratch_[k];
-        if (!(a->is_trigger || b->is_trigger) || a->is_2d() != b->is_2d() || &a->object() == &b->object()) continue;
-        Vec3 amin, amax, bmin, bmax;
-        a->world_bounds(amin, amax);
-        b->world_bounds(bmin, bmax);
-        bool overlap = amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y &&
-                       (a->is_2d() || (amin.z <= bmax.z && bmin.z <= amax.z));
-        if (!overlap) continue;
-        Ref<Collider> ra(a), rb(b);
-        auto it = std::find_if(contacts_.begin(), contacts_.end(),
-                               [&](const Pair& p) { return (p.a == ra && p.b == rb) || (p.a == rb && p.b == ra); });
-        if (it != contacts_.end()) {
-          it->seen = true;
-          continue;
-        }
-        contacts_.push_back({ra, rb, a->is_2d(), true});
-        notify(a, b, true, a->is_2d());
-        if (b->active_and_enabled() && a->active_and_enabled()) notify(b, a, true, a->is_2d());
+  auto consider = [&](Collider* a, Collider* b) {
+    // Hooks run in between: either side may have gone quiet since the lists were made.
+    if (a == b || a->is_2d() != b->is_2d() || &a->object() == &b->object()) return;
+    if (!usable(a) || !usable(b) || !overlapping(a, b)) return;
+    Ref<Collider> ra(a), rb(b);
+    for (auto& p : contacts_)
+      if ((p.a == ra && p.b == rb) || (p.a == rb && p.b == ra)) {
+        p.seen = true;
+        return;
       }
+    contacts_.push_back({ra, rb, a->is_2d(), true});
+    notify(a, b, true, a->is_2d());
+    if (usable(a) && usable(b)) notify(b, a, true, a->is_2d());
+  };
+  // Every pair with a trigger in it: trigger with trigger once, then trigger with each solid.
+  // (Index loops: the collider list may change under the hooks.)
+  for (size_t i = 0; i < triggers_.size(); ++i) {
+    for (size_t k = i + 1; k < triggers_.size(); ++k) consider(triggers_[i], triggers_[k]);
+    for (size_t k = 0; k < colliders_.size(); ++k)
+      if (!colliders_[k]->is_trigger) consider(triggers_[i], colliders_[k]);
   }
   // Pairs that no longer touch (or whose collider went away) exit.
   for (size_t i = 0; i < contacts_.size();) {

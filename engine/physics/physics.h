@@ -23,11 +23,14 @@ struct PointerEvent {
 class Collider : public Component {
  public:
   bool is_trigger = false;
+  Collider* as_collider() override { return this; }
   virtual bool is_2d() const = 0;
   // Nearest entry distance of the ray into this collider, if it enters.
   virtual std::optional<float> intersect(const Ray& r) const = 0;
   // World-space axis-aligned bounds (2D colliders: z ignored).
   virtual void world_bounds(Vec3& min, Vec3& max) const = 0;
+  // The four corners of a 2D collider in world x/y (false for 3D colliders).
+  virtual bool world_corners_2d(Vec2 (&)[4]) const { return false; }
 };
 
 class BoxCollider : public Collider {
@@ -47,6 +50,7 @@ class BoxCollider2D : public Collider {
   bool is_2d() const override { return true; }
   std::optional<float> intersect(const Ray& r) const override;
   void world_bounds(Vec3& min, Vec3& max) const override;
+  bool world_corners_2d(Vec2 (&out)[4]) const override;
   static void reflect(Reflect<BoxCollider2D>& r);
 };
 
@@ -58,20 +62,29 @@ struct RaycastHit {
   Transform* transform() const { return object ? &object->transform() : nullptr; }
 };
 
+// Ray casts see 3D and 2D colliders alike (a 2D box is a flat rectangle in its object's plane),
+// triggers included. Equal distances (common: flat scenes) go to the first in hierarchy order.
 class Physics {
  public:
   explicit Physics(Engine& e) : engine_(e) {}
   // Nearest hit of the ray among enabled colliders active in hierarchy on the masked layers.
   std::optional<RaycastHit> raycast(const Ray& ray, float max_distance, LayerMask mask) const;
-  std::vector<RaycastHit> raycast_all(const Ray& ray, float max_distance, LayerMask mask) const;
+  std::vector<RaycastHit> raycast_all(const Ray& ray, float max_distance, LayerMask mask) const;  // nearest first
   // Convenience: the ray of the main camera through a screen point.
   std::optional<RaycastHit> raycast_screen(Vec2 screen, LayerMask mask) const;
 
   void pointer_events();   // frame step 4
   void triggers();         // frame step 8
+  Object* pointer_target() const { return pressed_.get(); }  // the object whose collider took the press
+
+  // The engine keeps this list: every enabled collider on an active object.
+  void add_collider(Collider* c);
+  void remove_collider(Collider* c);
+  const std::vector<Collider*>& colliders() const { return colliders_; }
 
  private:
   Engine& engine_;
+  std::vector<Collider*> colliders_;
   Ref<Object> pressed_;    // the object whose collider took the press
   struct Pair {
     Ref<Collider> a, b;
@@ -79,7 +92,7 @@ class Physics {
     bool seen;
   };
   std::vector<Pair> contacts_;
-  std::vector<Collider*> scratch_;
+  std::vector<Collider*> triggers_;  // scratch
 };
 
 }  // namespace hh

@@ -21,8 +21,8 @@ Sequence::~Sequence() {
 }
 
 void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
-  Engine* e = Engine::current();
   auto& p = h.promise();
+  Engine* e = p.engine ? p.engine : Engine::current();
   p.wake_at = (e ? e->time() : 0.0) + static_cast<double>(seconds);
   p.wait_frame = e ? e->frame() : 0;
 }
@@ -49,6 +49,8 @@ void Scheduler::cancel_invokes(Component* target, std::string_view op) {
   Ref<Component> ref(target);
   for (auto& i : invokes_)
     if (i.target == ref && (op.empty() || i.op->name == op)) i.cancelled = true;
+  for (auto& i : invokes_due_)  // due this frame but not yet run
+    if (i.target == ref && (op.empty() || i.op->name == op)) i.cancelled = true;
 }
 
 bool Scheduler::invoke_pending(Component* target, std::string_view op) const {
@@ -65,6 +67,7 @@ SequenceHandle Scheduler::start(Component* owner, Sequence seq) {
     return {};
   }
   Running r{next_id_++, Ref<Component>(owner), &owner->object(), seq.release()};
+  r.h.promise().engine = &engine_;
   seqs_.push_back(r);
   SequenceHandle h{r.id};
   // Runs at once up to its first wait (by id: resume may start further sequences).
@@ -77,10 +80,17 @@ SequenceHandle Scheduler::start(Component* owner, Sequence seq) {
   return h;
 }
 
+bool Scheduler::is_resuming(uint64_t id) const {
+  for (uint64_t r : resuming_)
+    if (r == id) return true;
+  return false;
+}
+
 void Scheduler::kill(Running& r) {
   r.dead = true;
-  // A sequence that ends itself (say, by hiding its own object) is freed once it is suspended.
-  if (r.id == resuming_) return;
+  // A sequence that ends itself (say, by hiding its own object), or one that is running further
+  // up the stack (it started the one that stops it), is freed once it is suspended.
+  if (is_resuming(r.id)) return;
   if (r.h) r.h.destroy();
   r.h = nullptr;
 }
@@ -88,10 +98,9 @@ void Scheduler::kill(Running& r) {
 void Scheduler::resume(Running& r) {
   Sequence::Handle h = r.h;
   uint64_t id = r.id;
-  uint64_t outer = resuming_;
-  resuming_ = id;
+  resuming_.push_back(id);
   h.resume();  // may push to seqs_, so r may move: look it up again afterwards
-  resuming_ = outer;
+  resuming_.pop_back();
   for (auto& s : seqs_)
     if (s.id == id) {
       if (h.done() || s.dead) {
@@ -155,12 +164,18 @@ void Scheduler::step() {
     invokes_due_.clear();
     for (auto& i : invokes_)
       if (!i.cancelled && i.due <= now && i.frame < frame) {
-        invokes_due_.push_back(i);
+        invokes_due_.push_back(std::move(i));
         i.cancelled = true;
       }
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const Invoke& i) { return i.cancelled; }),
                    invokes_.end());
-    for (auto& i : invokes_due_) {
+    // Calls due in the same frame run in the order they were due.
+    std::stable_sort(invokes_due_.begin(), invokes_due_.end(),
+                     [](const Invoke& a, const Invoke& b) { return a.due < b.due; });
+    for (size_t k = 0; k < invokes_due_.size(); ++k) {
+      Invoke& i = invokes_due_[k];
+      // A call cancelled by an earlier call of this frame stays cancelled.
+      if (i.cancelled) continue;
       Component* c = i.target.get();
       if (c && !c->destroyed()) i.op->call(*c, i.arg);
     }

@@ -25,6 +25,7 @@ class Scheduler;
 class Sequence {
  public:
   struct promise_type {
+    Engine* engine = nullptr; // the engine it runs on (set when started)
     double wake_at = 0;       // engine time at which the current wait ends
     uint64_t wait_frame = 0;  // frame in which the wait began: a wait never ends in that frame
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -107,8 +108,10 @@ class Scheduler {
   };
   void resume(Running& r);
   void kill(Running& r);
-  uint64_t resuming_ = 0;
+  bool is_resuming(uint64_t id) const;
   void compact();
+
+  std::vector<uint64_t> resuming_;    // sequences inside resume(), innermost last
 
   Engine& engine_;
   std::vector<Invoke> invokes_;

@@ -236,7 +236,10 @@ Object* EventSystem::hit_test(Vec2 screen) const {
   return best;
 }
 
-bool EventSystem::pointer_over_ui() const { return hit_test(engine_.input().pointer_position()) != nullptr; }
+bool EventSystem::pointer_over_ui() const {
+  if (press_frame_ == engine_.frame()) return press_hit_.get() != nullptr;  // this frame's press, tested once
+  return hit_test(engine_.input().pointer_position()) != nullptr;
+}
 
 void EventSystem::step() {
   Input& in = engine_.input();
@@ -246,6 +249,8 @@ void EventSystem::step() {
   }
   if (in.pointer_pressed()) {
     Object* hit = hit_test(in.pointer_position());
+    press_frame_ = engine_.frame();
+    press_hit_ = hit ? hit->ref() : Ref<Object>();
     pressed_ = hit ? hit->ref() : Ref<Object>();
     Button* b = hit ? button_of(hit) : nullptr;
     if (b && b->interactable && b->active_and_enabled()) {

@@ -127,6 +127,8 @@ class EventSystem {
   Engine& engine_;
   Ref<Object> selected_;
   Ref<Object> pressed_;
+  uint64_t press_frame_ = 0;   // the frame whose press hit test is kept in press_hit_
+  Ref<Object> press_hit_;
 };
 
 }  // namespace hh
