@@ -2,6 +2,9 @@
 
 namespace game {
 
+std::string ad_network_mode = "online";
+float ad_latency = 0.5f;
+
 void register_shell_types();  // game/shell/shell_types.cpp
 void register_ads_types();    // game/ads/ads_types.cpp
 void register_build_types();  // game/build/build_types.cpp
