@@ -4,15 +4,20 @@ namespace game {
 
 std::string ad_network_mode = "online";
 float ad_latency = 0.5f;
+std::string start_scene;
+DemoHooks demo;
+int demo_result = 1;
 
 void register_shell_types();  // game/shell/shell_types.cpp
 void register_ads_types();    // game/ads/ads_types.cpp
 void register_build_types();  // game/build/build_types.cpp
+void register_demo_types();   // game/demo/demo_types.cpp
 
 void register_types() {
   register_shell_types();
   register_ads_types();
   register_build_types();
+  register_demo_types();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/core/reflect.h"
 #include "engine/core/types.h"
 #include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
 
 namespace hh {
 
@@ -164,9 +165,13 @@ class Renderer {
  public:
   explicit Renderer(Engine& e) : engine_(e) {}
   Engine& engine() { return engine_; }
+  // The current scene as a draw list for a target of width x height pixels (renderer.h).
+  const DrawList& build(int width, int height);
+  const DrawList& last() const { return list_; }  // what the last build produced
 
  private:
   Engine& engine_;
+  DrawList list_;
 };
 
 }  // namespace hh
