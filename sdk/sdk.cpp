@@ -1,4 +1,13 @@
-// The platform package stand-ins (ads, rating) are built into this library.
+#include "sdk/sdk.h"
+
+#include "sdk/ads/runtime.h"
+#include "sdk/rating/rating_dialog.h"
+
 namespace hh::sdk {
-const char* version() { return "1.0"; }
+
+void register_types() {
+  register_type<ads::detail::AdOverlay>("TestAdsOverlay");
+  register_type<rating::detail::RateDialog>("RatePromptDialog");
+}
+
 }  // namespace hh::sdk

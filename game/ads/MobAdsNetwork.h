@@ -2,20 +2,23 @@
 // consent, keeps a banner, a rotating interstitial and a rewarded ad loaded, and writes every SDK
 // event to the debug log. A singleton kept across scene loads.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "sdk/ads/ads.h"
 
 namespace game {
 
 class MobAdsNetwork : public hh::Component {
  public:
   // Configuration (scene file).
-  std::string BannerID;
-  std::string RewardedVideoId;
+  std::string BannerID = hh::sdk::ads::kTestBannerUnit;
+  std::string RewardedVideoId = hh::sdk::ads::kTestRewardedUnit;
   std::string PackageName;
   std::vector<std::string> InterstitialIds;
   int interstitialCounter = -1;
@@ -45,7 +48,60 @@ class MobAdsNetwork : public hh::Component {
   void on_destroy() override;
   static void reflect(hh::Reflect<MobAdsNetwork>& r);
 
-  // The ads developer adds the SDK objects and event handlers below.
+  // Test panel and tests: how long the next failed load of each kind waits before it is retried.
+  float interstitialRetryDelay() const { return interstitialRetry_; }
+  float rewardedRetryDelay() const { return rewardedRetry_; }
+  static constexpr float kFirstRetry = 1.0f;   // seconds; doubles after each failure in a row
+  static constexpr float kMaxRetry = 60.0f;
+
+ private:
+  using BannerView = hh::sdk::ads::BannerView;
+  using InterstitialAd = hh::sdk::ads::InterstitialAd;
+  using RewardedAd = hh::sdk::ads::RewardedAd;
+
+  // The SDK's ads, class-wide like instance.
+  static std::unique_ptr<BannerView> bannerView;
+  static std::unique_ptr<InterstitialAd> interstitial;
+  static std::unique_ptr<RewardedAd> rewardedAd;
+
+  hh::sdk::ads::AdRequest CreateAdRequest();
+  void OnInitializationComplete();
+  void RemoveRewardedEvents();
+  void RemoveInterstitialEvents();
+  void RetryInterstitial();   // by name, after a failed load's back-off
+  void RetryRewardedAd();
+
+  // SDK event handlers; the SDK raises events on its worker thread and every one of them is
+  // carried to the main thread before it runs (see Relay in the .cpp).
+  void HandleAdLoaded();
+  void HandleAdFailedToLoad(const std::string& message);
+  void HandleAdOpened();
+  void HandleAdClosed();
+  void HandleAdLeftApplication();
+  void HandleInterstitialLoaded();
+  void HandleInterstitialFailedToLoad(const std::string& message);
+  void HandleInterstitialOpened();
+  void HandleInterstitialClosed();
+  void HandleInterstitialLeftApplication();
+  void HandleRewardedAdLoaded();
+  void HandleRewardedAdFailedToLoad(const std::string& message);
+  void HandleRewardedAdOpening();
+  void HandleRewardedAdFailedToShow(const std::string& message);
+  void OnSuccess(const hh::sdk::ads::Reward& reward);
+  void HandleRewardedAdClosed();
+
+  template <class... A>
+  std::function<void(const A&...)> Relay(uint64_t MobAdsNetwork::*live, uint64_t serial,
+                                         void (MobAdsNetwork::*handler)(const A&...));
+
+  // A subscription serial per kind of ad: events that reach the main thread after their handlers
+  // were unsubscribed (or their ad replaced) carry an old serial and are dropped.
+  uint64_t bannerSubs_ = 0, interstitialSubs_ = 0, rewardedSubs_ = 0, nextSubs_ = 0;
+  std::vector<uint64_t> bannerTokens_, interstitialTokens_, rewardedTokens_;
+  float interstitialRetry_ = kFirstRetry;
+  float rewardedRetry_ = kFirstRetry;
+  bool duplicate_ = false;
+  bool reportedNoInterstitialIds_ = false;
 };
 
 }  // namespace game

@@ -1,0 +1,28 @@
+// Inside the rate-prompt package: the dialog on screen (a Canvas kept across scene loads).
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+
+namespace hh::sdk::rating::detail {
+
+class RateDialog : public Component {
+ public:
+  static constexpr int kSortOrder = 29000;  // over the game, under the test ads
+  std::function<void()> on_closed;
+  void Rate();      // opens the store page; never asks again
+  void Later();     // asks again once the conditions are met afresh
+  void NoThanks();  // never asks again
+  void awake() override;
+  void update() override;
+  void on_destroy() override;
+  static void reflect(Reflect<RateDialog>& r);
+
+ private:
+  void close(int32_t new_state);  // -1: later
+  bool closing_ = false;
+};
+
+}  // namespace hh::sdk::rating::detail
