@@ -258,15 +258,9 @@ void Engine::destroy_component_later(Component* c) {
 }
 
 void Engine::destroy_now(Object* o) {
-  // Children go first; hooks run for what was live. A hook may add a child while this runs: it
-  // goes too.
+  // Children go first; hooks run for what was live.
   std::vector<Object*> children = o->children_;
   for (Object* c : children) {
-    c->destroyed_ = true;
-    destroy_now(c);
-  }
-  while (!o->children_.empty()) {
-    Object* c = o->children_.back();
     c->destroyed_ = true;
     destroy_now(c);
   }
@@ -274,12 +268,19 @@ void Engine::destroy_now(Object* o) {
     Component* c = o->components_[i].get();
     if (c->enabled_fired_) disable_component(c);
   }
+  // Also for a component already waiting for its own destruction: it goes with the object now.
   for (size_t i = 0; i < o->components_.size(); ++i) {
     Component* c = o->components_[i].get();
-    if (c->awoken_ && !c->destroyed_) c->on_destroy();
+    if (c->awoken_) c->on_destroy();
     c->destroyed_ = true;
-    if (c->enabled_fired_) disable_component(c);  // enabled again by its own on_destroy
+    if (c->enabled_fired_) disable_component(c);  // enabled again by a hook
     scheduler_->stop_all(c);
+  }
+  // A hook may have given the object a new child: it goes too.
+  while (!o->children_.empty()) {
+    Object* c = o->children_.back();
+    c->destroyed_ = true;
+    destroy_now(c);
   }
   if (o->parent_) {
     auto& sib = o->parent_->children_;

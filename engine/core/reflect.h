@@ -128,6 +128,10 @@ struct Codec<E> {
   }
 };
 
+// The place in the file a load has reached (scene_loader.h), for codecs that go into lists.
+const std::string& load_context_where(const LoadContext& ctx);
+void set_load_context_where(LoadContext& ctx, std::string where);
+
 template <class V>
 struct Codec<std::vector<V>> {
   static bool load(std::vector<V>& out, const Json& j, LoadContext& ctx, std::string& err);
@@ -293,13 +297,16 @@ bool Codec<std::vector<V>>::load(std::vector<V>& out, const Json& j, LoadContext
   }
   out.clear();
   out.resize(j.size());  // sized once: deferred references point into the elements
+  const std::string where = load_context_where(ctx);
   for (size_t i = 0; i < j.size(); ++i) {
     std::string e;
+    set_load_context_where(ctx, where + "/" + std::to_string(i));
     if (!Codec<V>::load(out[i], j[i], ctx, e)) {
-      err = "[" + std::to_string(i) + "]: " + e;
+      err = e;  // the place names the element
       return false;
     }
   }
+  set_load_context_where(ctx, where);
   return true;
 }
 }  // namespace hh

@@ -37,6 +37,9 @@ bool known_object_key(const std::string& k) {
 
 }  // namespace
 
+const std::string& load_context_where(const LoadContext& ctx) { return ctx.where; }
+void set_load_context_where(LoadContext& ctx, std::string where) { ctx.where = std::move(where); }
+
 void LoadContext::defer(std::function<bool(std::string& err)> fn) { deferred.push_back({where, std::move(fn)}); }
 
 Object* LoadContext::resolve(std::string_view path, std::string& err) const {

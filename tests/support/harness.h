@@ -38,6 +38,7 @@ struct HarnessOptions {
   std::string data_dir = ":memory:";   // ":memory:" keeps nothing
   uint32_t seed = 1;
   bool echo_log = false;               // also print log lines (noisy)
+  std::string content_dir;             // scenes, templates, sprites, sounds ("" = the game's own)
 };
 
 class Harness {

@@ -1,0 +1,223 @@
+// Scenes: loading by name (kept objects stay), background loads, unknown names, templates at run
+// time, and scene files read through the type registry, good and broken.
+#include "tests/engine/probe.h"
+
+namespace hh::test {
+namespace {
+
+using Events = std::vector<std::string>;
+
+TEST(SceneLoad, ReplacesTheSceneButKeepsKeptObjects) {
+  EngineHarness h;
+  ASSERT_TRUE(h.load("Basic"));
+  EXPECT_EQ(h->scene_name(), "Basic");
+  Object* keeper = h.find("Keeper");
+  ASSERT_NE(keeper, nullptr);
+  Ref<Object> root = h.find("Root")->ref();
+  Ref<Object> hidden = h.find("Root/Child#1")->ref();
+  EXPECT_FALSE(hidden->active_self()) << "the second Child is inactive in the file";
+  EXPECT_EQ(h->find_with_tag("Manager"), root.get());
+  EXPECT_EQ(events_of("Child"), (Events{"loaded", "loaded", "awake", "enable", "start", "update"}))
+      << "both were loaded, only the active one woke";
+
+  Probe::clear();
+  ASSERT_TRUE(h->load_scene("Other"));
+  EXPECT_TRUE(root) << "a load waits for the end of the frame";
+  h.frame();
+  EXPECT_EQ(h->scene_name(), "Other");
+  EXPECT_FALSE(root);
+  EXPECT_FALSE(hidden);
+  EXPECT_EQ(events_of("Root"), (Events{"update", "disable", "destroy"}));
+  EXPECT_EQ(events_of("Child"), (Events{"update", "disable", "destroy"}))
+      << "the inactive Child was never woken, so it gets no destroy hook";
+  EXPECT_TRUE(keeper->ref()) << "a kept object outlives the load";
+  EXPECT_EQ(events_of("Keeper"), (Events{"update"}));
+  EXPECT_EQ(h->find_with_tag("Manager"), h.find("OtherRoot"));
+  EXPECT_EQ(h->find_all_with_tag("MainCamera").size(), 1u) << "the old camera went with its scene";
+}
+
+TEST(SceneLoad, BackgroundLoadLandsOnALaterFrame) {
+  EngineHarness h;
+  ASSERT_TRUE(h.load("Basic"));
+  ASSERT_TRUE(h->load_scene("Other", /*background=*/true));
+  h.frame();
+  EXPECT_EQ(h->scene_name(), "Basic") << "not in the frame that asked";
+  h.frame();
+  EXPECT_EQ(h->scene_name(), "Other");
+  EXPECT_NE(h.find("OtherRoot"), nullptr);
+}
+
+TEST(SceneLoad, UnknownNameIsOneErrorAndTheSceneStays) {
+  EngineHarness h;
+  ASSERT_TRUE(h.load("Basic"));
+  log::clear();
+  EXPECT_FALSE(h->load_scene("Nowhere"));
+  EXPECT_FALSE(h->load_scene_now("Nowhere"));
+  h.frame();
+  auto errors = error_lines();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "scene: there is no scene named 'Nowhere'");
+  EXPECT_EQ(h->scene_name(), "Basic");
+  EXPECT_NE(h.find("Root"), nullptr);
+}
+
+TEST(SceneLoad, LoadingFromAHookWaitsForTheEndOfTheFrame) {
+  EngineHarness h;
+  ASSERT_TRUE(h.load("Basic"));
+  Probe* root = h.find("Root")->get_component<Probe>();
+  bool after = false;
+  root->action = [&](Probe& p, const std::string& hook) {
+    if (hook != "update") return;
+    p.action = nullptr;
+    p.engine().load_scene_now("Other");
+    after = p.object().active_in_hierarchy();  // still here: nothing is freed under a running update
+  };
+  h.frame();
+  EXPECT_TRUE(after);
+  EXPECT_EQ(h->scene_name(), "Other");
+}
+
+TEST(Templates, InstantiatedAtRunTimeUnderTheirParent) {
+  EngineHarness h;
+  ASSERT_TRUE(h.load("Basic"));
+  auto file = h->assets().template_file("Crate");
+  ASSERT_TRUE(file.has_value());
+  TemplateRef crate{*file};
+
+  Object* shelf = h->create_object("Shelf");
+  shelf->transform().set_local_position({3, 0, 0});
+  shelf->set_active(false);
+  Probe::clear();
+  Object* a = h->instantiate(crate, shelf);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->parent(), shelf);
+  EXPECT_EQ(events_of("Crate"), (Events{"loaded"})) << "under an inactive parent nothing wakes";
+  shelf->set_active(true);
+  EXPECT_EQ(events_of("Crate"), (Events{"loaded", "awake", "enable"}));
+  EXPECT_NEAR(a->find_child("Lid")->transform().position().x, 3.0f, 1e-5f) << "placed in the parent's space";
+
+  Object* b = h->instantiate(crate);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  b->set_name("Other crate");
+  EXPECT_EQ(a->name(), "Crate") << "instances are separate objects";
+  EXPECT_EQ(h->find_all_with_tag("Crate").size(), 2u);
+  Probe::clear();
+  h.frame();
+  EXPECT_EQ(events_of("Crate"), (Events{"start", "update"}));
+  EXPECT_EQ(events_of("Other crate"), (Events{"start", "update"}));
+}
+
+// ---- scene files through the registry -------------------------------------------------------------
+
+TEST(SceneFile, SetsEveryKindOfField) {
+  EngineHarness h;
+  ASSERT_TRUE(h.load("AllFields"));
+  EXPECT_TRUE(error_lines().empty()) << error_lines().front();
+  Object* holder = h.find("Holder");
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->tag(), "Holder");
+  EXPECT_EQ(holder->layer(), 7);
+  EXPECT_EQ(holder->transform().local_position(), Vec3(1, 2, 0));
+  EXPECT_EQ(holder->transform().local_euler(), Vec3(0, 0, 90));
+  EXPECT_EQ(holder->transform().local_scale(), Vec3(2, 3, 1)) << "a scale of [x, y] keeps z at 1";
+
+  auto* f = holder->get_component<FieldProbe>();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Count, 42);
+  EXPECT_FLOAT_EQ(f->Speed, 2.5f);
+  EXPECT_TRUE(f->Flag);
+  EXPECT_EQ(f->Label, "hello");
+  EXPECT_EQ(f->Size2, Vec2(1, 2));
+  EXPECT_EQ(f->Offset, Vec3(1, 2, 3));
+  EXPECT_EQ(f->Tint, Color(1, 0, 0, 0.5f));
+  EXPECT_EQ(f->HexTint, Color::hex(0x3B2A1A));
+  EXPECT_EQ(f->Mask.bits, 6u);
+  EXPECT_EQ(f->MaskList.bits, (1u << 0) | (1u << 5));
+  EXPECT_EQ(f->Curve, Ease::OutExpo);
+  EXPECT_EQ(f->Fill, FillMethod::Radial);
+  EXPECT_EQ(f->Target.get(), h.find("Holder/Kid#1")) << "'#1' is the second sibling of that name";
+  EXPECT_EQ(f->Cam.get(), h->main_camera());
+  ASSERT_NE(f->Icon, nullptr);
+  EXPECT_EQ(f->Icon->name, "box");
+  EXPECT_FLOAT_EQ(f->Icon->size_units().x, 1.0f);
+  EXPECT_FLOAT_EQ(f->Icon->size_units().y, 0.5f);
+  ASSERT_NE(f->Sound, nullptr);
+  EXPECT_EQ(f->Sound->name, "tick");
+  EXPECT_NEAR(f->Sound->length, 0.1f, 1e-3f);
+  EXPECT_TRUE(f->Spawn);
+  ASSERT_EQ(f->Targets.size(), 2u);
+  EXPECT_EQ(f->Targets[0].get(), h.find("Camera"));
+  EXPECT_EQ(f->Targets[1].get(), h.find("Holder/Kid")) << "'@0' is the first child";
+  EXPECT_EQ(f->Numbers, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(f->First.Name, "one");
+  EXPECT_FLOAT_EQ(f->First.Seconds, 1.5f);
+  EXPECT_EQ(f->First.Points, (std::vector<Vec3>{{0, 0, 0}, {1, 1, 1}}));
+  ASSERT_EQ(f->Steps.size(), 2u);
+  EXPECT_EQ(f->Steps[0].Name, "a");
+  EXPECT_FLOAT_EQ(f->Steps[0].Seconds, 0.0f) << "a field left out keeps its default";
+  EXPECT_FLOAT_EQ(f->Steps[1].Seconds, 2.0f);
+  EXPECT_FALSE(h.find("Holder/Kid#1")->get_component<FieldProbe>()->enabled());
+
+  // Templates: one placed in the scene with its overrides, one that names itself in a field.
+  Object* crate = h.find("CrateInScene");
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(crate->tag(), "Crate");
+  EXPECT_EQ(crate->transform().local_position(), Vec3(4, 0, 0));
+  EXPECT_NE(crate->find_child("Lid"), nullptr);
+  Object* spawner = h.find("Spawner");
+  ASSERT_NE(spawner, nullptr);
+  Object* copy = h->instantiate(spawner->get_component<FieldProbe>()->Spawn);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "Spawner");
+
+  // The button binding passes its argument to the operation by name.
+  h.click(h.find("Canvas/Go"));
+  EXPECT_EQ(f->said, (std::vector<std::string>{"SelectionScene"}));
+  EXPECT_EQ(f->added, 3);
+}
+
+TEST(SceneFile, EachKindOfBrokenFileIsOneClearErrorAndTheSceneStays) {
+  struct Case {
+    const char* scene;
+    std::vector<const char*> says;  // parts the error line must contain
+  };
+  const Case cases[] = {
+      {"BadJson", {"BadJson.scene.json", "line 3", "parse error"}},
+      {"UnknownComponent", {"UnknownComponent.scene.json", "/objects/1/components/1", "unknown component type 'NoSuchThing'"}},
+      {"UnknownField", {"UnknownField.scene.json", "/objects/1/components/0/Speeed", "has no field 'Speeed'"}},
+      {"WrongType", {"WrongType.scene.json", "/objects/1/children/0/components/0/Count", "expected a whole number"}},
+      {"MissingObject", {"MissingObject.scene.json", "/objects/1/components/0/Targets/1", "no object at path 'Nowhere/Thing'"}},
+      {"MissingComponent", {"MissingComponent.scene.json", "/objects/1/components/0/Cam", "object 'A' has no Camera"}},
+      {"BadTemplate", {"BadTemplate.scene.json", "/objects/1", "Broken.template.json", "unknown component type 'NoSuchThing'"}},
+      {"BadTemplateField", {"BadTemplateField.scene.json", "/objects/1/components/0/Spawn", "bad template 'Broken'",
+                            "unknown component type 'NoSuchThing'"}},
+      {"BadBinding", {"BadBinding.scene.json", "/objects/1/components/1/on_click/0", "takes an int", "gives a string"}},
+      {"BadObjectKey", {"BadObjectKey.scene.json", "/objects/1", "unknown key 'positon'"}},
+  };
+  EngineHarness h;
+  ASSERT_TRUE(h.load("Basic"));
+  Ref<Object> root = h.find("Root")->ref();
+  size_t objects_before = 0;
+  h->for_each_object([&](Object*) { ++objects_before; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    log::clear();
+    EXPECT_FALSE(h->load_scene_now(c.scene));
+    // The same through the deferred load of a running game.
+    EXPECT_TRUE(h->load_scene(c.scene));
+    h.frame();
+    auto errors = error_lines();
+    ASSERT_EQ(errors.size(), 2u) << "one line per attempt";
+    EXPECT_EQ(errors[0], errors[1]);
+    for (const char* part : c.says) EXPECT_NE(errors[0].find(part), std::string::npos) << errors[0] << "\n  lacks: " << part;
+    EXPECT_EQ(h->scene_name(), "Basic");
+    EXPECT_TRUE(root);
+    size_t objects = 0;
+    h->for_each_object([&](Object*) { ++objects; });
+    EXPECT_EQ(objects, objects_before) << "nothing of the broken file reached the world";
+  }
+}
+
+}  // namespace
+}  // namespace hh::test
