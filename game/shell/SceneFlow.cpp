@@ -28,8 +28,15 @@ void LoadingOverlayUser::BindBar() {
   overlay->set_active(false);
 }
 
+hh::Object* LoadingOverlayUser::FindLoadingOverlay(hh::Engine& e) {
+  if (hh::Object* shown = e.find_with_tag(kLoadingTag)) return shown;
+  for (hh::Object* root : e.roots())
+    if (root->kept_across_loads() && !root->destroyed() && root->tag() == kLoadingTag) return root;
+  return nullptr;
+}
+
 void LoadingOverlayUser::BindLoadingOverlay() {
-  LoadingPanel = engine().find_with_tag(kLoadingTag);
+  LoadingPanel = FindLoadingOverlay(engine());
   if (!LoadingPanel) hh::log::warning("no loading overlay in this run; scene changes go without it");
   BindBar();
 }

@@ -21,10 +21,14 @@ class LoadingOverlayUser : public hh::Component {
 
   void tweenOnUpdateCallBack(float newValue);  // the bar follows the tween
 
+  // The run's overlay: the active object tagged "Loading" or, when none is active (a scene reached
+  // without the overlay shown), the hidden one kept across loads. Null before it was created.
+  static hh::Object* FindLoadingOverlay(hh::Engine& e);
+
  protected:
   // Takes the bar (child 0 of child 2 of the overlay), empties it and hides the overlay.
   void BindBar();
-  // Finds the active overlay by its tag, then BindBar. Missing overlay: logged, changes still work.
+  // Finds the overlay by its tag, then BindBar. Missing overlay: logged, changes still work.
   void BindLoadingOverlay();
   // Click, overlay shown, bar tween over 3 s calling complete_op by name on this object at its end.
   void StartSceneChange(const char* complete_op);

@@ -43,25 +43,30 @@ void UIAnimator::PlayTween(int i) {
   }
 }
 
+void UIAnimator::Take(Channel c, hh::TweenId id) {
+  engine().tweens().cancel(running_[c]);  // an ended tween's id matches nothing
+  running_[c] = id;
+}
+
 hh::Sequence UIAnimator::TweenPosition(TweenProperties p) {
   co_await hh::wait(p.waitInStart);
   if (p.SuddenMove) transform().set_position(p.initialVector);
   auto& tw = engine().tweens();
-  tw.move_anchored(&object(), 0, p.finalVector.x, p.time).ease(p.animationType);
-  tw.move_anchored(&object(), 1, p.finalVector.y, p.time).ease(p.animationType);
-  tw.move_anchored(&object(), 2, p.finalVector.z, p.time).ease(p.animationType);
+  Take(kMoveX, tw.move_anchored(&object(), 0, p.finalVector.x, p.time).ease(p.animationType));
+  Take(kMoveY, tw.move_anchored(&object(), 1, p.finalVector.y, p.time).ease(p.animationType));
+  Take(kMoveZ, tw.move_anchored(&object(), 2, p.finalVector.z, p.time).ease(p.animationType));
 }
 
 hh::Sequence UIAnimator::TweenRotation(TweenProperties p) {
   co_await hh::wait(p.waitInStart);
   if (p.SuddenMove) transform().set_local_euler(p.initialVector);
-  engine().tweens().rotate(&object(), p.finalVector, p.time).ease(p.animationType);
+  Take(kTurn, engine().tweens().rotate(&object(), p.finalVector, p.time).ease(p.animationType));
 }
 
 hh::Sequence UIAnimator::TweenScale(TweenProperties p) {
   co_await hh::wait(p.waitInStart);
   transform().set_local_scale(p.initialVector);
-  engine().tweens().scale(&object(), p.finalVector, p.time).ease(p.animationType);
+  Take(kScale, engine().tweens().scale(&object(), p.finalVector, p.time).ease(p.animationType));
 }
 
 }  // namespace game

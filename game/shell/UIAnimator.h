@@ -7,6 +7,7 @@
 #include "engine/core/reflect.h"
 #include "engine/time/easing.h"
 #include "engine/time/scheduler.h"
+#include "engine/time/tween.h"
 #include "engine/ui/ui.h"
 
 namespace game {
@@ -37,7 +38,12 @@ class UIAnimator : public hh::Component {
   hh::Sequence TweenPosition(TweenProperties p);
   hh::Sequence TweenRotation(TweenProperties p);
   hh::Sequence TweenScale(TweenProperties p);
+  // A new move, turn or scale takes over from this animator's own earlier one of the same kind, so
+  // that two tweens never write the same property (a pop played again starts again from the top).
+  enum Channel { kMoveX, kMoveY, kMoveZ, kTurn, kScale, kChannels };
+  void Take(Channel c, hh::TweenId id);
   hh::Ref<hh::RectTransform> rectTransform;
+  hh::TweenId running_[kChannels]{};
 };
 
 }  // namespace game

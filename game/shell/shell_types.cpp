@@ -1,4 +1,11 @@
 #include "engine/core/reflect.h"
+#include "game/shell/ComingSoonManager.h"
+#include "game/shell/ConcentAndPolicy.h"
+#include "game/shell/ExitPopUp.h"
+#include "game/shell/GameBoot.h"
+#include "game/shell/GoToNextSceneDirect.h"
+#include "game/shell/HomeManager.h"
+#include "game/shell/SelectionManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIAnimator.h"
 
@@ -7,6 +14,13 @@ namespace game {
 void register_shell_types() {
   hh::register_type<SoundManager>("SoundManager");
   hh::register_type<UIAnimator>("UIAnimator");
+  hh::register_type<HomeManager>("HomeManager");
+  hh::register_type<SelectionManager>("SelectionManager");
+  hh::register_type<ComingSoonManager>("ComingSoonManager");
+  hh::register_type<ExitPopUp>("ExitPopUp");
+  hh::register_type<ConcentAndPolicy>("ConcentAndPolicy");
+  hh::register_type<GoToNextSceneDirect>("GoToNextSceneDirect");
+  hh::register_type<GameBoot>("GameBoot");
 }
 
 }  // namespace game

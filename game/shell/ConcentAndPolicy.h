@@ -1,0 +1,26 @@
+// The consent dialog: asks once whether the player agrees to personalised ads, stores the answer
+// under "ConsentSet" and starts the ad manager. It also opens and closes a privacy-policy panel.
+#pragma once
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+
+namespace game {
+
+class ConcentAndPolicy : public hh::Component {
+ public:
+  hh::Ref<hh::Object> consentPanel;   // the question, with Accept and Decline
+  hh::Ref<hh::Object> privacyPanel;   // the privacy policy, with OK
+
+  void Accept();
+  void Decline();
+  void ShowPrivacy();
+  void PrivacyOkay();
+
+  void start() override;
+  static void reflect(hh::Reflect<ConcentAndPolicy>& r);
+
+ private:
+  void Answer(int consent);
+};
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#include "game/shell/GameBoot.h"
+
+#include "engine/app/log.h"
+#include "engine/core/engine.h"
+#include "game/game.h"
+#include "game/shell/HomeManager.h"
+#include "game/shell/SoundManager.h"
+
+namespace game {
+
+void GameBoot::reflect(hh::Reflect<GameBoot>& r) {
+  r.field("soundManagerPrefab", &GameBoot::soundManagerPrefab)
+      .field("loadingPrefab", &GameBoot::loadingPrefab)
+      .field("NextScene", &GameBoot::NextScene);
+}
+
+void GameBoot::start() {
+  // The command line's scene is taken once, here; a later visit of the boot scene goes home.
+  target_ = start_scene.empty() ? NextScene : start_scene;
+  start_scene.clear();
+  // A second visit of the boot scene finds the sound manager of the first and makes no other.
+  if (!SoundManager::instance) {
+    if (!engine().instantiate(soundManagerPrefab))
+      hh::log::error("boot: no sound manager template set on '" + object().path() + "'");
+  }
+}
+
+void GameBoot::update() {
+  if (loading_) return;
+  // The sound manager keeps itself across loads when it starts, one frame after it was made.
+  if (SoundManager* sound = SoundManager::instance.get(); sound && !sound->object().kept_across_loads()) return;
+  if (target_ != "Main" && !HomeManager::instentitaed) {
+    // Every other scene takes the overlay over from the scene change that led to it: hand it one
+    // as such a change would, shown, so that its manager finds it and its scene changes show it.
+    if (hh::Object* overlay = engine().instantiate(loadingPrefab)) {
+      overlay->keep_across_loads();
+      HomeManager::instentitaed = true;
+    }
+  }
+  loading_ = engine().load_scene(target_);
+  if (!loading_ && target_ != NextScene) loading_ = engine().load_scene(NextScene);  // an unknown name: home
+}
+
+}  // namespace game

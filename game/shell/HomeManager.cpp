@@ -1,0 +1,148 @@
+#include "game/shell/HomeManager.h"
+
+#include "engine/app/log.h"
+#include "engine/app/services.h"
+#include "engine/core/engine.h"
+#include "engine/storage/store.h"
+#include "engine/time/tween.h"
+#include "game/ads/MobAdsNetwork.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/UIAnimator.h"
+
+namespace game {
+
+bool HomeManager::instentitaed = false;
+bool HomeManager::isPanelShown = false;
+
+namespace {
+
+void Play(const hh::Ref<hh::Object>& o, int description) {
+  if (hh::Object* obj = o.get())
+    if (auto* anim = obj->get_component<UIAnimator>()) anim->PlayTween(description);
+}
+
+}  // namespace
+
+void HomeManager::reflect(hh::Reflect<HomeManager>& r) {
+  r.field("PlayButton", &HomeManager::PlayButton)
+      .field("Title", &HomeManager::Title)
+      .field("MiniGamesPannel", &HomeManager::MiniGamesPannel)
+      .field("MiniGameButton", &HomeManager::MiniGameButton)
+      .field("loadingPrefab", &HomeManager::loadingPrefab)
+      .field("PrivacyPolicyPanal", &HomeManager::PrivacyPolicyPanal)
+      .field("LoadingPanel", &HomeManager::LoadingPanel)
+      .field("FillImage", &HomeManager::FillImage);
+  r.op("LoadSelectionScene", &HomeManager::LoadSelectionScene)
+      .op("LoadPuzzleScene", &HomeManager::LoadPuzzleScene)
+      .op("LoadPictureScene", &HomeManager::LoadPictureScene)
+      .op("LoadNextScene", &HomeManager::LoadNextScene)
+      .op("LoadNextScenePuzzle", &HomeManager::LoadNextScenePuzzle)
+      .op("LoadNextScenePicture", &HomeManager::LoadNextScenePicture)
+      .op("tweenOnUpdateCallBack", &HomeManager::tweenOnUpdateCallBack)
+      .op("ShowMiniGamePanel", &HomeManager::ShowMiniGamePanel)
+      .op("PrivacyBtn", &HomeManager::PrivacyBtn)
+      .op("PrivacyOkBtn", &HomeManager::PrivacyOkBtn)
+      .op("ShowAds", &HomeManager::ShowAds);
+  r.on_reset([] {
+    instentitaed = false;
+    isPanelShown = false;
+  });
+}
+
+void HomeManager::start() {
+  hh::Store& store = engine().store();
+  store.set_int("ConsentSet", 0);
+  store.set_int("PrivacyPanelShownOnce", 1);
+
+  if (hh::Object* privacy = PrivacyPolicyPanal.get()) privacy->set_active(false);
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get(); ads && !ads->initialized) {
+    ads->InitializeAds();
+    ads->showBanner();  // on the first visit the banner comes with the end of initialisation
+  }
+
+  isPanelShown = false;
+
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayLoop(sound->BGSound);
+
+  engine().app().set_screen_never_sleeps(true);
+  engine().app().set_multitouch(false);
+
+  if (hh::Object* play = PlayButton.get())
+    engine().tweens().scale(play, {1.2f, 1.2f, 1.2f}, 0.3f).ease(hh::Ease::Linear).ping_pong();
+
+  Play(PlayButton, 0);
+  Play(Title, 0);
+  Play(MiniGamesPannel, 0);
+  Play(MiniGameButton, 0);
+
+  engine().scheduler().start(this, AnimateTile());
+
+  CreateOrFindOverlay();
+}
+
+hh::Sequence HomeManager::AnimateTile() {
+  for (;;) {
+    co_await hh::wait(4.0f);
+    Play(Title, 1);
+  }
+}
+
+void HomeManager::CreateOrFindOverlay() {
+  if (instentitaed) {
+    hh::log::info("Here");
+    LoadingPanel = FindLoadingOverlay(engine());
+  } else {
+    hh::Object* overlay = engine().instantiate(loadingPrefab);
+    if (overlay) {
+      overlay->keep_across_loads();
+      instentitaed = true;
+    } else {
+      hh::log::error("HomeManager: no loading overlay template set on '" + object().path() + "'");
+    }
+    LoadingPanel = overlay;
+  }
+  BindBar();
+}
+
+void HomeManager::LoadSelectionScene() { StartSceneChange("LoadNextScene"); }
+void HomeManager::LoadPuzzleScene() { StartSceneChange("LoadNextScenePuzzle"); }
+void HomeManager::LoadPictureScene() { StartSceneChange("LoadNextScenePicture"); }
+void HomeManager::LoadNextScene() { engine().load_scene("SelectionScene"); }
+void HomeManager::LoadNextScenePuzzle() { engine().load_scene("MiniGamePuzzle"); }
+void HomeManager::LoadNextScenePicture() { engine().load_scene("MakePicture"); }
+
+void HomeManager::ShowMiniGamePanel() {
+  if (isPanelShown) {
+    isPanelShown = false;
+    Play(MiniGamesPannel, 2);
+  } else {
+    isPanelShown = true;
+    Play(MiniGamesPannel, 1);
+  }
+}
+
+void HomeManager::PrivacyBtn() {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  if (hh::Object* privacy = PrivacyPolicyPanal.get()) privacy->set_active(true);
+}
+
+void HomeManager::PrivacyOkBtn() {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  engine().store().set_int("PrivacyPanelShownOnce", 1);
+  if (hh::Object* privacy = PrivacyPolicyPanal.get()) privacy->set_active(false);
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
+    if (ads->initialized)
+      ads->showBanner();
+    else
+      ads->InitializeAds();
+  }
+}
+
+void HomeManager::ShowAds() {
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
+    ads->loadBanner();
+    ads->showBanner();
+  }
+}
+
+}  // namespace game
