@@ -18,29 +18,44 @@ Store::Store(std::string dir) {
     open(":memory:");
     return;
   }
+  auto in_memory = [this] {
+    close();
+    path_.clear();
+    open(":memory:");
+  };
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) log::error("store: cannot create the data folder '" + dir + "': " + ec.message());
+  if (ec || !fs::is_directory(dir, ec)) {
+    log::error("store: cannot create the data folder '" + dir + "'" + (ec ? ": " + ec.message() : std::string()));
+    log::error("store: settings will not be kept this run");
+    in_memory();
+    return;
+  }
   path_ = (fs::path(dir) / kFile).string();
   if (open(path_)) return;
-  // Unreadable or corrupt: keep the old file for inspection and start an empty store.
   close();
+  if (!fs::is_regular_file(path_, ec)) {
+    // Nothing to set aside: the folder does not let us make the file.
+    log::error("store: cannot open " + path_ + "; settings will not be kept this run");
+    in_memory();
+    return;
+  }
+  // Unreadable or corrupt: keep the old file (and its journal) for a look and start an empty store.
   std::string aside =
       path_ + ".corrupt-" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
   fs::rename(path_, aside, ec);
   if (ec) {
-    fs::remove(path_, ec);
-    log::error("store: the store file " + path_ + " was unreadable and has been removed");
-  } else {
-    log::error("store: the store file " + path_ + " was unreadable; it was moved to " + aside +
-               " and an empty store was started");
+    log::error("store: the store file " + path_ + " is unreadable and cannot be moved aside (" + ec.message() +
+               "); settings will not be kept this run");
+    in_memory();
+    return;
   }
-  fs::remove(path_ + "-journal", ec);
+  fs::rename(path_ + "-journal", aside + "-journal", ec);
+  log::error("store: the store file " + path_ + " was unreadable; it was moved to " + aside +
+             " and an empty store was started");
   if (!open(path_)) {
-    close();
     log::error("store: cannot open " + path_ + "; settings will not be kept this run");
-    open(":memory:");
-    path_.clear();
+    in_memory();
   }
 }
 

@@ -1,0 +1,127 @@
+// The persistent key-value store: absent keys, writes that survive a kill, corrupt files and an
+// unusable data folder.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "tests/engine/probe.h"
+
+namespace fs = std::filesystem;
+
+namespace hh::test {
+namespace {
+
+TEST(Store, AbsentKeysReadZeroAndValuesPersist) {
+  TempDir dir;
+  {
+    Store s(dir.path());
+    EXPECT_TRUE(s.persistent());
+    EXPECT_EQ(s.get_int("ConsentSet"), 0);
+    EXPECT_FALSE(s.has("ConsentSet"));
+    EXPECT_TRUE(s.set_int("ConsentSet", 1));
+    EXPECT_TRUE(s.set_int("Lock_7", -5));
+    EXPECT_TRUE(s.set_int("Lock_7", INT32_MAX));  // overwrite
+    EXPECT_TRUE(s.set_int("", 3));
+  }
+  Store again(dir.path());
+  EXPECT_EQ(again.get_int("ConsentSet"), 1);
+  EXPECT_EQ(again.get_int("Lock_7"), INT32_MAX);
+  EXPECT_EQ(again.get_int(""), 3);
+  EXPECT_TRUE(again.remove("Lock_7"));
+  EXPECT_FALSE(again.has("Lock_7"));
+  EXPECT_EQ(again.get_int("Lock_7"), 0);
+}
+
+TEST(Store, AWriteSurvivesAKillRightAfterIt) {
+  TempDir dir;
+  int pipefd[2];
+  ASSERT_EQ(pipe(pipefd), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The child writes through the engine's own store, says so, then waits to be killed.
+    close(pipefd[0]);
+    EngineConfig cfg;
+    cfg.data_dir = dir.path();
+    Engine e(cfg);
+    bool ok = e.store().set_int("PrivacyPanelShownOnce", 1) && e.store().set_int("Lock_Door", 7);
+    char c = ok ? 'w' : 'x';
+    if (write(pipefd[1], &c, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  close(pipefd[1]);
+  char c = 0;
+  ASSERT_EQ(read(pipefd[0], &c, 1), 1);
+  close(pipefd[0]);
+  ASSERT_EQ(c, 'w');
+  kill(pid, SIGKILL);  // no destructors, no clean close
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  Store s(dir.path());
+  EXPECT_EQ(s.get_int("PrivacyPanelShownOnce"), 1);
+  EXPECT_EQ(s.get_int("Lock_Door"), 7);
+}
+
+TEST(Store, ACorruptFileIsReportedSetAsideAndReplaced) {
+  TempDir dir;
+  {
+    Store s(dir.path());
+    s.set_int("Kept", 1);
+  }
+  std::string file = (fs::path(dir.path()) / "settings.db").string();
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 4096; ++i) out.put(static_cast<char>((i * 7919) & 0xff));
+  }
+  log::set_capture(true);
+  log::clear();
+  EngineHarness h(dir.path());
+  auto errors = error_lines();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("settings.db"), std::string::npos) << errors.back();
+  EXPECT_NE(errors.back().find("moved to"), std::string::npos) << errors.back();
+  bool aside = false;
+  for (auto& entry : fs::directory_iterator(dir.path()))
+    if (entry.path().filename().string().rfind("settings.db.corrupt-", 0) == 0) aside = true;
+  EXPECT_TRUE(aside) << "the damaged file is kept for a look";
+  EXPECT_TRUE(h->store().persistent());
+  EXPECT_EQ(h->store().get_int("Kept"), 0) << "the new store is empty";
+  EXPECT_TRUE(h->store().set_int("ConsentSet", 1));
+  h.frames(2);
+
+  // A file damaged past its header: readable at first sight, caught by the check at open.
+  {
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(100);
+    for (int i = 0; i < 3000; ++i) f.put(static_cast<char>(0xA5));
+  }
+  log::clear();
+  Store damaged(dir.path());
+  EXPECT_TRUE(damaged.persistent());
+  EXPECT_FALSE(error_lines().empty());
+  EXPECT_TRUE(damaged.set_int("ConsentSet", 0));
+}
+
+TEST(Store, AnUnusableDataFolderKeepsTheGameRunning) {
+  TempDir dir;
+  std::string blocker = (fs::path(dir.path()) / "not-a-folder").string();
+  std::ofstream(blocker) << "a file where the data folder should be";
+  log::set_capture(true);
+  log::clear();
+  EngineHarness h(blocker + "/Hammerhouse");
+  auto errors = error_lines();
+  ASSERT_EQ(errors.size(), 2u) << "the folder, then what it means";
+  EXPECT_NE(errors[0].find("cannot create the data folder"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("will not be kept"), std::string::npos) << errors[1];
+  EXPECT_FALSE(h->store().persistent());
+  EXPECT_TRUE(h->store().set_int("ConsentSet", 1)) << "values still work for this run";
+  EXPECT_EQ(h->store().get_int("ConsentSet"), 1);
+  ASSERT_TRUE(h.load("Basic"));
+  h.frames(3);
+}
+
+}  // namespace
+}  // namespace hh::test
