@@ -1,0 +1,130 @@
+// Drives the house frame scene like a child: drags parts from their trays along a path onto the
+// frame and the hammer onto the nails, all through the harness's pointer.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "game/build/BuildHouseManager.h"
+#include "game/shell/SoundManager.h"
+#include "tests/support/harness.h"
+
+namespace frame_test {
+
+using hh::Object;
+using hh::Vec3;
+using hh::test::Harness;
+
+inline game::BuildHouseManager* Manager(Harness& h) {
+  Object* m = h.find("Manager");
+  return m ? m->get_component<game::BuildHouseManager>() : nullptr;
+}
+
+inline Object* House(Harness& h) { return h.find("House"); }
+inline Object* Panel(Harness& h, int n) { return h.find("Canvas/HouseParts" + std::to_string(n)); }
+inline Object* Hammer(Harness& h) { return h.find("Canvas/Hammer"); }
+
+// The four parts of a tray, in tray order (a pressed part moves to the end of its siblings).
+inline std::vector<Object*> Parts(Harness& h, int panel) {
+  std::vector<Object*> out;
+  for (Object* c : Panel(h, panel)->children())
+    if (c->name() == "Part") out.push_back(c);
+  return out;
+}
+
+inline hh::SpriteRenderer* Renderer(Object* o) { return o->get_component<hh::SpriteRenderer>(); }
+inline hh::BoxCollider* Box(Object* o) { return o->get_component<hh::BoxCollider>(); }
+inline float Alpha(Object* o) { return Renderer(o)->color.a; }
+
+// The places on the frame that show the part's picture.
+inline std::vector<Object*> PlacesOf(Harness& h, Object* part) {
+  std::vector<Object*> out;
+  hh::SpriteRef s = part->get_component<hh::Image>()->sprite;
+  for (Object* c : House(h)->children())
+    if (game::BuildHouseManager::SameSprite(c, s)) out.push_back(c);
+  return out;
+}
+
+// The first of the part's places that does not hold a part yet.
+inline Object* FreePlaceOf(Harness& h, Object* part) {
+  for (Object* p : PlacesOf(h, part))
+    if (Alpha(p) < 1.0f) return p;
+  return nullptr;
+}
+
+inline Object* Nail(Harness& h, size_t i) { return House(h)->child(game::kFirstNailChild + i); }
+
+// The middle of a UI object's rectangle in the world.
+inline Vec3 Centre(Object* o) {
+  Vec3 c = o->transform().position();
+  if (auto* rt = o->get_component<hh::RectTransform>()) {
+    hh::Vec2 mn, sz;
+    rt->local_rect(mn, sz);
+    c = o->transform().transform_point(Vec3(mn + sz * 0.5f, 0));
+  }
+  return {c.x, c.y, 0};
+}
+
+// Presses at `from`, then moves the finger along an arc to `to` in `steps` frames, then keeps it
+// there for up to `hold` frames or until `done()` says so. The finger stays down.
+template <class Done>
+void DragAlongArc(Harness& h, Vec3 from, Vec3 to, int steps, int hold, Done done) {
+  h.press(from);
+  Vec3 bend = (from + to) * 0.5f + Vec3(0, 1.5f, 0);
+  for (int i = 1; i <= steps && !done(); ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(steps);
+    h.move(from * (1 - t) * (1 - t) + bend * 2.0f * t * (1 - t) + to * t * t);
+  }
+  for (int i = 0; i < hold && !done(); ++i) h.move(to);
+}
+
+// Drags a part from its tray onto the given place; returns whether it was taken before the finger
+// was lifted (the finger is lifted afterwards either way).
+inline bool DropPart(Harness& h, Object* part, Object* place, int steps = 24) {
+  Vec3 to = place->transform().position();
+  DragAlongArc(h, Centre(part), {to.x, to.y, 0}, steps, 90, [&] { return !part->active_self(); });
+  bool taken = !part->active_self();
+  h.release();
+  return taken;
+}
+
+// Drags the hammer so that its head comes over the nail; returns whether the strike happened while
+// the finger was down, and the engine time of the strike's frame in `struck_at`.
+inline bool StrikeNail(Harness& h, Object* nail, double* struck_at = nullptr) {
+  Object* hammer = Hammer(h);
+  Vec3 head = hammer->child(0)->transform().position() - hammer->transform().position();
+  hh::BoxCollider* box = Box(nail);
+  Vec3 spot = nail->transform().transform_point(box->center) - head;
+  int before = game::BuildHouseManager::HouseNailsCounter;
+  DragAlongArc(h, Centre(hammer), {spot.x, spot.y, 0}, 24, 90, [&] {
+    bool now = game::BuildHouseManager::HouseNailsCounter != before;
+    if (now && struck_at) *struck_at = h->time();
+    return now;
+  });
+  bool struck = game::BuildHouseManager::HouseNailsCounter != before;
+  h.release();
+  return struck;
+}
+
+// A sound manager with the game's clips, for scenes loaded without the boot scene.
+inline void AddSoundManager(Harness& h) {
+  Object* o = h->create_object("SoundManager");
+  Object* fx = h->create_object("Effects", o);
+  auto* src = fx->add_component<hh::AudioSource>();
+  auto* sm = o->add_component<game::SoundManager>();
+  sm->effectSource = src;
+  sm->buttonClick = h->assets().clip("click");
+  sm->CongratsSound = h->assets().clip("congrats");
+  sm->CompletionSound = h->assets().clip("completion");
+  sm->HammerSound = h->assets().clip("hammer");
+}
+
+// The scene straight from its file, with a sound manager, at the moment the first tray is up.
+inline void LoadFrame(Harness& h) {
+  ASSERT_TRUE(h.load("BuildHouse"));
+  AddSoundManager(h);
+  h.seconds(2.6f);
+  ASSERT_TRUE(Panel(h, 1)->active_in_hierarchy());
+}
+
+}  // namespace frame_test
