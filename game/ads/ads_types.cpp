@@ -1,4 +1,5 @@
 #include "engine/core/reflect.h"
+#include "game/ads/AdTestManager.h"
 #include "game/ads/AdsCallingScript.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/ads/TestScript.h"
@@ -11,6 +12,7 @@ void register_ads_types() {
   hh::register_type<MobAdsNetwork>("MobAdsNetwork");
   hh::register_type<AdsCallingScript>("AdsCallingScript");
   hh::register_type<TestScript>("TestScript");
+  hh::register_type<AdTestManager>("AdTestManager");
 }
 
 }  // namespace game
