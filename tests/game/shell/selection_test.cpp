@@ -45,7 +45,8 @@ TEST(SelectionScreen, TheActivityButtonsAndHomeLeadToTheirScenes) {
   struct Case {
     const char* button;
     const char* scene;
-  } cases[] = {{"Canvas/Activities/Exterior", "HouseExterior"},
+  } cases[] = {{"Canvas/Activities/Frame", "BuildHouse"},
+               {"Canvas/Activities/Exterior", "HouseExterior"},
                {"Canvas/Activities/Interior", "HouseInterior"},
                {"Canvas/Home", "Main"}};
   for (const Case& c : cases) {
@@ -60,13 +61,6 @@ TEST(SelectionScreen, TheActivityButtonsAndHomeLeadToTheirScenes) {
     shell_test::FinishSceneChange(h);
     EXPECT_EQ(h->scene_name(), c.scene);
   }
-  // The house button asks for the frame scene by its name.
-  Harness h;
-  shell_test::Boot(h);
-  ToSelection(h);
-  h.seconds(2);
-  h.click(h.find("Canvas/Activities/Frame"));
-  EXPECT_EQ(h->find_component<game::SelectionManager>()->SceneName, "BuildHouse");
 }
 
 TEST(SelectionScreen, ShowsTheBannerAgainThatAnActivityHid) {
