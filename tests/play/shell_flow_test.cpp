@@ -39,8 +39,13 @@ void ExpectSceneChange(Harness& h, const std::string& from, const std::string& t
   h.seconds(1.45f);
   EXPECT_EQ(h->scene_name(), from) << "the bar takes 3 seconds";
   EXPECT_GT(Bar(overlay)->fill_amount, 0.95f);
-  h.seconds(0.1f);
+  // The frame in which the bar is full loads the next scene; the bar still reads exactly 1 then,
+  // until the next scene's manager starts in the frame after.
+  for (int i = 0; i < 10 && h->scene_name() == from; ++i) h.frame();
   ASSERT_EQ(h->scene_name(), to);
+  EXPECT_EQ(Bar(overlay)->fill_amount, 1.0f);
+  EXPECT_TRUE(overlay->active_self()) << "the overlay still shows while the next scene loads";
+  h.frame();
   EXPECT_EQ(TheOverlay(h), overlay);
   EXPECT_FALSE(overlay->active_self());
   EXPECT_EQ(Bar(overlay)->fill_amount, 0.0f);
