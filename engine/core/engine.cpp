@@ -125,16 +125,21 @@ void Engine::run_starts_and_updates() {
       if (!c || c->started_ || c->destroyed_ || c->object_->destroyed_) continue;
       if (!c->active_and_enabled()) continue;  // starts when it is next enabled
       c->started_ = true;
+      ++world_gen_;
       c->start();
     }
     starting_.clear();
   }
-  const auto& order = hierarchy_order();
-  updatables_.clear();
-  for (Object* o : order) {
-    if (!o->active_in_hierarchy_ || o->destroyed_) continue;
-    for (auto& c : o->components_)
-      if (c->type_->has_update && c->started_ && c->enabled_ && !c->destroyed_) updatables_.push_back(c.get());
+  // The list of what updates is made again only when objects, activation or components changed.
+  if (updatables_gen_ != world_gen_ || order_dirty_) {
+    const auto& order = hierarchy_order();
+    updatables_.clear();
+    for (Object* o : order) {
+      if (!o->active_in_hierarchy_ || o->destroyed_) continue;
+      for (auto& c : o->components_)
+        if (c->type_->has_update && c->started_ && c->enabled_ && !c->destroyed_) updatables_.push_back(c.get());
+    }
+    updatables_gen_ = world_gen_;
   }
   // Nothing is freed before the end of the frame, so the list stays valid while updates run.
   for (size_t i = 0; i < updatables_.size(); ++i) {
@@ -254,6 +259,7 @@ void Engine::destroy(Object* o) {
 void Engine::destroy_component_later(Component* c) {
   if (c->destroyed_) return;
   c->destroyed_ = true;
+  ++world_gen_;
   pending_component_destroy_.emplace_back(c);
 }
 

@@ -156,7 +156,8 @@ class Engine {
   std::vector<Object*> roots_;
   std::vector<Object*> order_;         // cached hierarchy order
   bool order_dirty_ = true;
-  std::vector<Component*> updatables_;  // scratch for the update pass
+  std::vector<Component*> updatables_;  // what the update pass visits, in hierarchy order
+  uint64_t updatables_gen_ = 0;         // world_gen_ when updatables_ was made
   std::vector<Ref<Component>> to_start_;
   std::vector<Ref<Component>> starting_;  // scratch for the start pass
   std::vector<Ref<Object>> pending_destroy_;

@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -31,12 +32,25 @@ void Transform::set_local_scale(Vec3 s) {
 
 const Mat4& Transform::world_matrix() const {
   if (dirty_) {
-    Mat4 m = glm::translate(Mat4(1.0f), local_position_);
-    // Z, then X, then Y about the object's own axes (the 2D game turns about z).
-    m = glm::rotate(m, glm::radians(local_euler_.y), Vec3(0, 1, 0));
-    m = glm::rotate(m, glm::radians(local_euler_.x), Vec3(1, 0, 0));
-    m = glm::rotate(m, glm::radians(local_euler_.z), Vec3(0, 0, 1));
-    m = glm::scale(m, local_scale_);
+    // T * Ry * Rx * Rz * S: turns about z, then x, then y, about the object's own axes. The game turns
+    // about z only, which takes one sine and cosine.
+    Mat4 m(1.0f);
+    const Vec3& e = local_euler_;
+    if (e.x == 0 && e.y == 0) {
+      if (e.z != 0) {
+        const float a = glm::radians(e.z), c = std::cos(a), s = std::sin(a);
+        m[0] = Vec4(c, s, 0, 0);
+        m[1] = Vec4(-s, c, 0, 0);
+      }
+    } else {
+      m = glm::rotate(m, glm::radians(e.y), Vec3(0, 1, 0));
+      m = glm::rotate(m, glm::radians(e.x), Vec3(1, 0, 0));
+      m = glm::rotate(m, glm::radians(e.z), Vec3(0, 0, 1));
+    }
+    m[0] *= local_scale_.x;
+    m[1] *= local_scale_.y;
+    m[2] *= local_scale_.z;
+    m[3] = Vec4(local_position_, 1.0f);
     if (owner_->parent_) m = owner_->parent_->transform_.world_matrix() * m;
     world_ = m;
     dirty_ = false;

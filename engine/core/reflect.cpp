@@ -56,9 +56,8 @@ TypeRegistry& TypeRegistry::global() {
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-  for (auto& t : types_)
-    if (t->name == name) return t.get();
-  return nullptr;
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index ti) const {
@@ -69,6 +68,7 @@ const TypeInfo* TypeRegistry::find(std::type_index ti) const {
 
 TypeInfo& TypeRegistry::add_raw(std::unique_ptr<TypeInfo> info) {
   info->index = static_cast<uint32_t>(types_.size());
+  by_name_.emplace(info->name, info.get());  // the first type of a name keeps it
   types_.push_back(std::move(info));
   return *types_.back();
 }

@@ -2,6 +2,7 @@
 // name with 0 or 1 argument (delayed calls, tween callbacks, button bindings).
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -65,6 +66,7 @@ class TypeRegistry {
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::map<std::string, const TypeInfo*, std::less<>> by_name_;
   std::vector<std::function<void()>> resets_;
 };
 

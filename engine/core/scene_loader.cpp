@@ -26,15 +26,6 @@ bool read_vec3(const Json& j, Vec3& out, bool allow_scalar, float missing_z) {
   return true;
 }
 
-const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
-                                   "scale", "components", "children", "template", "comment"};
-
-bool known_object_key(const std::string& k) {
-  for (const char* s : kObjectKeys)
-    if (k == s) return true;
-  return false;
-}
-
 }  // namespace
 
 const std::string& load_context_where(const LoadContext& ctx) { return ctx.where; }
@@ -166,93 +157,119 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
     err = "an object must be a JSON object";
     return nullptr;
   }
-  for (auto& [k, v] : j.items())
-    if (!known_object_key(k)) {
+  // One pass over the keys (a scene has thousands of these; lookups by name add up).
+  const Json *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr, *position = nullptr,
+             *rotation = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr, *templ = nullptr;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    const Json* v = &it.value();
+    if (k == "name") name = v;
+    else if (k == "tag") tag = v;
+    else if (k == "layer") layer = v;
+    else if (k == "active") active = v;
+    else if (k == "position") position = v;
+    else if (k == "rotation") rotation = v;
+    else if (k == "scale") scale = v;
+    else if (k == "components") components = v;
+    else if (k == "children") children = v;
+    else if (k == "template") templ = v;
+    else if (k != "comment") {
       err = "unknown key '" + k + "'";
       return nullptr;
     }
+  }
   Object* o = nullptr;
-  if (j.contains("template")) {
+  if (templ) {
     if (!build_template_instance(j, parent, ctx, err, o)) return nullptr;
   } else {
-    if (!j.contains("name") || !j["name"].is_string()) {
+    if (!name || !name->is_string()) {
       err = "every object needs a string 'name'";
       return nullptr;
     }
-    auto owned = std::make_unique<Object>(engine_, j["name"].get<std::string>());
+    auto owned = std::make_unique<Object>(engine_, name->get<std::string>());
     o = owned.get();
     ctx.staged.push_back(std::move(owned));
     if (parent) o->set_parent(parent, false);
   }
-  if (j.contains("tag")) {
-    if (!j["tag"].is_string()) {
+  if (tag) {
+    if (!tag->is_string()) {
       err = "'tag' must be a string";
       return nullptr;
     }
-    o->set_tag(j["tag"].get<std::string>());
+    o->set_tag(tag->get<std::string>());
   }
-  if (j.contains("layer")) {
-    if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31) {
+  if (layer) {
+    if (!layer->is_number_integer() || layer->get<int64_t>() < 0 || layer->get<int64_t>() > 31) {
       err = "'layer' must be a whole number from 0 to 31";
       return nullptr;
     }
-    o->set_layer(j["layer"].get<int>());
+    o->set_layer(layer->get<int>());
   }
-  if (j.contains("active")) {
-    if (!j["active"].is_boolean()) {
+  if (active) {
+    if (!active->is_boolean()) {
       err = "'active' must be true or false";
       return nullptr;
     }
-    o->set_active(j["active"].get<bool>());
+    o->set_active(active->get<bool>());
   }
   Vec3 v;
-  if (j.contains("position")) {
-    if (!read_vec3(j["position"], v, false, 0.0f)) {
+  if (position) {
+    if (!read_vec3(*position, v, false, 0.0f)) {
       err = "'position' must be [x, y] or [x, y, z]";
       return nullptr;
     }
     o->transform().set_local_position(v);
   }
-  if (j.contains("rotation")) {
-    if (j["rotation"].is_number()) v = {0, 0, j["rotation"].get<float>()};
-    else if (!read_vec3(j["rotation"], v, false, 0.0f)) {
+  if (rotation) {
+    if (rotation->is_number()) v = {0, 0, rotation->get<float>()};
+    else if (!read_vec3(*rotation, v, false, 0.0f)) {
       err = "'rotation' must be degrees about z or [x, y, z]";
       return nullptr;
     }
     o->transform().set_local_euler(v);
   }
-  if (j.contains("scale")) {
-    if (!read_vec3(j["scale"], v, true, 1.0f)) {
+  if (scale) {
+    if (!read_vec3(*scale, v, true, 1.0f)) {
       err = "'scale' must be a number or [x, y, z]";
       return nullptr;
     }
     o->transform().set_local_scale(v);
   }
-  std::string base = ctx.where;
-  if (j.contains("components")) {
-    const Json& comps = j["components"];
-    if (!comps.is_array()) {
+  // ctx.where grows and shrinks in place: the place is known at every step without new strings.
+  const size_t base = ctx.where.size();
+  if (components) {
+    if (!components->is_array()) {
       err = "'components' must be a list";
       return nullptr;
     }
-    for (size_t i = 0; i < comps.size(); ++i) {
-      ctx.where = base + "/components/" + std::to_string(i);
-      const Json& cj = comps[i];
-      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+    for (size_t i = 0; i < components->size(); ++i) {
+      ctx.where.resize(base);
+      ctx.where += "/components/";
+      ctx.where += std::to_string(i);
+      const size_t comp_base = ctx.where.size();
+      const Json& cj = (*components)[i];
+      const Json* type = nullptr;
+      if (cj.is_object())
+        if (auto it = cj.find("type"); it != cj.end()) type = &*it;
+      if (!type || !type->is_string()) {
         err = "a component needs a string 'type'";
         return nullptr;
       }
-      std::string tname = cj["type"].get<std::string>();
+      const std::string& tname = type->get_ref<const std::string&>();
       const TypeInfo* t = TypeRegistry::global().find(tname);
       if (!t) {
         err = "unknown component type '" + tname + "'";
         return nullptr;
       }
       Component* c = o->add_component(*t);  // not registered yet: no hooks run
-      for (auto& [k, fv] : cj.items()) {
+      for (auto it = cj.begin(); it != cj.end(); ++it) {
+        const std::string& k = it.key();
+        const Json& fv = it.value();
         if (k == "type" || k == "comment") continue;
+        ctx.where.resize(comp_base);
+        ctx.where += '/';
+        ctx.where += k;
         if (k == "enabled") {
-          ctx.where = base + "/components/" + std::to_string(i) + "/enabled";
           if (!fv.is_boolean()) {
             err = "'enabled' must be true or false";
             return nullptr;
@@ -260,7 +277,6 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
           c->set_enabled(fv.get<bool>());
           continue;
         }
-        ctx.where = base + "/components/" + std::to_string(i) + "/" + k;
         const FieldInfo* f = t->field(k);
         if (!f) {
           err = "component '" + tname + "' has no field '" + k + "'";
@@ -274,19 +290,20 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
       }
     }
   }
-  if (j.contains("children")) {
-    const Json& ch = j["children"];
-    if (!ch.is_array()) {
-      ctx.where = base;
+  if (children) {
+    ctx.where.resize(base);
+    if (!children->is_array()) {
       err = "'children' must be a list";
       return nullptr;
     }
-    for (size_t i = 0; i < ch.size(); ++i) {
-      ctx.where = base + "/children/" + std::to_string(i);
-      if (!build_object(ch[i], o, ctx, err)) return nullptr;
+    for (size_t i = 0; i < children->size(); ++i) {
+      ctx.where.resize(base);
+      ctx.where += "/children/";
+      ctx.where += std::to_string(i);
+      if (!build_object((*children)[i], o, ctx, err)) return nullptr;
     }
   }
-  ctx.where = base;
+  ctx.where.resize(base);
   return o;
 }
 

@@ -65,21 +65,6 @@ bool quads_overlap(const Vec2 (&a)[4], const Vec2 (&b)[4]) {
   return !separated_by_edges_of(a, b) && !separated_by_edges_of(b, a);
 }
 
-bool overlapping(const Collider* a, const Collider* b) {
-  if (a->is_2d()) {
-    Vec2 ca[4], cb[4];
-    a->world_corners_2d(ca);
-    b->world_corners_2d(cb);
-    return quads_overlap(ca, cb);
-  }
-  // 3D boxes meet by their world bounds (the game's boxes are not turned out of the screen plane).
-  Vec3 amin, amax, bmin, bmax;
-  a->world_bounds(amin, amax);
-  b->world_bounds(bmin, bmax);
-  return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z &&
-         bmin.z <= amax.z;
-}
-
 }  // namespace
 
 void BoxCollider::reflect(Reflect<BoxCollider>& r) {
@@ -225,10 +210,30 @@ void Physics::pointer_events() {
 }
 
 void Physics::triggers() {
-  if (colliders_.empty() && contacts_.empty()) return;
-  triggers_.clear();
-  for (Collider* c : colliders_)
-    if (c->is_trigger && usable(c)) triggers_.push_back(c);
+  if (contacts_.empty()) {
+    bool any = false;
+    for (Collider* c : colliders_) any |= c->is_trigger;
+    if (!any) return;  // nothing can enter or leave
+  }
+  // Each collider's world shape once per frame, then the pairs with a trigger in them.
+  shapes_.clear();
+  for (Collider* c : colliders_) {
+    if (!usable(c)) continue;
+    Shape s{c, {}, {}, {}, c->is_2d(), c->is_trigger};
+    if (s.is_2d) {
+      c->world_corners_2d(s.corners);
+      Vec2 mn = s.corners[0], mx = s.corners[0];
+      for (const Vec2& p : s.corners) {
+        mn = glm::min(mn, p);
+        mx = glm::max(mx, p);
+      }
+      s.min = Vec3(mn, 0);
+      s.max = Vec3(mx, 0);
+    } else {
+      c->world_bounds(s.min, s.max);
+    }
+    shapes_.push_back(s);
+  }
   for (auto& p : contacts_) p.seen = false;
   auto notify = [](Collider* self, Collider* other, bool enter, bool is2d) {
     Object& o = self->object();
@@ -239,26 +244,34 @@ void Physics::triggers() {
       else enter ? c->on_trigger_enter(*other) : c->on_trigger_exit(*other);
     }
   };
-  auto consider = [&](Collider* a, Collider* b) {
-    // Hooks run in between: either side may have gone quiet since the lists were made.
-    if (a == b || a->is_2d() != b->is_2d() || &a->object() == &b->object()) return;
-    if (!usable(a) || !usable(b) || !overlapping(a, b)) return;
+  auto consider = [&](const Shape& sa, const Shape& sb) {
+    Collider* a = sa.collider;
+    Collider* b = sb.collider;
+    if (sa.is_2d != sb.is_2d || &a->object() == &b->object()) return;
+    // Bounds first; turned flat boxes then by their shape (3D boxes meet by their bounds: the game's
+    // boxes are not turned out of the screen plane).
+    if (sa.min.x > sb.max.x || sb.min.x > sa.max.x || sa.min.y > sb.max.y || sb.min.y > sa.max.y) return;
+    if (sa.is_2d ? !quads_overlap(sa.corners, sb.corners) : (sa.min.z > sb.max.z || sb.min.z > sa.max.z)) return;
+    // Hooks run in between: either side may have gone quiet since the shapes were taken.
+    if (!usable(a) || !usable(b)) return;
     Ref<Collider> ra(a), rb(b);
-    for (auto& p : contacts_)
-      if ((p.a == ra && p.b == rb) || (p.a == rb && p.b == ra)) {
-        p.seen = true;
+    const uint64_t lo = std::min(ra.id().slot, rb.id().slot), hi = std::max(ra.id().slot, rb.id().slot);
+    const uint64_t key = lo << 32 | hi;
+    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                               [](const Pair& p, uint64_t k) { return p.key < k; });
+    for (auto at = it; at != contacts_.end() && at->key == key; ++at)
+      if ((at->a == ra && at->b == rb) || (at->a == rb && at->b == ra)) {
+        at->seen = true;
         return;
       }
-    contacts_.push_back({ra, rb, a->is_2d(), true});
-    notify(a, b, true, a->is_2d());
-    if (usable(a) && usable(b)) notify(b, a, true, a->is_2d());
+    contacts_.insert(it, {key, ra, rb, sa.is_2d, true});
+    notify(a, b, true, sa.is_2d);
+    if (usable(a) && usable(b)) notify(b, a, true, sa.is_2d);
   };
-  // Every pair with a trigger in it: trigger with trigger once, then trigger with each solid.
-  // (Index loops: the collider list may change under the hooks.)
-  for (size_t i = 0; i < triggers_.size(); ++i) {
-    for (size_t k = i + 1; k < triggers_.size(); ++k) consider(triggers_[i], triggers_[k]);
-    for (size_t k = 0; k < colliders_.size(); ++k)
-      if (!colliders_[k]->is_trigger) consider(triggers_[i], colliders_[k]);
+  for (size_t i = 0; i < shapes_.size(); ++i) {
+    if (!shapes_[i].trigger) continue;
+    for (size_t k = 0; k < shapes_.size(); ++k)
+      if (k != i && (!shapes_[k].trigger || k > i)) consider(shapes_[i], shapes_[k]);  // trigger pairs once
   }
   // Pairs that no longer touch (or whose collider went away) exit.
   for (size_t i = 0; i < contacts_.size();) {

@@ -87,12 +87,20 @@ class Physics {
   std::vector<Collider*> colliders_;
   Ref<Object> pressed_;    // the object whose collider took the press
   struct Pair {
+    uint64_t key;  // the two colliders' slots, lower first: contacts_ is sorted by it
     Ref<Collider> a, b;
     bool is_2d;
     bool seen;
   };
   std::vector<Pair> contacts_;
-  std::vector<Collider*> triggers_;  // scratch
+  // This frame's world shapes of the colliders that take part in trigger tests (scratch).
+  struct Shape {
+    Collider* collider;
+    Vec3 min, max;      // world bounds
+    Vec2 corners[4];    // 2D colliders: the turned rectangle
+    bool is_2d, trigger;
+  };
+  std::vector<Shape> shapes_;
 };
 
 }  // namespace hh
