@@ -1,8 +1,13 @@
 #include "engine/core/reflect.h"
+#include "game/demo/DemoDriver.h"
 #include "game/demo/FeatureDemo.h"
+#include "game/game.h"
 
 namespace game {
 
-void register_demo_types() { hh::register_type<FeatureDemo>("FeatureDemo"); }
+void register_demo_types() {
+  hh::register_type<FeatureDemo>("FeatureDemo");
+  if (!demo.step) autoplay::InstallDemo();  // --demo's scripted child
+}
 
 }  // namespace game

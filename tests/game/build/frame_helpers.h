@@ -1,11 +1,13 @@
 // Drives the house frame scene like a child: drags parts from their trays along a path onto the
 // frame and the hammer onto the nails, all through the harness's pointer.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "game/build/BuildHouseManager.h"
+#include "game/demo/FrameDemo.h"
 #include "game/shell/SoundManager.h"
 #include "tests/support/harness.h"
 
@@ -88,22 +90,42 @@ inline bool DropPart(Harness& h, Object* part, Object* place, int steps = 24) {
   return taken;
 }
 
-// Drags the hammer so that its head comes over the nail; returns whether the strike happened while
-// the finger was down, and the engine time of the strike's frame in `struck_at`.
+// Drags the hammer so that its head comes over the nail, around the frame where other nails are in
+// the way; returns whether the strike happened while the finger was down, and the engine time of the
+// strike's frame in `struck_at`.
 inline bool StrikeNail(Harness& h, Object* nail, double* struck_at = nullptr) {
   Object* hammer = Hammer(h);
-  Vec3 head = hammer->child(0)->transform().position() - hammer->transform().position();
-  hh::BoxCollider* box = Box(nail);
-  Vec3 spot = nail->transform().transform_point(box->center) - head;
   int before = game::BuildHouseManager::HouseNailsCounter;
-  DragAlongArc(h, Centre(hammer), {spot.x, spot.y, 0}, 24, 90, [&] {
+  auto struck = [&] {
     bool now = game::BuildHouseManager::HouseNailsCounter != before;
-    if (now && struck_at) *struck_at = h->time();
+    if (now && struck_at && *struck_at == 0) *struck_at = h->time();
     return now;
-  });
-  bool struck = game::BuildHouseManager::HouseNailsCounter != before;
+  };
+  Vec3 finger = Centre(hammer);
+  h.press(finger);
+  if (Manager(h)->SelectedReference.get() == hammer) {
+    Vec3 head = hammer->child(0)->transform().position() - hammer->transform().position();
+    head.z = 0;
+    for (Vec3 w : game::autoplay::HammerHeadRoute(House(h), finger + head, nail)) {
+      Vec3 to = w - head;
+      while (!struck() && glm::length(to - finger) > 1e-4f) {
+        Vec3 d = to - finger;
+        finger += d * std::min(1.0f, 0.06f / glm::length(d));
+        h.move(finger);
+      }
+      // The hammer catches up with the finger before it turns.
+      for (int i = 0; i < 60 && !struck(); ++i) {
+        Vec3 at = hammer->transform().position();
+        if (glm::length(hh::Vec2(at) - hh::Vec2(finger)) < 0.05f) break;
+        h.move(finger);
+      }
+      if (struck()) break;
+    }
+    for (int i = 0; i < 30 && !struck(); ++i) h.move(finger);
+  }
+  bool done = struck();
   h.release();
-  return struck;
+  return done;
 }
 
 // A sound manager with the game's clips, for scenes loaded without the boot scene.

@@ -1,0 +1,26 @@
+// --demo: a scripted child plays every activity through the real input path, one after the other.
+// For each it finds its way to the activity's scene the way a child would (the buttons that lead
+// there), plays the activity's script and prints "demo: NAME done" when the activity is finished.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "game/demo/DemoScript.h"
+
+namespace game::autoplay {
+
+struct Activity {
+  std::string name;                  // printed when it is done
+  std::string scene;                 // where it is played
+  void (*plan)(Script&, Finger&);    // fills the script once the scene has started
+  float time_limit;                  // seconds of game time before it counts as failed
+};
+
+// Every activity the demo plays, in order. Add new activities here.
+const std::vector<Activity>& Activities();
+
+// Installs the driver as the game's demo step (see game.h).
+void InstallDemo();
+
+}  // namespace game::autoplay

@@ -1,0 +1,102 @@
+#include "game/demo/DemoScript.h"
+
+#include <memory>
+
+#include "engine/input/input.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+
+namespace game::autoplay {
+
+hh::Vec2 Finger::to_screen(hh::Engine& e, hh::Vec3 world) {
+  hh::Camera* cam = e.main_camera();
+  if (!cam) return {0, 0};
+  hh::Vec3 s = cam->world_to_screen(world);
+  return {s.x, s.y};
+}
+
+void Finger::down(hh::Engine& e, hh::Vec3 world) {
+  at_ = world;
+  down_ = true;
+  e.input().set_pointer(to_screen(e, world), true);
+}
+
+void Finger::move(hh::Engine& e, hh::Vec3 world) {
+  at_ = world;
+  e.input().set_pointer(to_screen(e, world), down_);
+}
+
+void Finger::up(hh::Engine& e) {
+  down_ = false;
+  e.input().set_pointer(to_screen(e, at_), false);
+}
+
+void Script::first(std::vector<Step> s) {
+  for (auto it = s.rbegin(); it != s.rend(); ++it) steps_.push_front(std::move(*it));
+}
+
+bool Script::step(hh::Engine& e) {
+  if (steps_.empty()) return false;
+  // A step may plan more steps (first()), so it is taken off the queue while it runs.
+  Step s = std::move(steps_.front());
+  steps_.pop_front();
+  if (!s(e)) steps_.push_front(std::move(s));
+  return !steps_.empty();
+}
+
+Step Wait(float seconds) {
+  auto until = std::make_shared<double>(-1);
+  return [until, seconds](hh::Engine& e) {
+    if (*until < 0) *until = e.time() + seconds;
+    return e.time() >= *until;
+  };
+}
+
+Step WaitUntil(std::function<bool(hh::Engine&)> done) { return [done = std::move(done)](hh::Engine& e) { return done(e); }; }
+
+Step Tap(Finger& f, hh::Ref<hh::Object> target) {
+  auto phase = std::make_shared<int>(0);
+  return [&f, target, phase](hh::Engine& e) {
+    hh::Object* o = target.get();
+    if (*phase == 0) {
+      if (!o) return true;
+      f.down(e, CentreOf(o));
+      *phase = 1;
+      return false;
+    }
+    f.up(e);
+    return true;
+  };
+}
+
+hh::Vec3 CentreOf(const hh::Object* o) {
+  hh::Vec3 c = o->transform().position();
+  if (auto* rt = o->get_component<hh::RectTransform>()) {
+    hh::Vec2 mn, sz;
+    rt->local_rect(mn, sz);
+    c = o->transform().transform_point(hh::Vec3(mn + sz * 0.5f, 0));
+  }
+  return {c.x, c.y, 0};
+}
+
+bool Reachable(hh::Engine& e, hh::Object* o) {
+  hh::Camera* cam = e.main_camera();
+  if (!cam || !o || !o->active_in_hierarchy()) return false;
+  hh::Vec3 s = cam->world_to_screen(CentreOf(o));
+  float x, y, w, h;
+  cam->viewport(e.screen_width(), e.screen_height(), x, y, w, h);
+  if (s.x < x || s.y < y || s.x > x + w || s.y > y + h) return false;
+  for (hh::Object* hit = e.events().hit_test({s.x, s.y}); hit; hit = hit->parent())
+    if (hit == o) return true;
+  return false;
+}
+
+hh::Object* FindActive(hh::Engine& e, const std::string& name) {
+  hh::Object* found = nullptr;
+  e.for_each_object([&](hh::Object* o) {
+    if (!found && o->name() == name && o->active_in_hierarchy() && !o->destroyed()) found = o;
+  });
+  return found;
+}
+
+}  // namespace game::autoplay

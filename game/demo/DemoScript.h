@@ -1,0 +1,59 @@
+// The scripted child of --demo: a finger that touches the screen through the real input path, and
+// a script of steps that run one frame at a time. Activity scripts are built from these.
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+
+namespace game::autoplay {
+
+// One finger, in world units, turned into screen pixels through the main camera (as a touch is).
+class Finger {
+ public:
+  void down(hh::Engine& e, hh::Vec3 world);  // touches the screen there
+  void move(hh::Engine& e, hh::Vec3 world);  // slides there (stays down)
+  void up(hh::Engine& e);                    // lifts, where it is
+  bool is_down() const { return down_; }
+  hh::Vec3 at() const { return at_; }
+
+ private:
+  static hh::Vec2 to_screen(hh::Engine& e, hh::Vec3 world);
+  hh::Vec3 at_{0, 0, 0};
+  bool down_ = false;
+};
+
+// A step runs once per frame until it returns true (finished).
+using Step = std::function<bool(hh::Engine&)>;
+
+class Script {
+ public:
+  void then(Step s) { steps_.push_back(std::move(s)); }
+  // Steps planned while playing go before everything still waiting, in the order given.
+  void first(std::vector<Step> s);
+  bool step(hh::Engine& e);  // runs the current step; false once the script is over
+  bool empty() const { return steps_.empty(); }
+  void clear() { steps_.clear(); }
+
+ private:
+  std::deque<Step> steps_;
+};
+
+// ---- common steps ---------------------------------------------------------------------------------
+
+Step Wait(float seconds);
+Step WaitUntil(std::function<bool(hh::Engine&)> done);
+// A tap on a UI object's middle: down in one frame, up in the next.
+Step Tap(Finger& f, hh::Ref<hh::Object> target);
+
+// The middle of a UI object's rectangle (or the object's position) in the world, at z = 0.
+hh::Vec3 CentreOf(const hh::Object* o);
+// Whether a press at the object's middle would reach it (nothing drawn over it takes the press).
+bool Reachable(hh::Engine& e, hh::Object* o);
+// The first active object with this name, or null.
+hh::Object* FindActive(hh::Engine& e, const std::string& name);
+
+}  // namespace game::autoplay
