@@ -1,1 +1,222 @@
-int main() { return 0; }
+// hammerhouse: picks the window or the headless front end, boots the game and runs the frame loop.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/app/log.h"
+#include "engine/app/services.h"
+#include "engine/backends/sdl/sdl_platform.h"
+#include "engine/core/engine.h"
+#include "game/game.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: hammerhouse [options]\n"
+    "  --headless             no window and no sound card; the fixed-step clock\n"
+    "  --frames N             run N frames, then exit\n"
+    "  --dt S                 the headless frame time in seconds (default 1/60)\n"
+    "  --seed N               seed of the random integers\n"
+    "  --data-dir DIR         where the settings are kept (default: the per-user data folder)\n"
+    "  --scene NAME           start in this scene (after the boot scene)\n"
+    "  --screenshot FILE      after the last frame, render it offscreen and write a PNG\n"
+    "  --demo                 a scripted child plays every activity; exit 0 when all are done\n"
+    "  --ad-network MODE      the simulated ad network: online, offline or no-fill\n"
+    "  --ad-latency S         seconds the simulated ad network takes to answer\n"
+    "  --help                 this text\n";
+
+struct Options {
+  bool headless = false;
+  long long frames = -1;  // -1 = until the game quits
+  float dt = 1.0f / 60.0f;
+  bool dt_given = false;
+  uint32_t seed = 0;
+  std::string data_dir;
+  std::string scene;
+  std::string screenshot;
+  bool demo = false;
+  std::optional<std::string> ad_network;
+  std::optional<float> ad_latency;
+  bool help = false;
+};
+
+bool parse_int(const std::string& s, long long lo, long long hi, long long& out) {
+  if (s.empty() || s.size() > 19) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  out = std::stoll(s);
+  return out >= lo && out <= hi;
+}
+
+bool parse_float(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (!end || *end != '\0' || !std::isfinite(v)) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "hammerhouse: %s\n%s", what.c_str(), kUsage);
+  return 2;
+}
+
+// 0 when the options are good; otherwise the exit code (2) after the usage text.
+int parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::optional<std::string> inline_value;
+    if (arg.rfind("--", 0) == 0) {
+      if (size_t eq = arg.find('='); eq != std::string::npos) {
+        inline_value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    }
+    auto flag = [&]() {
+      if (inline_value) throw std::string(arg + " takes no value");
+    };
+    auto value = [&]() -> std::string {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= argc) throw std::string(arg + " needs a value");
+      return argv[++i];
+    };
+    try {
+      if (arg == "--help" || arg == "-h") {
+        flag();
+        o.help = true;
+      } else if (arg == "--headless") {
+        flag();
+        o.headless = true;
+      } else if (arg == "--demo") {
+        flag();
+        o.demo = true;
+      } else if (arg == "--frames") {
+        std::string v = value();
+        if (!parse_int(v, 1, 1000000000000LL, o.frames)) throw "--frames takes a whole number of frames, 1 or more, not '" + v + "'";
+      } else if (arg == "--dt") {
+        std::string v = value();
+        if (!parse_float(v, o.dt) || !(o.dt > 0) || o.dt > 0.1f)
+          throw "--dt takes seconds above 0 and at most 0.1, not '" + v + "'";
+        o.dt_given = true;
+      } else if (arg == "--seed") {
+        std::string v = value();
+        long long s = 0;
+        if (!parse_int(v, 0, 4294967295LL, s)) throw "--seed takes a whole number from 0 to 4294967295, not '" + v + "'";
+        o.seed = static_cast<uint32_t>(s);
+      } else if (arg == "--data-dir") {
+        o.data_dir = value();
+        if (o.data_dir.empty()) throw std::string("--data-dir needs a folder");
+      } else if (arg == "--scene") {
+        o.scene = value();
+        if (o.scene.empty()) throw std::string("--scene needs a scene name");
+      } else if (arg == "--screenshot") {
+        o.screenshot = value();
+        if (o.screenshot.empty()) throw std::string("--screenshot needs a file name");
+      } else if (arg == "--ad-network") {
+        std::string v = value();
+        if (v != "online" && v != "offline" && v != "no-fill")
+          throw "--ad-network is online, offline or no-fill, not '" + v + "'";
+        o.ad_network = v;
+      } else if (arg == "--ad-latency") {
+        std::string v = value();
+        float s = 0;
+        if (!parse_float(v, s) || s < 0 || s > 3600) throw "--ad-latency takes seconds from 0 to 3600, not '" + v + "'";
+        o.ad_latency = s;
+      } else {
+        throw "unknown option '" + std::string(argv[i]) + "'";
+      }
+    } catch (const std::string& what) {
+      return usage_error(what);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (int rc = parse(argc, argv, o)) return rc;
+  if (o.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (o.ad_network) game::ad_network_mode = *o.ad_network;
+  if (o.ad_latency) game::ad_latency = *o.ad_latency;
+  if (o.dt_given && !o.headless) hh::log::warning("hammerhouse: --dt sets the headless clock; the window runs on the real one");
+
+  game::register_types();
+  hh::EngineConfig cfg;
+  cfg.data_dir = o.data_dir;
+  cfg.seed = o.seed;
+  std::unique_ptr<hh::Platform> platform;
+  if (!o.headless) {
+    platform = hh::sdl::create_window_platform({});
+    if (!platform) {
+      hh::log::error("hammerhouse: the window cannot open (run with --headless to play without one)");
+      return 1;
+    }
+  }
+  hh::Engine engine(cfg, std::move(platform));
+
+  if (!o.scene.empty() && !engine.scene_exists(o.scene)) return usage_error("there is no scene named '" + o.scene + "'");
+  std::string first;
+  if (engine.scene_exists(game::kBootScene)) {
+    first = game::kBootScene;
+    game::start_scene = o.scene;  // the boot scene goes on to it
+  } else if (!o.scene.empty()) {
+    first = o.scene;
+  } else if (engine.scene_exists("Demo")) {
+    first = "Demo";
+    hh::log::info("hammerhouse: there is no boot scene yet; showing the demo");
+  } else {
+    hh::log::error("hammerhouse: there is no scene to start in");
+    return 1;
+  }
+  if (!engine.load_scene_now(first)) return 1;
+  if (o.demo && !game::demo.step) {
+    std::printf("demo: nothing to play\n");
+    return 1;
+  }
+
+  int exit_code = 0;
+  bool demo_over = false;
+  long long frame = 0;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  while ((o.frames < 0 || frame < o.frames) && !engine.app().quit_requested()) {
+    if (o.demo && !game::demo.step(engine)) {
+      demo_over = true;
+      exit_code = game::demo_result;
+      break;
+    }
+    float dt = o.dt;
+    if (!o.headless) {
+      Clock::time_point now = Clock::now();
+      dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+      last = now;
+    }
+    engine.step(dt);
+    ++frame;
+  }
+  if (o.demo && !demo_over) {
+    std::printf("demo: stopped after %lld frames before the end\n", frame);
+    exit_code = 1;
+  }
+
+  if (!o.screenshot.empty()) {
+    int w = 1280, h = 720;
+    if (hh::Platform* p = engine.platform()) {
+      w = p->width();
+      h = p->height();
+    }
+    if (!hh::sdl::render_screenshot(engine, o.screenshot, w, h) && exit_code == 0) exit_code = 1;
+  }
+  return exit_code;
+}

@@ -70,18 +70,19 @@ DrawItem append_polyline(DrawList& L, const std::vector<Vec2>& pts, const std::v
     L.indices.push_back(c);
   };
   auto segments_for = [](float r) { return std::clamp(static_cast<int>(r * 0.5f) + 4, 4, 16); };
-  // A fan around c from the vertex `from` to the vertex `to`, turning by pi from angle a0 (sign s).
+  // A half disc around c from the vertex `from` to the vertex `to`, turning by pi from angle a0
+  // (sign s). It fans out from `from` rather than from c, so that the edge it shares with the strip
+  // is whole on both sides (a vertex in the middle of an edge leaves cracks in some rasterisers).
   auto half_disc = [&](Vec2 c, float r, Color col, float a0, float s, int from, int to) {
     int segs = segments_for(r);
-    int centre = vertex(c, col);
-    int prev = from;
+    int prev = -1;
     for (int k = 1; k < segs; ++k) {
       float a = a0 + s * 3.14159265f * static_cast<float>(k) / static_cast<float>(segs);
       int v = vertex(c + Vec2(std::cos(a), std::sin(a)) * r, col);
-      tri(centre, prev, v);
+      if (prev >= 0) tri(from, prev, v);
       prev = v;
     }
-    tri(centre, prev, to);
+    tri(from, prev, to);
   };
 
   const size_t n = keep.size();

@@ -24,6 +24,8 @@ void FeatureDemo::reflect(hh::Reflect<FeatureDemo>& r) {
 }
 
 void FeatureDemo::start() {
+  // Reached from the boot scene, the demo takes the loading overlay over like any scene: it hides it.
+  if (hh::Object* overlay = engine().find_with_tag("Loading")) overlay->set_active(false);
   if (hh::Object* b = PulseTarget.get())
     engine().tweens().scale(b, b->transform().local_scale() * 1.1f, 0.3f).ease(hh::Ease::Linear).ping_pong();
   if (hh::LineRenderer* w = Wave.get()) wave_base_ = w->points;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/app/log.h"
 
@@ -42,6 +43,7 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string font_file)
   if (SDL_GetRendererInfo(r_, &info) == 0) {
     int m = std::min(info.max_texture_width, info.max_texture_height);
     if (m > 0) max_tex_ = std::min(m, 4096);
+    snap_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::strcmp(info.name, "software") == 0);
   }
 }
 
@@ -126,19 +128,25 @@ SdlDraw::Tex* SdlDraw::sprite_texture(SpriteRef s, float want_w, float want_h, F
   };
   for (auto& t : e->sizes)
     if (t.key == W) return use(t);
-  if (e->sizes.empty()) return rasterise(*e, W);
-  // Asked for this exact size in the previous frame too: it is settling, make it sharp.
+  if (e->sizes.empty() || e->first_frame == frame_) {
+    e->first_frame = frame_;
+    return rasterise(*e, W);
+  }
+  // A size that stays for a few frames has settled: make it sharp, at its own size.
   Miss* slot = nullptr;
   for (auto& m : e->misses)
     if (m.w == W) slot = &m;
-  if (slot && slot->frame + 1 == frame_) return rasterise(*e, W);
   if (!slot) {
     slot = &e->misses[0];
     for (auto& m : e->misses)
       if (m.frame < slot->frame) slot = &m;
-    slot->w = W;
+    *slot = {W, 0, 0};
   }
-  slot->frame = frame_;
+  if (slot->frame != frame_) {
+    slot->streak = slot->frame + 1 == frame_ ? slot->streak + 1 : 1;
+    slot->frame = frame_;
+  }
+  if (slot->streak >= kSettleFrames) return rasterise(*e, W);
   // Changing size (a pulse, a zoom): the nearest step at or above.
   int B = std::min(bucket_width(W), std::max(W, static_cast<int>(limit * e->src_w)));
   Tex* best = nullptr;
@@ -176,12 +184,21 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
   if (angle < 0) angle += 360.0f;
   if (angle < 0.01f || angle > 359.99f) angle = 0;
   SDL_RendererFlip flip = it.flip_v ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-  if (angle == 0 && !it.flip_v && std::abs(static_cast<float>(src.w) - it.size.x) < 0.5f &&
-      std::abs(static_cast<float>(src.h) - it.size.y) < 0.5f) {
-    // Drawn at the raster's own size: a plain blit on whole pixels (the software renderer's fast path).
-    SDL_Rect dst{round_px(it.center.x - static_cast<float>(src.w) * 0.5f),
-                 round_px(it.center.y - static_cast<float>(src.h) * 0.5f), src.w, src.h};
-    SDL_RenderCopy(r_, t->tex, &src, &dst);
+  if (angle == 0) {
+    // Upright: whole-pixel edges, so that neighbours (tiles, a bar and its frame) meet without a seam;
+    // at the raster's own size this is a plain blit, the software renderer's fast path.
+    SDL_Rect dst;
+    if (std::abs(static_cast<float>(src.w) - it.size.x) < 0.5f && std::abs(static_cast<float>(src.h) - it.size.y) < 0.5f) {
+      dst = {round_px(it.center.x - static_cast<float>(src.w) * 0.5f), round_px(it.center.y - static_cast<float>(src.h) * 0.5f),
+             src.w, src.h};
+    } else {
+      int left = round_px(it.center.x - it.size.x * 0.5f), right = round_px(it.center.x + it.size.x * 0.5f);
+      int top = round_px(it.center.y - it.size.y * 0.5f), bottom = round_px(it.center.y + it.size.y * 0.5f);
+      dst = {left, top, right - left, bottom - top};
+    }
+    if (dst.w <= 0 || dst.h <= 0) return;
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r_, t->tex, &src, &dst);
+    else SDL_RenderCopyEx(r_, t->tex, &src, &dst, 0.0, nullptr, flip);
     return;
   }
   SDL_FRect dst{it.center.x - it.size.x * 0.5f, it.center.y - it.size.y * 0.5f, it.size.x, it.size.y};
@@ -206,7 +223,9 @@ void SdlDraw::draw_mesh(const DrawList& L, const DrawItem& it) {
   v.resize(it.vertex_count);
   for (uint32_t i = 0; i < it.vertex_count; ++i) {
     const DrawVertex& d = L.vertices[it.first_vertex + i];
-    v[i].position = {d.pos.x, d.pos.y};
+    // SDL's software triangle filler leaves one-pixel cracks between triangles that share an edge at
+    // a fractional position; on whole pixels their edges meet exactly.
+    v[i].position = snap_ ? SDL_FPoint{std::round(d.pos.x), std::round(d.pos.y)} : SDL_FPoint{d.pos.x, d.pos.y};
     v[i].color = sdl_color(d.color);
     if (s) v[i].tex_coord = {(s->rx + d.uv.x * s->rw) / e->src_w, (s->ry + d.uv.y * s->rh) / e->src_h};
     else v[i].tex_coord = {0, 0};

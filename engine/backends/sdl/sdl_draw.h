@@ -36,9 +36,11 @@ class SdlDraw {
   void draw(const DrawList& list);            // the whole frame, into the renderer's target
   const DrawStats& stats() const { return stats_; }
   void set_texture_budget(size_t bytes) { budget_ = bytes; }  // sprite textures kept (LRU)
-  // The SVG raster width used for a sprite whose whole region should be `want` pixels wide:
-  // an exact size when that size has been asked for twice in a row, else a step above.
+  // Sprites are rasterised at the size they are drawn: exactly, when the file is new this frame or
+  // a size has been asked for kSettleFrames frames in a row; else (a pulse, a zoom) at the step at
+  // or above the size, from bucket_width(), so a changing size reuses a few textures.
   static int bucket_width(int px);
+  static constexpr int kSettleFrames = 6;
 
  private:
   struct Tex {
@@ -51,11 +53,13 @@ class SdlDraw {
   struct Miss {
     int w = 0;
     uint64_t frame = 0;
+    int streak = 0;               // frames in a row this size was asked for
   };
   struct FileEntry {
     std::string file;
     float src_w = 0, src_h = 0;
     bool failed = false;
+    uint64_t first_frame = 0;     // the frame it was first drawn in
     std::vector<Tex> sizes;
     Miss misses[8];
   };
@@ -80,6 +84,7 @@ class SdlDraw {
   std::string font_file_;
   bool ttf_ok_ = false;
   bool font_warned_ = false;
+  bool snap_ = false;             // mesh vertices on whole pixels (the software renderer)
   int max_tex_ = 4096;
   size_t budget_ = 96u << 20;
   uint64_t frame_ = 0;

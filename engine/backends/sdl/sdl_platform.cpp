@@ -33,6 +33,23 @@ void trace_first_frame() {
   std::fflush(stdout);
 }
 
+// Whether drawing on the GPU is worth it. On a Linux desktop without a DRM device (a virtual display,
+// a container) OpenGL is emulated on the CPU, which is several times slower than SDL's software
+// renderer and loads far more memory; everywhere else, and when SDL_RENDER_DRIVER is set, yes.
+bool gpu_present() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (const char* d = std::getenv("SDL_RENDER_DRIVER"); d && *d) return true;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return true;
+#endif
+}
+
 class WindowPlatform final : public Platform {
  public:
   WindowPlatform(SDL_Window* w, SDL_Renderer* r, bool vsync, int refresh_hz)
@@ -158,6 +175,16 @@ class WindowPlatform final : public Platform {
       }
     }
     pace();
+    if (trace_fps_) {
+      ++fps_frames_;
+      Uint64 now = SDL_GetTicks64();
+      if (now - fps_since_ >= 1000) {
+        std::printf("hh-fps %d\n", fps_frames_);
+        std::fflush(stdout);
+        fps_frames_ = 0;
+        fps_since_ = now;
+      }
+    }
   }
 
   int width() const override { return width_; }
@@ -188,12 +215,28 @@ class WindowPlatform final : public Platform {
   Vec2 from_window(int x, int y) const { return {static_cast<float>(x) * sx_, static_cast<float>(y) * sy_}; }
   Vec2 from_finger(float x, float y) const { return {x * static_cast<float>(width_), y * static_cast<float>(height_)}; }
 
-  // Never faster than the display: vsync waits in the present; without it (or while hidden) we sleep.
+  // Never faster than the display. A present that waits for vsync paces the loop by itself, and a
+  // sleep on top of it could miss a refresh; so the loop trusts vsync until presents are seen to come
+  // faster than the display refreshes (no vsync, a virtual display), then sleeps to a deadline.
   void pace() {
+    const Uint64 now = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    double target = hidden_ ? 100.0 : period_ms_;
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last_present_) * 1000.0 / freq;
-    if (elapsed < target - 1.0) SDL_Delay(static_cast<Uint32>(target - elapsed));
+    const double target_ms = hidden_ ? 100.0 : period_ms_;
+    if (vsync_ && !hidden_) {
+      double since = static_cast<double>(now - last_present_) * 1000.0 / freq;
+      last_present_ = now;
+      fast_frames_ = since < 0.7 * period_ms_ ? fast_frames_ + 1 : 0;
+      if (fast_frames_ < 10) return;
+      vsync_ = false;
+      log::info("sdl: presents do not wait for the display; the loop sleeps between frames");
+    }
+    const Uint64 step = static_cast<Uint64>(target_ms * freq / 1000.0);
+    if (deadline_ == 0 || now > deadline_ + step) deadline_ = now;  // the first frame, or far behind
+    deadline_ += step;
+    if (now < deadline_) {
+      double wait = static_cast<double>(deadline_ - now) * 1000.0 / freq;
+      if (wait >= 1.0) SDL_Delay(static_cast<Uint32>(wait));
+    }
     last_present_ = SDL_GetPerformanceCounter();
   }
 
@@ -203,10 +246,16 @@ class WindowPlatform final : public Platform {
   bool vsync_;
   double period_ms_;
   Uint64 last_present_ = 0;
+  Uint64 deadline_ = 0;
+  int fast_frames_ = 0;
   int width_ = 1, height_ = 1;
   float sx_ = 1, sy_ = 1;
   bool hidden_ = false;
   bool presented_ = false;
+  // HH_TRACE_FPS=1 prints the frames presented each second.
+  bool trace_fps_ = std::getenv("HH_TRACE_FPS") && std::strcmp(std::getenv("HH_TRACE_FPS"), "1") == 0;
+  int fps_frames_ = 0;
+  Uint64 fps_since_ = 0;
   bool down_ = false;
   SDL_FingerID finger_ = -1;
   Vec2 last_{0, 0};
@@ -241,10 +290,17 @@ std::unique_ptr<Platform> create_window_platform(const WindowOptions& opt) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(win, 320, 180);
-  SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* r = nullptr;
+  if (gpu_present()) {
+    r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) log::warning(std::string("sdl: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+  } else {
+    log::info("sdl: no graphics device; drawing with the software renderer (SDL_RENDER_DRIVER=opengl forces GL)");
+  }
   if (!r) {
-    log::warning(std::string("sdl: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-    r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    // Straight into the window's own framebuffer: OpenGL in software would cost far more.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
   }
   if (!r) {
     log::error(std::string("sdl: cannot create a renderer: ") + SDL_GetError());
@@ -264,40 +320,122 @@ std::unique_ptr<Platform> create_window_platform(const WindowOptions& opt) {
   return std::make_unique<WindowPlatform>(win, r, vsync, hz);
 }
 
-bool render_screenshot(Engine& engine, const std::string& png_path, int width, int height) {
+// ---- offscreen ----------------------------------------------------------------------------------
+
+Offscreen::Offscreen(int width, int height, const std::string& font_file) : width_(width), height_(height) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-    log::error("screenshot: a size of " + std::to_string(width) + "x" + std::to_string(height) + " cannot be drawn");
+    log::error("offscreen: a size of " + std::to_string(width) + "x" + std::to_string(height) + " cannot be drawn");
+    return;
+  }
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) {
+    log::error(std::string("offscreen: no surface: ") + SDL_GetError());
+    return;
+  }
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    log::error(std::string("offscreen: no software renderer: ") + SDL_GetError());
+    return;
+  }
+  draw_ = std::make_unique<SdlDraw>(renderer_, font_file);
+}
+
+Offscreen::~Offscreen() {
+  draw_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Offscreen::draw(const DrawList& list) {
+  if (!draw_) return;
+  draw_->draw(list);
+  SDL_RenderFlush(renderer_);
+}
+
+void Offscreen::draw(Engine& e) { draw(e.renderer().build(width_, height_)); }
+
+void Offscreen::set_texture_budget(size_t bytes) {
+  if (draw_) draw_->set_texture_budget(bytes);
+}
+
+const DrawStats& Offscreen::stats() const {
+  static const DrawStats none;
+  return draw_ ? draw_->stats() : none;
+}
+
+bool Offscreen::pixels(Pixels& out) const {
+  if (!surface_) return false;
+  out.width = width_;
+  out.height = height_;
+  out.argb.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  SDL_LockSurface(surface_);
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(out.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(width_),
+                static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch),
+                static_cast<size_t>(width_) * 4u);
+  SDL_UnlockSurface(surface_);
+  return true;
+}
+
+namespace {
+bool save_surface(SDL_Surface* s, const std::string& path) {
+  IMG_Init(IMG_INIT_PNG);
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (IMG_SavePNG(s, path.c_str()) != 0) {
+    log::error("png: cannot write " + path + ": " + IMG_GetError());
     return false;
   }
+  return true;
+}
+}  // namespace
+
+bool Offscreen::save_png(const std::string& path) const { return surface_ && save_surface(surface_, path); }
+
+bool write_png(const std::string& path, const Pixels& in) {
+  if (in.width <= 0 || in.height <= 0 || in.argb.size() != static_cast<size_t>(in.width) * static_cast<size_t>(in.height))
+    return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(in.argb.data()), in.width, in.height, 32,
+                                                      in.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  bool ok = save_surface(s, path);
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+bool read_png(const std::string& path, Pixels& out) {
+  IMG_Init(IMG_INIT_PNG);
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  if (!raw) {
+    log::error("png: cannot read " + path + ": " + IMG_GetError());
+    return false;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return false;
+  out.width = s->w;
+  out.height = s->h;
+  out.argb.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(out.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(s->w),
+                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
+                static_cast<size_t>(s->w) * 4u);
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+bool render_screenshot(Engine& engine, const std::string& png_path, int width, int height) {
   // The software renderer draws into a plain surface: no display, window or GPU is needed.
   if (!engine.platform() && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 0);
-  IMG_Init(IMG_INIT_PNG);
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surf) {
-    log::error(std::string("screenshot: no surface: ") + SDL_GetError());
-    return false;
-  }
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
-  if (!r) {
-    log::error(std::string("screenshot: no software renderer: ") + SDL_GetError());
-    SDL_FreeSurface(surf);
-    return false;
-  }
-  bool ok;
-  {
-    SdlDraw draw(r, engine.assets().font_file());
-    draw.draw(engine.renderer().build(width, height));
-    SDL_RenderFlush(r);
-    std::error_code ec;
-    std::filesystem::path parent = std::filesystem::path(png_path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    ok = IMG_SavePNG(surf, png_path.c_str()) == 0;
-    if (!ok) log::error("screenshot: cannot write " + png_path + ": " + IMG_GetError());
-  }
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(surf);
-  if (ok) log::info("screenshot: wrote " + png_path + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
-  return ok;
+  Offscreen target(width, height, engine.assets().font_file());
+  if (!target.ok()) return false;
+  target.draw(engine);
+  if (!target.save_png(png_path)) return false;
+  log::info("screenshot: wrote " + png_path + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+  return true;
 }
 
 }  // namespace hh::sdl

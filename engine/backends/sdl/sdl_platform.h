@@ -1,11 +1,20 @@
 // The SDL2 front ends: the desktop window, and the offscreen software renderer for screenshots.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/platform.h"
+#include "engine/render/renderer.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
 
 namespace hh::sdl {
+
+class SdlDraw;
+struct DrawStats;
 
 struct WindowOptions {
   std::string title = "Hammerhouse";
@@ -17,5 +26,38 @@ struct WindowOptions {
 std::unique_ptr<Platform> create_window_platform(const WindowOptions& opt);
 // Renders the engine's current frame offscreen with the software renderer and writes a PNG.
 bool render_screenshot(Engine& engine, const std::string& png_path, int width = 1280, int height = 720);
+
+// Pixels of an image, row by row from the top left, each 0xAARRGGBB.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<uint32_t> argb;
+  uint32_t at(int x, int y) const { return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+};
+bool read_png(const std::string& path, Pixels& out);        // false with an error line if unreadable
+bool write_png(const std::string& path, const Pixels& in);  // makes the folder if needed
+
+// A software-rendered target with no window: screenshots, tests and benchmarks draw into it.
+class Offscreen {
+ public:
+  Offscreen(int width, int height, const std::string& font_file);
+  ~Offscreen();
+  Offscreen(const Offscreen&) = delete;
+  Offscreen& operator=(const Offscreen&) = delete;
+  bool ok() const { return renderer_ != nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void draw(const DrawList& list);        // one frame, finished when it returns
+  void draw(Engine& e);                   // the engine's current frame
+  bool pixels(Pixels& out) const;
+  bool save_png(const std::string& path) const;
+  const DrawStats& stats() const;
+  void set_texture_budget(size_t bytes);  // sprite textures kept (least recently used go first)
+
+ private:
+  int width_, height_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlDraw> draw_;
+};
 
 }  // namespace hh::sdl

@@ -1,0 +1,199 @@
+// Drawing through SDL into the offscreen software target: a golden image of a small scene, the
+// letterbox bars, and the sprite cache (a pulse must not rasterise every frame).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/backends/sdl/sdl_draw.h"
+#include "engine/backends/sdl/sdl_platform.h"
+#include "engine/core/assets.h"
+#include "engine/render/render.h"
+#include "engine/time/tween.h"
+#include "tests/engine/render/render_fixture.h"
+#include "tests/support/harness.h"
+
+using namespace hh;
+using hh::test::RenderWorld;
+
+namespace {
+
+const char* const kGolden = HH_TEST_DATA_DIR "/golden/render_basic.png";
+constexpr int kW = 480, kH = 270;
+
+// Pixels that differ by more than a little in some channel; a moved or recoloured sprite makes
+// hundreds of them, antialiasing differences a handful.
+int differing_pixels(const sdl::Pixels& a, const sdl::Pixels& b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+  int n = 0;
+  for (size_t i = 0; i < a.argb.size(); ++i) {
+    uint32_t x = a.argb[i], y = b.argb[i];
+    for (int sh = 0; sh < 32; sh += 8) {
+      int d = static_cast<int>((x >> sh) & 255u) - static_cast<int>((y >> sh) & 255u);
+      if (d > 40 || d < -40) {
+        ++n;
+        break;
+      }
+    }
+  }
+  return n;
+}
+constexpr int kAllowed = kW * kH / 1000;  // 0.1 % of the picture
+
+sdl::Pixels render_golden_scene(void (*change)(Engine&) = nullptr) {
+  RenderWorld w;
+  EXPECT_TRUE(w->load_scene_now("Golden"));
+  w.frames(45);  // the comet is three quarters along, its trail behind it
+  if (change) change(*w.e);
+  sdl::Offscreen target(kW, kH, w->assets().font_file());
+  EXPECT_TRUE(target.ok());
+  target.draw(*w.e);
+  sdl::Pixels px;
+  EXPECT_TRUE(target.pixels(px));
+  return px;
+}
+
+uint32_t rgb(uint32_t argb) { return argb & 0xffffffu; }
+
+}  // namespace
+
+TEST(Offscreen, TheSmallSceneMatchesItsGoldenImage) {
+  sdl::Pixels now = render_golden_scene();
+  if (const char* u = std::getenv("HH_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+    ASSERT_TRUE(sdl::write_png(kGolden, now));
+    GTEST_SKIP() << "wrote " << kGolden << "; look at it before committing it";
+  }
+  sdl::Pixels golden;
+  ASSERT_TRUE(sdl::read_png(kGolden, golden)) << "no golden image; run with HH_UPDATE_GOLDEN=1 to write it";
+  int diff = differing_pixels(now, golden);
+  if (diff > kAllowed) sdl::write_png(::testing::TempDir() + "render_basic.actual.png", now);
+  EXPECT_LE(diff, kAllowed) << "the drawing changed; what it drew now is in " << ::testing::TempDir()
+                            << "render_basic.actual.png";
+}
+
+TEST(Offscreen, TheGoldenComparisonCatchesAMovedOrRecolouredSprite) {
+  sdl::Pixels golden;
+  ASSERT_TRUE(sdl::read_png(kGolden, golden));
+  struct Case {
+    const char* what;
+    void (*change)(Engine&);
+  };
+  const Case cases[] = {
+      {"square moved by a quarter unit",
+       [](Engine& e) { e.find("Square")->transform().set_local_position({-6.25f, 2.6f, 0}); }},
+      {"arrow recoloured",
+       [](Engine& e) { e.find("Arrow")->get_component<SpriteRenderer>()->color = Color::hex(0x3D8BFF); }},
+      {"bar filled further", [](Engine& e) { e.find("Bar")->get_component<Image>()->fill_amount = 0.75f; }},
+      {"text changed", [](Engine& e) { e.find("Label")->get_component<Text>()->text = "Good night!"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_GT(differing_pixels(render_golden_scene(c.change), golden), kAllowed);
+  }
+}
+
+TEST(Offscreen, OtherWindowShapesGetBarsInTheOutlineColour) {
+  RenderWorld w;
+  ASSERT_TRUE(w->load_scene_now("Golden"));
+  w.frames(1);
+  for (auto [width, height] : {std::pair{400, 400}, std::pair{600, 200}}) {
+    sdl::Offscreen target(width, height, "");
+    target.draw(*w.e);
+    sdl::Pixels px;
+    ASSERT_TRUE(target.pixels(px));
+    const DrawList& L = w->renderer().last();
+    EXPECT_EQ(rgb(px.at(0, 0)), 0x3B2A1Au);
+    EXPECT_EQ(rgb(px.at(width - 1, height - 1)), 0x3B2A1Au);
+    Vec2 sky = L.view.to_pixels({0, 4.7f, 0});  // an empty patch of sky
+    EXPECT_EQ(rgb(px.at(static_cast<int>(sky.x), static_cast<int>(sky.y))), 0x8FD3FFu);
+  }
+}
+
+TEST(Offscreen, APulseRasterisesOnlyAFewSizesAndASettledSpriteGetsItsOwnSize) {
+  RenderWorld w;
+  Engine& e = *w.e;
+  Object* cam = e.create_object("Main Camera");
+  cam->set_tag("MainCamera");
+  cam->add_component<Camera>();
+  Object* b = e.create_object("Button");
+  b->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_square");
+  e.tweens().scale(b, {1.2f, 1.2f, 1}, 0.3f).ping_pong();
+  sdl::Offscreen target(1280, 720, "");
+  for (int i = 0; i < 240; ++i) {  // four seconds: more than six pulses
+    w.frames(1);
+    target.draw(e);
+  }
+  uint64_t after_pulses = target.stats().rasterised;
+  EXPECT_LE(after_pulses, 6u) << "the first size, then a step or two above it";
+  for (int i = 0; i < 60; ++i) {
+    w.frames(1);
+    target.draw(e);
+  }
+  EXPECT_EQ(target.stats().rasterised, after_pulses) << "the pulse settled into textures it already has";
+
+  // Out of the pulse's range: a step above at once, its own size when it stays.
+  e.tweens().cancel_all(b);
+  b->transform().set_local_scale({1.5f, 1.5f, 1});
+  for (int i = 0; i < 30; ++i) {
+    w.frames(1);
+    target.draw(e);
+  }
+  EXPECT_EQ(target.stats().rasterised, after_pulses + 2);
+}
+
+TEST(Offscreen, OverTheBudgetOnlyWhatIsOnScreenIsKept) {
+  RenderWorld w;
+  Engine& e = *w.e;
+  Object* cam = e.create_object("Main Camera");
+  cam->set_tag("MainCamera");
+  cam->add_component<Camera>();
+  Object* a = e.create_object("A");
+  a->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_square");
+  Object* b = e.create_object("B");
+  b->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_arrow");
+  b->set_active(false);
+  sdl::Offscreen target(640, 360, "");
+  target.set_texture_budget(1);
+  target.draw(e);
+  EXPECT_EQ(target.stats().textures, 1u);
+  a->set_active(false);
+  b->set_active(true);
+  for (int i = 0; i < 3; ++i) target.draw(e);
+  EXPECT_EQ(target.stats().textures, 1u) << "the square went once the arrow replaced it";
+  sdl::Pixels px;
+  ASSERT_TRUE(target.pixels(px));
+  EXPECT_NE(rgb(px.at(320, 180)), 0x8FD3FFu) << "what is on screen is still drawn";
+}
+
+TEST(Offscreen, ABrokenSpriteFileIsReportedOnceAndDrawsNothing) {
+  RenderWorld w;
+  Engine& e = *w.e;
+  Object* cam = e.create_object("Main Camera");
+  cam->set_tag("MainCamera");
+  cam->add_component<Camera>();
+  Object* o = e.create_object("Broken");
+  o->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_broken");
+  sdl::Offscreen target(320, 180, "");
+  for (int i = 0; i < 5; ++i) target.draw(e);
+  size_t reports = 0;
+  for (const std::string& line : log::texts())
+    if (line.rfind("draw: cannot rasterise", 0) == 0 || line.find("t_broken") != std::string::npos) ++reports;
+  EXPECT_LE(reports, 2u);  // the asset's size, then the raster: each once
+  sdl::Pixels px;
+  ASSERT_TRUE(target.pixels(px));
+  EXPECT_EQ(rgb(px.at(160, 90)), 0x8FD3FFu) << "nothing drawn where it stands";
+}
+
+TEST(Offscreen, ScreenshotsOfTheDemoSceneShowIt) {
+  hh::test::Harness h;
+  ASSERT_TRUE(h.load("Demo"));
+  h.seconds(1);
+  hh::test::TempDir dir;
+  std::string file = dir.path() + "/deeper/shot.png";
+  ASSERT_TRUE(sdl::render_screenshot(h.engine(), file, 640, 360));
+  sdl::Pixels px;
+  ASSERT_TRUE(sdl::read_png(file, px));
+  EXPECT_EQ(px.width, 640);
+  EXPECT_EQ(px.height, 360);
+  EXPECT_FALSE(sdl::render_screenshot(h.engine(), file, 0, 360));
+}
