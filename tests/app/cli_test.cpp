@@ -1,0 +1,116 @@
+// The command line of the built binary: bad options, headless runs, screenshots, and the window
+// front end on a display and without one.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/harness.h"
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;  // standard output and error
+};
+
+Outcome run(const std::string& args, const std::string& env = "") {
+  hh::test::TempDir home;  // nothing of a test run lands in the real data folder
+  std::string cmd = "env " + env + " XDG_DATA_HOME=" + home.path() + " " HH_BINARY_DIR "/hammerhouse " + args + " 2>&1";
+  Outcome r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// The width and height from a PNG's header; false if it is not a PNG.
+bool png_size(const std::string& file, int& w, int& h) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char b[24] = {};
+  if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+  const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!std::equal(sig, sig + 8, b) || std::string(reinterpret_cast<char*>(b + 12), 4) != "IHDR") return false;
+  w = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
+  h = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
+  return true;
+}
+
+}  // namespace
+
+TEST(CommandLine, BadOptionsPrintTheUsageAndExitTwo) {
+  const char* bad[] = {
+      "--bogus",           "stray",
+      "--frames",          "--frames abc",
+      "--frames 0",        "--frames -3",
+      "--dt 0",            "--dt 0.5",
+      "--dt=abc",          "--seed -1",
+      "--seed 4294967296", "--ad-network wifi",
+      "--ad-latency -1",   "--ad-latency nan",
+      "--headless=yes",    "--scene",
+      "--headless --scene NoSuchScene",
+  };
+  for (const char* args : bad) {
+    SCOPED_TRACE(args);
+    Outcome r = run(args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("usage: hammerhouse"), std::string::npos) << r.out;
+  }
+}
+
+TEST(CommandLine, HelpPrintsTheUsage) {
+  Outcome r = run("--help");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("--screenshot FILE"), std::string::npos);
+}
+
+TEST(CommandLine, HeadlessRunsItsFramesAndExitsZero) {
+  for (const char* args : {"--headless --frames 5", "--headless --frames=5 --dt=0.02 --seed=7 --ad-network=no-fill --ad-latency 0"}) {
+    SCOPED_TRACE(args);
+    hh::test::TempDir data;
+    Outcome r = run(std::string(args) + " --data-dir " + data.path());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(data.path() + "/settings.db")) << "the store lives in --data-dir";
+  }
+}
+
+TEST(CommandLine, ScreenshotWritesThePngOfTheLastFrame) {
+  hh::test::TempDir dir;
+  std::string file = dir.path() + "/shots/demo.png";  // the folder is made
+  Outcome r = run("--headless --frames 30 --scene Demo --screenshot " + file);
+  EXPECT_EQ(r.code, 0) << r.out;
+  int w = 0, h = 0;
+  ASSERT_TRUE(png_size(file, w, h));
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  // A screenshot that cannot be written fails the run.
+  std::ofstream(dir.path() + "/file") << "x";
+  EXPECT_EQ(run("--headless --frames 2 --screenshot " + dir.path() + "/file/shot.png").code, 1);
+}
+
+TEST(CommandLine, TheWindowNeedsADisplay) {
+  Outcome r = run("--frames 3", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+}
+
+TEST(CommandLine, TheWindowRunsOnAnInvisibleDisplayWithSound) {
+  hh::test::TempDir dir;
+  std::string file = dir.path() + "/window.png";
+  Outcome r = run("--frames 20 --scene Demo --screenshot " + file,
+              "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HH_TRACE_FIRST_FRAME=1");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("hh-first-frame "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("the game plays silently"), std::string::npos) << "the dummy sound device opens";
+  int w = 0, h = 0;
+  ASSERT_TRUE(png_size(file, w, h));
+  EXPECT_EQ(w, 1280);  // the window's own size
+  EXPECT_EQ(h, 720);
+}
