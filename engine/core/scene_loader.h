@@ -20,7 +20,7 @@ class LoadContext {
   LoadContext(Engine& e, std::string file_path) : engine(e), file(std::move(file_path)) {}
   Engine& engine;
   std::string file;
-  std::string where = "";                 // JSON-pointer-like place in the file
+  std::string where;                      // JSON-pointer-like place in the file
   std::vector<Object*> roots;             // what paths resolve against
   int depth = 0;                          // template nesting
   // Runs after every object exists; a false return fails the load with err at the captured place.
