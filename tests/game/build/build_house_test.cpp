@@ -296,6 +296,37 @@ TEST(BuildHouse, AStrikeHammersTheNailInOnePointFourSecondsAndTheHammerWaitsForI
   EXPECT_EQ(h.sounds("hammer"), knocks + 4);
 }
 
+TEST(BuildHouse, TheSixthNailEndsTheHammeringAndTheRevealComesWithoutAnAdManager) {
+  Harness h;
+  LoadFrame(h);
+  PlaceAllParts(h);
+  Object* hammer = Hammer(h);
+  for (size_t n = 0; n < game::kNailCount; ++n) {
+    ASSERT_TRUE(StrikeNail(h, Nail(h, n))) << n;
+    h.seconds(1.5f);
+    if (n + 1 < game::kNailCount) {
+      EXPECT_TRUE(hammer->get_component<hh::Button>()->interactable);
+      h.seconds(0.6f);
+    }
+  }
+  // No hammer back, no pulse: it goes away while the scene zooms out and the bar fills.
+  EXPECT_FALSE(hammer->get_component<hh::Button>()->interactable);
+  EXPECT_EQ(h.sounds("completion"), 1u);
+  Object* bar_panel = h.find("LoadingAd");
+  EXPECT_TRUE(bar_panel->active_self());
+  h.seconds(1.0f);
+  EXPECT_GT(hammer->transform().position().x, 9.0f) << "off the screen";
+  EXPECT_LT(h.find("Canvas/Next")->transform().position().y, -5.0f) << "not yet revealed";
+  h.seconds(2.0f);
+  EXPECT_FALSE(bar_panel->active_self());
+  EXPECT_EQ(bar_panel->child(2)->get_component<hh::SpriteRenderer>()->size, (hh::Vec2{1.809581f, 0.2859682f}));
+  EXPECT_EQ(Manager(h)->PS1->play_count(), 1);
+  h.seconds(1.2f);
+  for (const char* name : {"Canvas/Home", "Canvas/Reload", "Canvas/Next"})
+    EXPECT_NEAR(h.find(name)->transform().position().y, -3.55f, 0.01f) << name;
+  EXPECT_EQ(BuildHouseManager::HouseNailsCounter, 6);
+}
+
 TEST(BuildHouse, BackKeyLeadsOnceToTheSelectionScreenWithTwoClicks) {
   Harness h;
   LoadFrame(h);
