@@ -63,7 +63,7 @@ class Engine {
   std::vector<Object*> find_all_with_tag(std::string_view tag) const;
   const std::vector<Object*>& roots() const { return roots_; }
   template <class F>
-  void for_each_object(F&& f) const;  // hierarchy order, inactive ones included
+  void for_each_object(F&& f) const;  // hierarchy order, inactive ones included; f must not add or remove objects
   template <class T>
   T* find_component() const;          // first component of type T on an active object
   // Calls an operation by name on the first component of o that has it; false if none has it.

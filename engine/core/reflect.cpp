@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/app/log.h"
 #include "engine/core/scene_loader.h"
 
 namespace hh {
@@ -68,7 +69,8 @@ const TypeInfo* TypeRegistry::find(std::type_index ti) const {
 
 TypeInfo& TypeRegistry::add_raw(std::unique_ptr<TypeInfo> info) {
   info->index = static_cast<uint32_t>(types_.size());
-  by_name_.emplace(info->name, info.get());  // the first type of a name keeps it
+  if (!by_name_.emplace(info->name, info.get()).second)  // the first type of a name keeps it
+    log::warning("types: a second type was registered as '" + info->name + "'; scene files get the first");
   types_.push_back(std::move(info));
   return *types_.back();
 }
@@ -266,7 +268,8 @@ bool Codec<Ref<Object>>::load(Ref<Object>& out, const Json& j, LoadContext& ctx,
 }
 
 bool load_component_ref(const char* type_name, const Json& j, LoadContext& ctx, std::string& err,
-                        std::function<bool(Component*)> matches, std::function<void(Component*)> assign) {
+                        const std::function<bool(Component*)>& matches,
+                        const std::function<void(Component*)>& assign) {
   if (j.is_null()) return true;
   if (!j.is_string()) {
     err = "expected an object path";

@@ -278,7 +278,8 @@ struct Codec<Ref<Object>> {
 };
 // A reference to a component: "path/to/object" names the first component of the field's type there.
 bool load_component_ref(const char* type_name, const Json& j, LoadContext& ctx, std::string& err,
-                        std::function<bool(Component*)> matches, std::function<void(Component*)> assign);
+                        const std::function<bool(Component*)>& matches,
+                        const std::function<void(Component*)>& assign);
 template <class T>
 struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static bool load(Ref<T>& out, const Json& j, LoadContext& ctx, std::string& err) {

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kFile = "settings.db";
 }
 
-Store::Store(std::string dir) {
+Store::Store(const std::string& dir) {
   if (dir.empty()) {
     open(":memory:");
     return;

@@ -13,7 +13,7 @@ namespace hh {
 
 class Store {
  public:
-  explicit Store(std::string dir);  // "" = in memory (nothing persists)
+  explicit Store(const std::string& dir);  // "" = in memory (nothing persists)
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;

@@ -164,8 +164,9 @@ void Scheduler::step() {
     invokes_due_.clear();
     for (auto& i : invokes_)
       if (!i.cancelled && i.due <= now && i.frame < frame) {
+        i.cancelled = true;  // leaves the waiting list below
         invokes_due_.push_back(std::move(i));
-        i.cancelled = true;
+        invokes_due_.back().cancelled = false;
       }
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const Invoke& i) { return i.cancelled; }),
                    invokes_.end());
