@@ -7,6 +7,8 @@
 #include "game/ads/MobAdsNetwork.h"
 #include "game/build/BuildHouseManager.h"
 #include "game/build/HammerController.h"
+#include "game/demo/DemoDriver.h"
+#include "game/game.h"
 #include "tests/game/build/frame_helpers.h"
 
 namespace {
@@ -155,6 +157,28 @@ TEST(FramePlaythrough, FromTheSelectionScreenToTheFinishedFrame) {
   EXPECT_TRUE(m->LoadingPanel->active_self());
   h.seconds(3.2f);
   EXPECT_EQ(h->scene_name(), "HouseExterior");
+}
+
+// The demo's scripted child gets from the boot scene to the frame on its own and finishes it.
+TEST(FramePlaythrough, TheDemoPlaysTheFrameFromBootToTheEnd) {
+  Harness h;
+  ASSERT_TRUE(h.boot());
+  game::autoplay::InstallDemo();  // a driver of its own, whatever ran before
+  testing::internal::CaptureStdout();
+  bool finished = false;
+  bool reached_frame = false;
+  for (int i = 0; i < 60 * 400 && !finished; ++i) {
+    finished = !game::demo.step(h.engine());
+    if (!finished) h.frame();
+    reached_frame = reached_frame || h->scene_name() == "BuildHouse";
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(reached_frame);
+  EXPECT_EQ(game::demo_result, 0);
+  EXPECT_NE(out.find("demo: BuildHouse done\n"), std::string::npos) << out;
+  EXPECT_EQ(BuildHouseManager::HousePartsCounter, 12);
+  EXPECT_EQ(BuildHouseManager::HouseNailsCounter, 6);
 }
 
 }  // namespace
