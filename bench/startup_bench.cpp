@@ -1,0 +1,118 @@
+// Start-up and memory of the real binary, measured from outside:
+//   - process start to the first frame presented in the window (needs a display: run under Xvfb),
+//   - peak memory (ru_maxrss) of the demo scene, in the window and headless.
+// Run: Xvfb :99 -screen 0 1280x720x24 -nolisten tcp & DISPLAY=:99 build/default/bench/startup_bench
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string binary() {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (self.parent_path().parent_path() / "hammerhouse").string();
+}
+
+long long now_us() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+struct Launch {
+  long long first_frame_us = -1;  // from before the fork to the first present (-1: none seen)
+  double peak_mb = 0;
+  int exit_code = -1;
+};
+
+// Runs the binary with args; reads its standard output for the first-frame line.
+Launch launch(const std::vector<std::string>& args, bool trace) {
+  Launch out;
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return out;
+  long long start = now_us();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipefd[1], 1);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    if (std::FILE* devnull = std::freopen("/dev/null", "w", stderr)) (void)devnull;
+    if (trace) setenv("HH_TRACE_FIRST_FRAME", "1", 1);
+    setenv("XDG_DATA_HOME", "/tmp/hh-startup-bench", 1);
+    std::vector<char*> argv;
+    std::string bin = binary();
+    argv.push_back(bin.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipefd[1]);
+  std::string text;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) {
+    text.append(buf, static_cast<size_t>(n));
+    size_t at = text.find("hh-first-frame ");
+    if (trace && out.first_frame_us < 0 && at != std::string::npos && text.find('\n', at) != std::string::npos)
+      out.first_frame_us = std::atoll(text.c_str() + at + 15) - start;
+  }
+  close(pipefd[0]);
+  int status = 0;
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
+  out.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  out.peak_mb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  return out;
+}
+
+bool have_display(benchmark::State& state) {
+  const char* d = std::getenv("DISPLAY");
+  if (d && *d) return true;
+  state.SkipWithError("needs a display: run under Xvfb with DISPLAY set");
+  return false;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  if (!have_display(state)) return;
+  double peak = 0;
+  for (auto _ : state) {
+    Launch l = launch({"--frames", "3"}, true);
+    if (l.first_frame_us < 0 || l.exit_code != 0) {
+      state.SkipWithError("no first frame was presented");
+      return;
+    }
+    state.SetIterationTime(static_cast<double>(l.first_frame_us) / 1e6);
+    peak = std::max(peak, l.peak_mb);
+  }
+  state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Ten seconds of the demo scene: the comet, the trail, the pulse, the bars.
+void BM_DemoPeakMemory(benchmark::State& state) {
+  const bool window = state.range(0) == 1;
+  if (window && !have_display(state)) return;
+  Launch l;
+  for (auto _ : state) {
+    std::vector<std::string> args = {"--frames", "600", "--scene", "Demo"};
+    if (!window) args.insert(args.begin(), "--headless");
+    l = launch(args, false);
+  }
+  if (l.exit_code != 0) state.SkipWithError("the run failed");
+  state.counters["peak_MB"] = l.peak_mb;
+  state.SetLabel(window ? "window" : "headless");
+}
+BENCHMARK(BM_DemoPeakMemory)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
