@@ -47,7 +47,7 @@ struct Probe : Component {
   }
 };
 
-// Only the hooks' names matter here; the events of objects named in `only` are kept.
+// The hooks recorded for objects of one name, without the name.
 inline std::vector<std::string> events_of(const std::string& name) {
   std::vector<std::string> out;
   for (auto& e : Probe::events)
