@@ -224,8 +224,37 @@ void BuildHouseManager::PulseHammer(hh::Object* hammer) {
       .ping_pong();
 }
 
+// A hammer taken while it was still flying in was pressed half off the screen: it goes back to where
+// the whole of it can be seen and taken again.
+hh::Vec3 BuildHouseManager::InView(hh::Object* o, hh::Vec3 to, float grows_to) const {
+  auto* rt = o->get_component<hh::RectTransform>();
+  hh::Camera* cam = engine().main_camera();
+  if (!rt || !cam) return to;
+  hh::Vec2 mn, sz;
+  rt->local_rect(mn, sz);
+  hh::Vec3 lo(1e9f), hi(-1e9f);
+  for (int i = 0; i < 4; ++i) {
+    hh::Vec3 c = o->transform().transform_point({mn.x + ((i & 1) ? sz.x : 0), mn.y + ((i & 2) ? sz.y : 0), 0});
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  hh::Vec3 at = o->transform().position();
+  float s = o->transform().local_scale().x;
+  float grow = s > 0 && grows_to > s ? grows_to / s : 1.0f;  // room for the pulse
+  hh::Vec3 centre = cam->transform().position();
+  float half_h = cam->ortho_size, half_w = half_h * cam->aspect;
+  for (int a = 0; a < 2; ++a) {
+    float half = a == 0 ? half_w : half_h;
+    float low = to[a] + (lo[a] - at[a]) * grow, high = to[a] + (hi[a] - at[a]) * grow;
+    if (low < centre[a] - half) to[a] += centre[a] - half - low;
+    else if (high > centre[a] + half) to[a] -= high - (centre[a] + half);
+  }
+  return to;
+}
+
 void BuildHouseManager::SendBack(hh::Object* o, hh::Vec3 to) {
   FinishGlide(o);
+  to = InView(o, to, o->name() == kHammerName ? kPulseScale : 0.0f);
   hh::TweenId id = engine().tweens().move(o, to, kGlideSeconds).ease(hh::Ease::OutQuad);
   gliding_.push_back({o->ref(), to, id});
 }

@@ -68,6 +68,7 @@ class BuildHouseManager : public SceneFlow {
   void OfferPlaces(hh::SpriteRef part_sprite, bool offer);
   // A part or the hammer let go away from a target glides back to where it was pressed.
   void SendBack(hh::Object* o, hh::Vec3 to);
+  hh::Vec3 InView(hh::Object* o, hh::Vec3 to, float grows_to) const;  // grows_to: its pulse's scale
   void FinishGlide(hh::Object* o);
 
   hh::Vec3 initialPos{0, 0, 0};

@@ -246,6 +246,28 @@ TEST(BuildHouse, HammerLetGoWithoutAStrikeGoesBackAndPulsesAgain) {
   EXPECT_NE(hammer->transform().local_scale().x, s1) << "pulsing again";
 }
 
+TEST(BuildHouse, HammerCaughtWhileFlyingInIsLetGoWhereAllOfItCanBeSeen) {
+  Harness h;
+  LoadFrame(h);
+  for (int panel = 1; panel <= 3; ++panel) {
+    h.seconds(0.8f);
+    for (Object* part : Parts(h, panel)) ASSERT_TRUE(DropPart(h, part, FreePlaceOf(h, part)));
+  }
+  h.frames(6);  // the hammer is on its way in from the right edge
+  Object* hammer = Hammer(h);
+  hh::Vec2 mn, sz;
+  hammer->get_component<hh::RectTransform>()->local_rect(mn, sz);
+  Vec3 left_edge = hammer->transform().transform_point({mn.x, mn.y + sz.y * 0.5f, 0});
+  ASSERT_LT(left_edge.x, 8.5f);
+  ASSERT_GT(left_edge.x + sz.x, 8.9f) << "partly off the screen";
+  h.press({left_edge.x + 0.2f, left_edge.y, 0});
+  ASSERT_EQ(Manager(h)->SelectedReference.get(), hammer);
+  h.release();
+  h.seconds(1.0f);
+  Vec3 right_edge = hammer->transform().transform_point({mn.x + sz.x, mn.y, 0});
+  EXPECT_LE(right_edge.x, 16.0f / 9.0f * 5.0f + 1e-3f);
+}
+
 TEST(BuildHouse, AStrikeHammersTheNailInOnePointFourSecondsAndTheHammerWaitsForIt) {
   Harness h;
   LoadFrame(h);
