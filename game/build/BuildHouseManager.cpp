@@ -21,7 +21,7 @@ int BuildHouseManager::HouseNailsCounter = 0;
 namespace {
 
 constexpr float kZoomSeconds = 1.0f;
-constexpr float kFollowRate = 10.0f;   // the dragged object closes this share of the gap per second
+constexpr float kFollowRate = 10.0f;  // the dragged object closes this share of the gap per second
 constexpr float kDragDepth = 10.0f;
 constexpr float kGlideSeconds = 0.25f;  // a part let go far from its place goes home this fast
 constexpr float kPulseScale = 1.2f;
@@ -217,11 +217,7 @@ void BuildHouseManager::Release() {
 
 void BuildHouseManager::PulseHammer(hh::Object* hammer) {
   if (!hammer) return;
-  hammer->engine()
-      .tweens()
-      .scale(hammer, hh::Vec3(kPulseScale), kPulseSeconds)
-      .ease(hh::Ease::Linear)
-      .ping_pong();
+  hammer->engine().tweens().scale(hammer, hh::Vec3(kPulseScale), kPulseSeconds).ease(hh::Ease::Linear).ping_pong();
 }
 
 // A hammer taken while it was still flying in was pressed half off the screen: it goes back to where

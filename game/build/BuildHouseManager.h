@@ -39,11 +39,11 @@ class BuildHouseManager : public SceneFlow {
   static int HouseNailsCounter;
   hh::Ref<hh::ParticleSystem> StarPS;
   hh::Ref<hh::ParticleSystem> PS1;
-  hh::SequenceHandle HandAnim1;          // the hint from the hammer to the nail, while it runs
+  hh::SequenceHandle HandAnim1;           // the hint from the hammer to the nail, while it runs
   hh::Ref<hh::Object> SelectedReference;  // what the finger drags; a controller clears it on acceptance
 
-  void MoveItems();    // the opening zoom
-  void ShowPanel();    // the first panel and its hint
+  void MoveItems();  // the opening zoom
+  void ShowPanel();  // the first panel and its hint
   // A hint that moves Hand from one object to the other, again and again; start it on this manager.
   hh::Sequence HandAnimation(hh::Ref<hh::Object> IntitialPos, hh::Ref<hh::Object> FinalPos);
   void DoneFencing();  // the closing zoom

@@ -64,11 +64,8 @@ void HousePartsController::Accept(hh::Object* place, hh::Collider* collider) {
       if (hh::Object* p = m->HouseParts2.get()) p->set_active(false);
       if (hh::Object* p = m->HouseParts3.get()) p->set_active(true);
       break;
-    case kPartCount:
-      StartHammerPhase();
-      break;
-    default:
-      break;
+    case kPartCount: StartHammerPhase(); break;
+    default: break;
   }
 }
 

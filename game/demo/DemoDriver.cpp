@@ -19,9 +19,9 @@ const std::vector<Activity>& Activities() {
 
 namespace {
 
-constexpr double kSceneSettles = 0.3;    // seconds after a scene starts before the child acts
-constexpr int kStillFrames = 15;         // a button is pressed once it has stopped moving
-constexpr double kNoWayAfter = 40.0;     // seconds in a scene with no button that leads on
+constexpr double kSceneSettles = 0.3;  // seconds after a scene starts before the child acts
+constexpr int kStillFrames = 15;       // a button is pressed once it has stopped moving
+constexpr double kNoWayAfter = 40.0;   // seconds in a scene with no button that leads on
 
 // Dialogs that stand in the way are answered first; then the way on.
 const char* const kDismiss[] = {"Decline", "PrivacyOkay"};

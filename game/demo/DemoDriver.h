@@ -11,10 +11,10 @@
 namespace game::autoplay {
 
 struct Activity {
-  std::string name;                  // printed when it is done
-  std::string scene;                 // where it is played
-  void (*plan)(Script&, Finger&);    // fills the script once the scene has started
-  float time_limit;                  // seconds of game time before it counts as failed
+  std::string name;                // printed when it is done
+  std::string scene;               // where it is played
+  void (*plan)(Script&, Finger&);  // fills the script once the scene has started
+  float time_limit;                // seconds of game time before it counts as failed
 };
 
 // Every activity the demo plays, in order. Add new activities here.

@@ -52,7 +52,9 @@ Step Wait(float seconds) {
   };
 }
 
-Step WaitUntil(std::function<bool(hh::Engine&)> done) { return [done = std::move(done)](hh::Engine& e) { return done(e); }; }
+Step WaitUntil(std::function<bool(hh::Engine&)> done) {
+  return [done = std::move(done)](hh::Engine& e) { return done(e); };
+}
 
 Step Tap(Finger& f, hh::Ref<hh::Object> target) {
   auto phase = std::make_shared<int>(0);

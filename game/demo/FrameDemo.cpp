@@ -55,7 +55,10 @@ std::vector<hh::Vec2> AroundTo(const Rect& r, hh::Vec2 p, hh::Vec2 a) {
   if (r.contains(p)) {  // inside: out by the nearest side
     float dl = p.x - r.mn.x, dr = r.mx.x - p.x, db = p.y - r.mn.y, dt = r.mx.y - p.y;
     float m = std::min({dl, dr, db, dt});
-    q = m == dl ? hh::Vec2(r.mn.x, p.y) : m == dr ? hh::Vec2(r.mx.x, p.y) : m == db ? hh::Vec2(p.x, r.mn.y) : hh::Vec2(p.x, r.mx.y);
+    q = m == dl   ? hh::Vec2(r.mn.x, p.y)
+        : m == dr ? hh::Vec2(r.mx.x, p.y)
+        : m == db ? hh::Vec2(p.x, r.mn.y)
+                  : hh::Vec2(p.x, r.mx.y);
   }
   float w = r.mx.x - r.mn.x, h = r.mx.y - r.mn.y, total = 2 * (w + h);
   const float corner_at[4] = {0, w, w + h, 2 * w + h};
@@ -165,9 +168,7 @@ Step DragPart(Finger& f, hh::Ref<hh::Object> part_ref) {
         }
         st->phase = 3;
         return false;
-      default:
-        f.up(e);
-        return true;
+      default: f.up(e); return true;
     }
   };
 }
@@ -191,7 +192,7 @@ Step StrikeNail(Finger& f, hh::Ref<hh::Object> nail_ref) {
     if (!m || !nail || !hammer) return true;
     auto* box = nail->get_component<hh::BoxCollider>();
     switch (st->phase) {
-      case 0: {  // the hammer is back and still: pick it up
+      case 0: {                                    // the hammer is back and still: pick it up
         if (!box || !box->enabled()) return true;  // already struck
         auto* button = hammer->get_component<hh::Button>();
         hh::Vec3 p = hammer->transform().position();
@@ -215,7 +216,8 @@ Step StrikeNail(Finger& f, hh::Ref<hh::Object> nail_ref) {
         }
         st->offset = hammer->child(0)->transform().position() - hammer->transform().position();
         st->offset.z = 0;
-        for (hh::Vec3 p : HammerHeadRoute(m->House.get(), f.at() + st->offset, nail)) st->route.push_back(p - st->offset);
+        for (hh::Vec3 p : HammerHeadRoute(m->House.get(), f.at() + st->offset, nail))
+          st->route.push_back(p - st->offset);
         st->next = 0;
         st->since = e.time();
         st->phase = 2;
@@ -238,9 +240,7 @@ Step StrikeNail(Finger& f, hh::Ref<hh::Object> nail_ref) {
         }
         st->phase = 4;
         return false;
-      default:
-        f.up(e);
-        return true;
+      default: f.up(e); return true;
     }
   };
 }
@@ -282,7 +282,8 @@ std::vector<hh::Vec3> HammerHeadRoute(const hh::Object* house, hh::Vec3 head, co
   hh::Vec2 h(head);
   if (Clear(obstacles, h, target)) return {At(target)};
   Rect ring = frame.grown(0.6f);
-  const hh::Vec2 sides[4] = {{ring.mx.x, target.y}, {ring.mn.x, target.y}, {target.x, ring.mn.y}, {target.x, ring.mx.y}};
+  const hh::Vec2 sides[4] = {
+      {ring.mx.x, target.y}, {ring.mn.x, target.y}, {target.x, ring.mn.y}, {target.x, ring.mx.y}};
   for (hh::Vec2 a : sides) {
     if (!Clear(obstacles, a, target)) continue;
     std::vector<hh::Vec2> way = AroundTo(ring, h, a);

@@ -142,8 +142,8 @@ TEST(FramePlaythrough, FromTheSelectionScreenToTheFinishedFrame) {
   EXPECT_TRUE(h.logged("HandleInterstitialOpened event received"));
   if (Object* close = ActiveNamed(h, "Close")) h.click(close);
   h.seconds(0.5f);
-  for (auto [name, scene] : {std::pair{"Canvas/Home", "Main"}, {"Canvas/Reload", "BuildHouse"},
-                             {"Canvas/Next", "HouseExterior"}}) {
+  for (auto [name, scene] :
+       {std::pair{"Canvas/Home", "Main"}, {"Canvas/Reload", "BuildHouse"}, {"Canvas/Next", "HouseExterior"}}) {
     Object* b = h.find(name);
     EXPECT_NEAR(b->transform().position().y, -3.55f, 0.01f) << name;
     EXPECT_EQ(ButtonFor(h, "LoadSelectedLevel", scene), b) << name;
