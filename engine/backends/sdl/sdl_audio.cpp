@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -174,7 +176,29 @@ class MixerAudio final : public AudioDevice {
 
 }  // namespace
 
+namespace {
+// On a Linux desktop with no sound card and no sound server, every SDL driver fails, and ALSA's
+// attempt prints a screenful to standard error: look first, and say it in one line.
+bool sound_output_possible() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec) || std::getenv("PULSE_SERVER")) return true;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+    for (const char* sock : {"/pulse/native", "/pipewire-0"})
+      if (std::filesystem::exists(std::string(run) + sock, ec)) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+}  // namespace
+
 std::unique_ptr<AudioDevice> create_audio(Engine& e) {
+  if (!sound_output_possible()) {
+    log::warning("audio: no sound device (no sound card and no sound server); the game plays silently");
+    return std::make_unique<AudioDevice>(e);
+  }
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::warning(std::string("audio: no sound device (") + SDL_GetError() + "); the game plays silently");
     return std::make_unique<AudioDevice>(e);

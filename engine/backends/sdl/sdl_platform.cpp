@@ -290,6 +290,7 @@ std::unique_ptr<Platform> create_window_platform(const WindowOptions& opt) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(win, 320, 180);
+  SDL_EnableScreenSaver();  // SDL keeps the screen awake by default; the game decides (app().set_screen_never_sleeps)
   SDL_Renderer* r = nullptr;
   if (gpu_present()) {
     r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

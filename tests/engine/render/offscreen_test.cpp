@@ -197,3 +197,43 @@ TEST(Offscreen, ScreenshotsOfTheDemoSceneShowIt) {
   EXPECT_EQ(px.height, 360);
   EXPECT_FALSE(sdl::render_screenshot(h.engine(), file, 0, 360));
 }
+
+TEST(Offscreen, ASheetSpriteShowsOnlyItsRegionOfTheSheet) {
+  RenderWorld w;
+  Engine& e = *w.e;
+  Object* cam = e.create_object("Main Camera");
+  cam->set_tag("MainCamera");
+  cam->add_component<Camera>();
+  SpriteRef arrow = e.assets().sprite("t_arrow");  // 120 x 60: the head is its right half
+  Sprite head = *arrow;
+  head.name = "head";
+  head.sheet = "t_arrow";
+  head.rx = 60;
+  head.rw = 60;
+  Object* o = e.create_object("Sprite");
+  auto* sr = o->add_component<SpriteRenderer>();
+  auto draw = [&](SpriteRef s, float x) {
+    sr->sprite = s;
+    o->transform().set_local_position({x, 0, 0});
+    sdl::Offscreen target(480, 270, "");
+    target.draw(e);
+    sdl::Pixels px;
+    target.pixels(px);
+    return px;
+  };
+  sdl::Pixels whole = draw(arrow, -0.3f);  // its head now lies over [-0.3, 0.3]
+  sdl::Pixels part = draw(&head, 0.0f);
+  const DrawList& L = e.renderer().last();
+  Vec2 a = L.view.to_pixels({-0.3f, 0.3f, 0}), b = L.view.to_pixels({0.3f, -0.3f, 0});
+  int inside = 0, same = 0, tail = 0;
+  for (int y = static_cast<int>(a.y) + 1; y < static_cast<int>(b.y) - 1; ++y) {
+    for (int x = static_cast<int>(a.x) + 1; x < static_cast<int>(b.x) - 1; ++x) {
+      ++inside;
+      if (whole.at(x, y) == part.at(x, y)) ++same;
+    }
+    for (int x = static_cast<int>(a.x) - 14; x < static_cast<int>(a.x) - 2; ++x)
+      if (rgb(whole.at(x, y)) != 0x8FD3FFu && rgb(part.at(x, y)) == 0x8FD3FFu) ++tail;
+  }
+  EXPECT_GT(same, inside * 95 / 100) << "the head is drawn as the sheet has it";
+  EXPECT_GT(tail, 20) << "the tail, outside the region, is not drawn";
+}
