@@ -90,13 +90,7 @@ class WindowPlatform final : public Platform {
               hidden_ = false;
               break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-              // A drag must not stay stuck when the window loses the pointer.
-              if (down_) {
-                in.set_pointer(last_, false);
-                down_ = false;
-                finger_ = -1;
-              }
-              in.set_back(false);
+              cancel_pointer(in);
               break;
             default:
               break;
@@ -151,6 +145,7 @@ class WindowPlatform final : public Platform {
           if (is_back(ev.key.keysym)) in.set_back(false);
           break;
         case SDL_APP_WILLENTERBACKGROUND:
+          cancel_pointer(in);
           if (Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_Pause(-1);
           hidden_ = true;
           break;
@@ -196,6 +191,18 @@ class WindowPlatform final : public Platform {
   bool screenshot(Engine& e, const std::string& path) override { return render_screenshot(e, path, width_, height_); }
 
  private:
+  // A press the window will never see the end of (focus lost, the app sent away) is let go far off
+  // screen: a drag is put back and no button under the finger is clicked.
+  void cancel_pointer(Input& in) {
+    if (down_) {
+      last_ = {-100000.0f, -100000.0f};
+      in.set_pointer(last_, false);
+      down_ = false;
+      finger_ = -1;
+    }
+    in.set_back(false);
+  }
+
   static bool is_back(const SDL_Keysym& k) {
     return k.sym == SDLK_ESCAPE || k.sym == SDLK_AC_BACK || k.scancode == SDL_SCANCODE_AC_BACK;
   }
