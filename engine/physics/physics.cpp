@@ -30,15 +30,16 @@ std::optional<float> ray_box(Vec3 o, Vec3 d, Vec3 mn, Vec3 mx) {
   return t0;
 }
 
+// World bounds of a local box: the centre moved, the half extents through the absolute matrix.
 void corners_bounds(const Transform& t, Vec3 mn, Vec3 mx, Vec3& out_min, Vec3& out_max) {
-  out_min = Vec3(std::numeric_limits<float>::max());
-  out_max = Vec3(-std::numeric_limits<float>::max());
-  for (int i = 0; i < 8; ++i) {
-    Vec3 c{(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z};
-    Vec3 w = t.transform_point(c);
-    out_min = glm::min(out_min, w);
-    out_max = glm::max(out_max, w);
-  }
+  const Mat4& m = t.world_matrix();
+  Vec3 c = Vec3(m * Vec4((mn + mx) * 0.5f, 1));
+  Vec3 h = (mx - mn) * 0.5f;
+  Vec3 e{std::fabs(m[0][0]) * h.x + std::fabs(m[1][0]) * h.y + std::fabs(m[2][0]) * h.z,
+         std::fabs(m[0][1]) * h.x + std::fabs(m[1][1]) * h.y + std::fabs(m[2][1]) * h.z,
+         std::fabs(m[0][2]) * h.x + std::fabs(m[1][2]) * h.y + std::fabs(m[2][2]) * h.z};
+  out_min = c - e;
+  out_max = c + e;
 }
 
 bool usable(const Collider* c) { return c && c->active_and_enabled() && !c->object().destroyed(); }
@@ -217,8 +218,12 @@ void Physics::triggers() {
   }
   // Each collider's world shape once per frame, then the pairs with a trigger in them.
   shapes_.clear();
+  // Only the kinds (2D, 3D) that hold a trigger can meet one.
+  bool trigger_2d = false, trigger_3d = false;
+  for (Collider* c : colliders_)
+    if (c->is_trigger && usable(c)) (c->is_2d() ? trigger_2d : trigger_3d) = true;
   for (Collider* c : colliders_) {
-    if (!usable(c)) continue;
+    if (!usable(c) || !(c->is_2d() ? trigger_2d : trigger_3d)) continue;
     Shape s{c, {}, {}, {}, c->is_2d(), c->is_trigger};
     if (s.is_2d) {
       c->world_corners_2d(s.corners);
