@@ -21,4 +21,9 @@ if [ "${HH_SKIP_SANITIZERS:-0}" != "1" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp"
   ctest --preset asan -j "$jobs"
+
+  # The ads run their events on a worker thread: ThreadSanitizer checks the hand-over.
+  cmake --preset tsan >/dev/null
+  cmake --build build/tsan -j "$jobs" --target test_sdk test_game_ads
+  TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -R "test_sdk|test_game_ads"
 fi
