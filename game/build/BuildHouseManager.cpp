@@ -10,6 +10,7 @@
 #include "game/ads/MobAdsNetwork.h"
 #include "game/build/HammerController.h"
 #include "game/build/HousePartsController.h"
+#include "game/shell/Pulse.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIAnimator.h"
 
@@ -25,7 +26,6 @@ constexpr float kFollowRate = 10.0f;  // the dragged object closes this share of
 constexpr float kDragDepth = 10.0f;
 constexpr float kGlideSeconds = 0.25f;  // a part let go far from its place goes home this fast
 constexpr float kPulseScale = 1.2f;
-constexpr float kPulseSeconds = 0.3f;
 constexpr const char* kPartName = "Part";
 constexpr const char* kHammerName = "Hammer";
 
@@ -215,10 +215,7 @@ void BuildHouseManager::Release() {
   SelectedReference.reset();
 }
 
-void BuildHouseManager::PulseHammer(hh::Object* hammer) {
-  if (!hammer) return;
-  hammer->engine().tweens().scale(hammer, hh::Vec3(kPulseScale), kPulseSeconds).ease(hh::Ease::Linear).ping_pong();
-}
+void BuildHouseManager::PulseHammer(hh::Object* hammer) { Pulse(hammer, kPulseScale); }
 
 // A hammer taken while it was still flying in was pressed half off the screen: it goes back to where
 // the whole of it can be seen and taken again.

@@ -20,11 +20,6 @@ constexpr float kRaised = 30.0f;
 constexpr float kDown = -8.0f;
 const hh::Vec3 kBesideNail{-1.3f, -0.35f, 0};
 
-void PlayTweenOn(hh::Object* o, int i) {
-  if (o)
-    if (auto* anim = o->get_component<UIAnimator>()) anim->PlayTween(i);
-}
-
 }  // namespace
 
 void HammerController::reflect(hh::Reflect<HammerController>& r) {
@@ -113,7 +108,7 @@ void HammerController::Finish(hh::Object* nail) {
     return;
   }
   if (auto* b = get_component<hh::Button>()) b->set_interactable(true);
-  PlayTweenOn(&object(), 0);
+  UIAnimator::PlayOn(&object(), 0);
   BuildHouseManager::PulseHammer(&object());
 }
 
@@ -121,7 +116,7 @@ void HammerController::Finish(hh::Object* nail) {
 
 void HammerController::StartCompletion() {
   BuildHouseManager* m = Manager.get();
-  PlayTweenOn(&object(), 1);
+  UIAnimator::PlayOn(&object(), 1);
   if (m) m->DoneFencing();
   if (hh::Object* bar_panel = m ? m->LoadingAd.get() : nullptr) bar_panel->set_active(true);
   engine()
@@ -151,9 +146,9 @@ void HammerController::ShowAdInt() {
   if (!m) return;
   if (hh::Object* bar_panel = m->LoadingAd.get()) bar_panel->set_active(false);
   if (hh::ParticleSystem* ps = m->PS1.get()) ps->play();
-  PlayTweenOn(m->Home.get(), 0);
-  PlayTweenOn(m->Next.get(), 0);
-  PlayTweenOn(m->Reload.get(), 0);
+  UIAnimator::PlayOn(m->Home.get(), 0);
+  UIAnimator::PlayOn(m->Next.get(), 0);
+  UIAnimator::PlayOn(m->Reload.get(), 0);
 }
 
 }  // namespace game

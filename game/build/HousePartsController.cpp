@@ -73,8 +73,7 @@ void HousePartsController::StartHammerPhase() {
   BuildHouseManager* m = Manager.get();
   if (hh::Object* p = m->HouseParts3.get()) p->set_active(false);
   hh::Object* hammer = m->Hammer.get();
-  if (hammer)
-    if (auto* anim = hammer->get_component<UIAnimator>()) anim->PlayTween(0);
+  UIAnimator::PlayOn(hammer, 0);
   m->HandAnim1 = engine().scheduler().start(m, m->HandAnimation(m->Hammer, m->Nail));
   BuildHouseManager::PulseHammer(hammer);
   hh::Object* house = m->House.get();

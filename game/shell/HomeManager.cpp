@@ -6,6 +6,7 @@
 #include "engine/storage/store.h"
 #include "engine/time/tween.h"
 #include "game/ads/MobAdsNetwork.h"
+#include "game/shell/Pulse.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIAnimator.h"
 
@@ -16,10 +17,7 @@ bool HomeManager::isPanelShown = false;
 
 namespace {
 
-void Play(const hh::Ref<hh::Object>& o, int description) {
-  if (hh::Object* obj = o.get())
-    if (auto* anim = obj->get_component<UIAnimator>()) anim->PlayTween(description);
-}
+void Play(const hh::Ref<hh::Object>& o, int description) { UIAnimator::PlayOn(o.get(), description); }
 
 }  // namespace
 
@@ -67,8 +65,7 @@ void HomeManager::start() {
   engine().app().set_screen_never_sleeps(true);
   engine().app().set_multitouch(false);
 
-  if (hh::Object* play = PlayButton.get())
-    engine().tweens().scale(play, {1.2f, 1.2f, 1.2f}, 0.3f).ease(hh::Ease::Linear).ping_pong();
+  Pulse(PlayButton.get(), 1.2f);
 
   Play(PlayButton, 0);
   Play(Title, 0);

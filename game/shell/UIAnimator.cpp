@@ -28,6 +28,11 @@ void UIAnimator::on_enable() {
   rectTransform = get_component<hh::RectTransform>();
 }
 
+void UIAnimator::PlayOn(hh::Object* o, int i) {
+  if (o)
+    if (auto* anim = o->get_component<UIAnimator>()) anim->PlayTween(i);
+}
+
 void UIAnimator::PlayTween(int i) {
   if (i < 0 || static_cast<size_t>(i) >= tweenProperties.size()) {
     hh::log::warning("UIAnimator: '" + object().path() + "' has no tween " + std::to_string(i));

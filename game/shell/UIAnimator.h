@@ -31,6 +31,8 @@ class UIAnimator : public hh::Component {
   std::vector<TweenProperties> tweenProperties;
 
   void PlayTween(int i);
+  // Plays description i of o's animator; nothing if o is gone or has none.
+  static void PlayOn(hh::Object* o, int i);
   void on_enable() override;
   static void reflect(hh::Reflect<UIAnimator>& r);
 

@@ -1,0 +1,16 @@
+// The pulse that marks what the child should touch next: an endless ping-pong of the object's local
+// scale to a factor on every axis, linear.
+#pragma once
+#include "engine/core/engine.h"
+#include "engine/time/tween.h"
+
+namespace game {
+
+inline constexpr float kPulseLegSeconds = 0.3f;
+
+inline hh::TweenId Pulse(hh::Object* o, float factor, float leg_seconds = kPulseLegSeconds) {
+  if (!o) return {};
+  return o->engine().tweens().scale(o, hh::Vec3(factor), leg_seconds).ease(hh::Ease::Linear).ping_pong();
+}
+
+}  // namespace game
