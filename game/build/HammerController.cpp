@@ -1,7 +1,5 @@
 #include "game/build/HammerController.h"
 
-#include <limits>
-
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "engine/time/tween.h"
@@ -48,8 +46,7 @@ void HammerController::update() {
   hh::Camera* cam = engine().main_camera();
   if (!head || !cam) return;
   hh::Vec3 s = cam->world_to_screen(head->transform().position());
-  hit = engine().physics().raycast(cam->screen_point_to_ray({s.x, s.y}), std::numeric_limits<float>::infinity(),
-                                   CurrentlySelectedLayer);
+  hit = engine().physics().raycast_screen({s.x, s.y}, CurrentlySelectedLayer);
   if (!hit) return;
   hh::Collider* col = hit->collider.get();
   hh::Object* nail = hit->object.get();

@@ -1,7 +1,5 @@
 #include "game/build/HousePartsController.h"
 
-#include <limits>
-
 #include "engine/app/log.h"
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
@@ -31,8 +29,7 @@ void HousePartsController::update() {
   hh::Camera* cam = engine().main_camera();
   if (!cam) return;
   hh::Vec3 s = cam->world_to_screen(dragged->transform().position());
-  hit = engine().physics().raycast(cam->screen_point_to_ray({s.x, s.y}), std::numeric_limits<float>::infinity(),
-                                   CurrentlySelectedLayer);
+  hit = engine().physics().raycast_screen({s.x, s.y}, CurrentlySelectedLayer);
   if (!hit) return;
   hh::Object* place = hit->object.get();
   auto* sr = place ? place->get_component<hh::SpriteRenderer>() : nullptr;
