@@ -27,16 +27,14 @@ void HomeManager::reflect(hh::Reflect<HomeManager>& r) {
       .field("MiniGamesPannel", &HomeManager::MiniGamesPannel)
       .field("MiniGameButton", &HomeManager::MiniGameButton)
       .field("loadingPrefab", &HomeManager::loadingPrefab)
-      .field("PrivacyPolicyPanal", &HomeManager::PrivacyPolicyPanal)
-      .field("LoadingPanel", &HomeManager::LoadingPanel)
-      .field("FillImage", &HomeManager::FillImage);
+      .field("PrivacyPolicyPanal", &HomeManager::PrivacyPolicyPanal);
+  reflect_overlay(r);
   r.op("LoadSelectionScene", &HomeManager::LoadSelectionScene)
       .op("LoadPuzzleScene", &HomeManager::LoadPuzzleScene)
       .op("LoadPictureScene", &HomeManager::LoadPictureScene)
       .op("LoadNextScene", &HomeManager::LoadNextScene)
       .op("LoadNextScenePuzzle", &HomeManager::LoadNextScenePuzzle)
       .op("LoadNextScenePicture", &HomeManager::LoadNextScenePicture)
-      .op("tweenOnUpdateCallBack", &HomeManager::tweenOnUpdateCallBack)
       .op("ShowMiniGamePanel", &HomeManager::ShowMiniGamePanel)
       .op("PrivacyBtn", &HomeManager::PrivacyBtn)
       .op("PrivacyOkBtn", &HomeManager::PrivacyOkBtn)

@@ -26,6 +26,13 @@ class LoadingOverlayUser : public hh::Component {
   static hh::Object* FindLoadingOverlay(hh::Engine& e);
 
  protected:
+  // Registers the overlay's fields and the bar's callback on a manager type.
+  template <class T>
+  static void reflect_overlay(hh::Reflect<T>& r) {
+    r.field("LoadingPanel", &T::LoadingPanel).field("FillImage", &T::FillImage);
+    r.op("tweenOnUpdateCallBack", &T::tweenOnUpdateCallBack);
+  }
+
   // Takes the bar (child 0 of child 2 of the overlay), empties it and hides the overlay.
   void BindBar();
   // Finds the overlay by its tag, then BindBar. Missing overlay: logged, changes still work.
@@ -50,10 +57,9 @@ class SceneFlow : public LoadingOverlayUser {
   // Registers the shared fields and operations on a manager type.
   template <class T>
   static void reflect_flow(hh::Reflect<T>& r) {
-    r.field("LoadingPanel", &T::LoadingPanel).field("FillImage", &T::FillImage).field("SceneName", &T::SceneName);
-    r.op("LoadSelectedLevel", &T::LoadSelectedLevel)
-        .op("tweenOnUpdateCallBack", &T::tweenOnUpdateCallBack)
-        .op("LoadNextScene", &T::LoadNextScene);
+    reflect_overlay(r);
+    r.field("SceneName", &T::SceneName);
+    r.op("LoadSelectedLevel", &T::LoadSelectedLevel).op("LoadNextScene", &T::LoadNextScene);
   }
 };
 
