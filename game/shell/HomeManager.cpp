@@ -102,9 +102,9 @@ void HomeManager::CreateOrFindOverlay() {
 void HomeManager::LoadSelectionScene() { StartSceneChange("LoadNextScene"); }
 void HomeManager::LoadPuzzleScene() { StartSceneChange("LoadNextScenePuzzle"); }
 void HomeManager::LoadPictureScene() { StartSceneChange("LoadNextScenePicture"); }
-void HomeManager::LoadNextScene() { engine().load_scene("SelectionScene"); }
-void HomeManager::LoadNextScenePuzzle() { engine().load_scene("MiniGamePuzzle"); }
-void HomeManager::LoadNextScenePicture() { engine().load_scene("MakePicture"); }
+void HomeManager::LoadNextScene() { LoadScene("SelectionScene"); }
+void HomeManager::LoadNextScenePuzzle() { LoadScene("MiniGamePuzzle"); }
+void HomeManager::LoadNextScenePicture() { LoadScene("MakePicture"); }
 
 void HomeManager::ShowMiniGamePanel() {
   if (isPanelShown) {

@@ -3,6 +3,7 @@
 #include "engine/app/log.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/time/scheduler.h"
 #include "engine/time/tween.h"
 #include "game/shell/SoundManager.h"
 
@@ -57,7 +58,20 @@ void SceneFlow::LoadSelectedLevel(std::string LoadSceneName) {
   SceneName = std::move(LoadSceneName);
 }
 
-void SceneFlow::LoadNextScene() { engine().load_scene(SceneName); }
+void LoadingOverlayUser::LoadScene(const std::string& name) {
+  engine().load_scene(name);
+  engine().scheduler().invoke(this, "OverlayBackAfterFailedLoad", 0.0f);
+}
+
+void LoadingOverlayUser::OverlayBackAfterFailedLoad() {
+  if (hh::Object* overlay = LoadingPanel.get(); overlay && overlay->active_self()) {
+    hh::log::warning("the scene change did not happen; the loading overlay goes away");
+    if (hh::Image* bar = FillImage.get()) bar->fill_amount = 0;
+    overlay->set_active(false);
+  }
+}
+
+void SceneFlow::LoadNextScene() { LoadScene(SceneName); }
 
 void SceneFlow::HandleBackKey(const char* target, bool extra_click) {
   if (!engine().input().back_held() || EscapePressed) return;

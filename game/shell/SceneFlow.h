@@ -20,6 +20,9 @@ class LoadingOverlayUser : public hh::Component {
   hh::Ref<hh::Image> FillImage;
 
   void tweenOnUpdateCallBack(float newValue);  // the bar follows the tween
+  // A scene change that did not happen (an unknown name, a broken scene file): the overlay goes
+  // away again so that the child is not left in front of a full bar.
+  void OverlayBackAfterFailedLoad();
 
   // The run's overlay: the active object tagged "Loading" or, when none is active (a scene reached
   // without the overlay shown), the hidden one kept across loads. Null before it was created.
@@ -30,7 +33,8 @@ class LoadingOverlayUser : public hh::Component {
   template <class T>
   static void reflect_overlay(hh::Reflect<T>& r) {
     r.field("LoadingPanel", &T::LoadingPanel).field("FillImage", &T::FillImage);
-    r.op("tweenOnUpdateCallBack", &T::tweenOnUpdateCallBack);
+    r.op("tweenOnUpdateCallBack", &T::tweenOnUpdateCallBack)
+        .op("OverlayBackAfterFailedLoad", &T::OverlayBackAfterFailedLoad);
   }
 
   // Takes the bar (child 0 of child 2 of the overlay), empties it and hides the overlay.
@@ -39,6 +43,9 @@ class LoadingOverlayUser : public hh::Component {
   void BindLoadingOverlay();
   // Click, overlay shown, bar tween over 3 s calling complete_op by name on this object at its end.
   void StartSceneChange(const char* complete_op);
+  // Loads the scene at the end of this frame. Should it stay (its file is broken, or there is no
+  // such scene), this manager is still here in the next frame and takes the overlay away.
+  void LoadScene(const std::string& name);
 };
 
 // Managers with a scene name to load (all but the home screen).

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/engine.h"
 #include "game/game.h"
 #include "game/shell/HomeManager.h"
@@ -178,3 +181,46 @@ TEST(SceneFlow, AnUnknownStartSceneFallsBackToHome) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene change that cannot happen (a button naming no scene, or a scene file that is broken) keeps
+// the current scene, and the overlay goes away again instead of leaving the child in front of a
+// full bar.
+void ExpectChangeUndone(Harness& h, const std::string& target) {
+  auto* flow = h->find_component<game::SceneFlow>();
+  ASSERT_NE(flow, nullptr);
+  flow->LoadSelectedLevel(target);
+  h.seconds(1.5f);
+  ASSERT_TRUE(Overlay(h)->active_self()) << "the change shows the overlay first";
+  h.seconds(1.7f);
+  EXPECT_EQ(h->scene_name(), "SelectionScene");
+  EXPECT_FALSE(Overlay(h)->active_self());
+  EXPECT_EQ(Bar(h), 0.0f);
+  h.click(h.find("Canvas/Home"));  // and the screen still works
+  shell_test::FinishSceneChange(h);
+  EXPECT_EQ(h->scene_name(), "Main");
+}
+
+}  // namespace
+
+TEST(SceneFlow, AChangeToASceneThatIsNotThereIsUndone) {
+  Harness h;
+  shell_test::Boot(h);
+  Visit(h, "SelectionScene");
+  ExpectChangeUndone(h, "NoSuchScene");
+  EXPECT_TRUE(h.logged("scene: there is no scene named 'NoSuchScene'"));
+}
+
+TEST(SceneFlow, AChangeToABrokenSceneFileIsUndone) {
+  namespace fs = std::filesystem;
+  hh::test::TempDir content;
+  fs::copy(HH_CONTENT_DIR, content.path(), fs::copy_options::recursive);
+  std::ofstream(content.path() + "/interior/HouseInterior.scene.json") << "{\"objects\": [ {\"name\": ";
+  hh::test::HarnessOptions opt;
+  opt.content_dir = content.path();
+  Harness h(opt);
+  shell_test::Boot(h);
+  Visit(h, "SelectionScene");
+  ExpectChangeUndone(h, "HouseInterior");
+}
