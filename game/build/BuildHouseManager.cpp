@@ -26,6 +26,7 @@ constexpr float kFollowRate = 10.0f;  // the dragged object closes this share of
 constexpr float kDragDepth = 10.0f;
 constexpr float kGlideSeconds = 0.25f;  // a part let go far from its place goes home this fast
 constexpr float kPulseScale = 1.2f;
+constexpr float kGrowSeconds = 0.2f;    // a pressed part grows to the size of its silhouette
 constexpr const char* kPartName = "Part";
 constexpr const char* kHammerName = "Hammer";
 
@@ -181,6 +182,11 @@ void BuildHouseManager::Press() {
     sel->set_as_last_sibling();
     auto* img = sel->get_component<hh::Image>();
     OfferPlaces(img ? img->sprite : nullptr, true);
+    // The part in the hand matches the shadow it is looking for; a pop-in or a shrink gives way.
+    engine().tweens().cancel_all(sel);
+    if (auto* anim = sel->get_component<UIAnimator>()) engine().scheduler().stop_all(anim);
+    float k = GrowToPlace(sel, img ? img->sprite : nullptr);
+    engine().tweens().scale(sel, {k, k, 1}, kGrowSeconds).ease(hh::Ease::OutBack);
   } else if (sel->name() == kHammerName) {
     StopHints(true);
     // The pulse stops where it is; a come-in still on its way gives way to the finger.
@@ -207,12 +213,40 @@ void BuildHouseManager::Release() {
     if (auto* c = o->get_component<HousePartsController>()) c->StartWorking = false;
     auto* img = o->get_component<hh::Image>();
     OfferPlaces(img ? img->sprite : nullptr, false);
+    engine().tweens().scale(o, {1, 1, 1}, kGlideSeconds).ease(hh::Ease::OutQuad);  // back to tray size
   } else if (o->name() == kHammerName) {
     if (auto* c = o->get_component<HammerController>()) c->StartWorking = false;
     PulseHammer(o);
   }
   SendBack(o, initialPos);
   SelectedReference.reset();
+}
+
+// The scale at which a part, as its tray shows it, is as wide as its first place on the frame.
+float BuildHouseManager::GrowToPlace(const hh::Object* part, hh::SpriteRef sprite) const {
+  const hh::Object* house = House.get();
+  auto* rt = part->get_component<hh::RectTransform>();
+  auto* img = part->get_component<hh::Image>();
+  if (!house || !rt || !img || !sprite) return 1.0f;
+  for (const hh::Object* place : house->children()) {
+    if (!SameSprite(place, sprite)) continue;
+    hh::Vec2 place_size = place->get_component<hh::SpriteRenderer>()->drawn_size() *
+                          hh::Vec2(place->transform().lossy_scale());
+    hh::Vec2 rect = rt->rect_size();
+    hh::Vec2 own = sprite->size_units();
+    // What the image shows of the sprite inside its rect.
+    hh::Vec2 shown = rect;
+    if (img->preserve_aspect && own.x > 0 && own.y > 0) {
+      float fit = std::min(rect.x / own.x, rect.y / own.y);
+      shown = own * fit;
+    }
+    const hh::Object* tray = part->parent();
+    hh::Vec2 tray_scale = tray ? hh::Vec2(tray->transform().lossy_scale()) : hh::Vec2(1);
+    float width = shown.x * tray_scale.x;
+    if (width <= 0) return 1.0f;
+    return std::clamp(place_size.x / width, 0.5f, 4.0f);
+  }
+  return 1.0f;
 }
 
 void BuildHouseManager::PulseHammer(hh::Object* hammer) { Pulse(hammer, kPulseScale); }

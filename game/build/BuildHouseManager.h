@@ -70,6 +70,7 @@ class BuildHouseManager : public SceneFlow {
   void SendBack(hh::Object* o, hh::Vec3 to);
   hh::Vec3 InView(hh::Object* o, hh::Vec3 to, float grows_to) const;  // grows_to: its pulse's scale
   void FinishGlide(hh::Object* o);
+  float GrowToPlace(const hh::Object* part, hh::SpriteRef sprite) const;
 
   hh::Vec3 initialPos{0, 0, 0};
   hh::SequenceHandle HandAnim;

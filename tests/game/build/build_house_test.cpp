@@ -85,6 +85,27 @@ TEST(BuildHouse, PartLetGoAwayFromTheFrameGoesBackAndItsSilhouettesVanish) {
   EXPECT_FALSE(h.find("Canvas/Hand")->active_self());
 }
 
+// The part in the finger matches the silhouette it looks for, and goes back to tray size when let go.
+TEST(BuildHouse, APressedPartGrowsToItsSilhouettesSizeAndShrinksBackWhenLetGo) {
+  Harness h;
+  LoadFrame(h);
+  Object* beam = Parts(h, 1)[0];  // the sill beam: a long, thin stick in the tray
+  std::vector<Object*> places = PlacesOf(h, beam);
+  ASSERT_EQ(places.size(), 1u);
+  float place_width = Renderer(places[0])->drawn_size().x * places[0]->transform().lossy_scale().x;
+  auto shown_width = [&] {  // the beam is as wide as its image's rect (it is limited by width)
+    return beam->get_component<hh::RectTransform>()->rect_size().x * beam->transform().lossy_scale().x;
+  };
+  ASSERT_LT(shown_width(), place_width * 0.6f) << "smaller in the tray than on the frame";
+
+  h.press(Centre(beam));
+  for (int i = 0; i < 20; ++i) h.move({-6, 3.5f, 0});
+  EXPECT_NEAR(shown_width(), place_width, 0.05f);
+  h.release();
+  h.seconds(0.4f);
+  EXPECT_EQ(beam->transform().local_scale(), Vec3(1, 1, 1));
+}
+
 TEST(BuildHouse, PartIsTakenInMidDragAndTheReleaseChangesNothing) {
   Harness h;
   LoadFrame(h);
