@@ -211,17 +211,13 @@ void Physics::pointer_events() {
 }
 
 void Physics::triggers() {
-  if (contacts_.empty()) {
-    bool any = false;
-    for (Collider* c : colliders_) any |= c->is_trigger;
-    if (!any) return;  // nothing can enter or leave
-  }
-  // Each collider's world shape once per frame, then the pairs with a trigger in them.
-  shapes_.clear();
   // Only the kinds (2D, 3D) that hold a trigger can meet one.
   bool trigger_2d = false, trigger_3d = false;
   for (Collider* c : colliders_)
     if (c->is_trigger && usable(c)) (c->is_2d() ? trigger_2d : trigger_3d) = true;
+  if (contacts_.empty() && !trigger_2d && !trigger_3d) return;  // nothing can enter or leave
+  // Each collider's world shape once per frame, then the pairs with a trigger in them.
+  shapes_.clear();
   for (Collider* c : colliders_) {
     if (!usable(c) || !(c->is_2d() ? trigger_2d : trigger_3d)) continue;
     Shape s{c, {}, {}, {}, c->is_2d(), c->is_trigger};
