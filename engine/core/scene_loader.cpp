@@ -159,7 +159,8 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
   }
   // One pass over the keys (a scene has thousands of these; lookups by name add up).
   const Json *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr, *position = nullptr,
-             *rotation = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr, *templ = nullptr;
+             *rotation = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr, *templ = nullptr,
+             *overrides = nullptr;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
     const Json* v = &it.value();
@@ -173,14 +174,20 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
     else if (k == "components") components = v;
     else if (k == "children") children = v;
     else if (k == "template") templ = v;
+    else if (k == "overrides") overrides = v;
     else if (k != "comment") {
       err = "unknown key '" + k + "'";
       return nullptr;
     }
   }
+  if (overrides && !templ) {
+    err = "'overrides' belongs to a template instance";
+    return nullptr;
+  }
   Object* o = nullptr;
   if (templ) {
     if (!build_template_instance(j, parent, ctx, err, o)) return nullptr;
+    if (overrides && !apply_overrides(*overrides, o, ctx, err)) return nullptr;
   } else {
     if (!name || !name->is_string()) {
       err = "every object needs a string 'name'";
@@ -246,7 +253,6 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
       ctx.where.resize(base);
       ctx.where += "/components/";
       ctx.where += std::to_string(i);
-      const size_t comp_base = ctx.where.size();
       const Json& cj = (*components)[i];
       const Json* type = nullptr;
       if (cj.is_object())
@@ -262,32 +268,7 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
         return nullptr;
       }
       Component* c = o->add_component(*t);  // not registered yet: no hooks run
-      for (auto it = cj.begin(); it != cj.end(); ++it) {
-        const std::string& k = it.key();
-        const Json& fv = it.value();
-        if (k == "type" || k == "comment") continue;
-        ctx.where.resize(comp_base);
-        ctx.where += '/';
-        ctx.where += k;
-        if (k == "enabled") {
-          if (!fv.is_boolean()) {
-            err = "'enabled' must be true or false";
-            return nullptr;
-          }
-          c->set_enabled(fv.get<bool>());
-          continue;
-        }
-        const FieldInfo* f = t->field(k);
-        if (!f) {
-          err = "component '" + tname + "' has no field '" + k + "'";
-          return nullptr;
-        }
-        std::string e;
-        if (!f->load(c, fv, ctx, e)) {
-          err = "field '" + k + "' of '" + tname + "': " + e;
-          return nullptr;
-        }
-      }
+      if (!load_fields(c, cj, ctx, err)) return nullptr;
     }
   }
   if (children) {
@@ -305,6 +286,117 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
   }
   ctx.where.resize(base);
   return o;
+}
+
+bool SceneLoader::load_fields(Component* c, const Json& cj, LoadContext& ctx, std::string& err) {
+  const TypeInfo& t = c->type();
+  const size_t comp_base = ctx.where.size();
+  for (auto it = cj.begin(); it != cj.end(); ++it) {
+    const std::string& k = it.key();
+    const Json& fv = it.value();
+    if (k == "type" || k == "comment") continue;
+    ctx.where.resize(comp_base);
+    ctx.where += '/';
+    ctx.where += k;
+    if (k == "enabled") {
+      if (!fv.is_boolean()) {
+        err = "'enabled' must be true or false";
+        return false;
+      }
+      c->set_enabled(fv.get<bool>());
+      continue;
+    }
+    const FieldInfo* f = t.field(k);
+    if (!f) {
+      err = "component '" + t.name + "' has no field '" + k + "'";
+      return false;
+    }
+    std::string e;
+    if (!f->load(c, fv, ctx, e)) {
+      err = "field '" + k + "' of '" + t.name + "': " + e;
+      return false;
+    }
+  }
+  ctx.where.resize(comp_base);
+  return true;
+}
+
+// "overrides": {"path in the instance": {"Type": {field: value, ...}, "Type#1": {...}}, ...}.
+// "." is the instance's root; "Type" is the first component of that type on the object, "Type#N"
+// the one after N others of that type.
+bool SceneLoader::apply_overrides(const Json& ov, Object* root, LoadContext& ctx, std::string& err) {
+  const size_t base = ctx.where.size();
+  ctx.where += "/overrides";
+  if (!ov.is_object()) {
+    err = "'overrides' must map object paths in the template to component fields";
+    return false;
+  }
+  LoadContext inside(engine_, ctx.file);
+  inside.roots = root->children();
+  for (auto it = ov.begin(); it != ov.end(); ++it) {
+    const std::string& path = it.key();
+    ctx.where.resize(base);
+    ctx.where += "/overrides/";
+    ctx.where += path;
+    if (path == "comment") continue;
+    std::string e;
+    Object* o = path == "." ? root : inside.resolve(path, e);
+    if (!o) {
+      err = "the template '" + root->name() + "' has " + e;
+      return false;
+    }
+    if (!it.value().is_object()) {
+      err = "an override maps component types to their fields";
+      return false;
+    }
+    const size_t obj_base = ctx.where.size();
+    for (auto ct = it.value().begin(); ct != it.value().end(); ++ct) {
+      const std::string& key = ct.key();
+      ctx.where.resize(obj_base);
+      ctx.where += '/';
+      ctx.where += key;
+      if (key == "comment") continue;
+      std::string tname = key;
+      int nth = 0;
+      if (size_t hash = key.rfind('#'); hash != std::string::npos) {
+        tname = key.substr(0, hash);
+        const std::string num = key.substr(hash + 1);
+        if (num.empty() || num.size() > 3 || num.find_first_not_of("0123456789") != std::string::npos) {
+          err = "'" + key + "' must be a component type, or a type and '#' and a number";
+          return false;
+        }
+        nth = std::stoi(num);
+      }
+      const TypeInfo* t = TypeRegistry::global().find(tname);
+      if (!t) {
+        err = "unknown component type '" + tname + "'";
+        return false;
+      }
+      Component* c = nullptr;
+      int seen = 0;
+      for (auto& comp : o->components())
+        if (&comp->type() == t && seen++ == nth) {
+          c = comp.get();
+          break;
+        }
+      if (!c) {
+        err = "object '" + path + "' of the template has " +
+              (seen == 0 ? "no " + tname : std::to_string(seen) + " " + tname + ", not " + std::to_string(nth + 1));
+        return false;
+      }
+      if (!ct.value().is_object()) {
+        err = "the override of " + key + " must be an object of fields";
+        return false;
+      }
+      if (ct.value().contains("type")) {
+        err = "an override names its type by its key, not by 'type'";
+        return false;
+      }
+      if (!load_fields(c, ct.value(), ctx, err)) return false;
+    }
+  }
+  ctx.where.resize(base);
+  return true;
 }
 
 bool SceneLoader::finish(LoadContext& ctx, std::string& err) {

@@ -111,11 +111,11 @@ void Text::reflect(Reflect<Text>& r) {
 
 bool Codec<ClickBinding>::load(ClickBinding& out, const Json& j, LoadContext& ctx, std::string& err) {
   if (!j.is_object() || !j.contains("target") || !j["target"].is_string() || !j.contains("op") || !j["op"].is_string()) {
-    err = "a click binding is {\"target\": path, \"op\": name, \"arg\": value}";
+    err = "a click binding is {\"target\": path, \"op\": name, \"arg\": value} or {..., \"object\": path}";
     return false;
   }
   for (auto& [k, v] : j.items())
-    if (k != "target" && k != "op" && k != "arg" && k != "comment") {
+    if (k != "target" && k != "op" && k != "arg" && k != "object" && k != "comment") {
       err = "a click binding has no key '" + k + "'";
       return false;
     }
@@ -130,15 +130,36 @@ bool Codec<ClickBinding>::load(ClickBinding& out, const Json& j, LoadContext& ct
     err = "'arg' must be a bool, a number or a string";
     return false;
   }
+  std::string object_path;
+  out.has_object = j.contains("object");
+  if (out.has_object) {
+    if (!j["object"].is_string()) {
+      err = "'object' must be an object path";
+      return false;
+    }
+    if (!a.is_null()) {
+      err = "a click binding passes 'arg' or 'object', not both";
+      return false;
+    }
+    object_path = j["object"].get<std::string>();
+  }
   std::string path = j["target"].get<std::string>();
-  ctx.defer([&out, path, &ctx](std::string& e) {
+  ctx.defer([&out, path, object_path, &ctx](std::string& e) {
     Object* o = ctx.resolve(path, e);
     if (!o) return false;
+    if (out.has_object) {
+      Object* passed = ctx.resolve(object_path, e);
+      if (!passed) return false;
+      out.object = passed->ref();
+    }
+    const ArgKind given = out.has_object ? ArgKind::Object : arg_kind_of(out.arg);
     for (auto& c : o->components())
       if (const OpInfo* op = c->type().op(out.op)) {
-        if (op->arg != ArgKind::None && !arg_converts(out.arg, op->arg)) {
-          e = "operation '" + out.op + "' of " + c->type().name + " takes " + arg_kind_name(op->arg) + ", the binding gives " +
-              arg_kind_name(arg_kind_of(out.arg));
+        const bool fits =
+            out.has_object ? op->arg == ArgKind::Object : op->arg == ArgKind::None || arg_converts(out.arg, op->arg);
+        if (!fits) {
+          e = "operation '" + out.op + "' of " + c->type().name + " takes " + arg_kind_name(op->arg) +
+              ", the binding gives " + arg_kind_name(given);
           return false;
         }
         out.target = o->ref();
@@ -184,7 +205,15 @@ void Button::click() {
   Ref<Button> self(this);
   for (size_t i = 0; i < on_click.size(); ++i) {
     ClickBinding b = on_click[i];
-    if (Object* t = b.target.get()) engine().call(t, b.op, b.arg);
+    Object* t = b.target.get();
+    if (!t) continue;
+    if (b.has_object) {
+      // The object passed is held by handle: once it is gone the call is skipped, not made with it.
+      if (Object* passed = b.object.get()) engine().call(t, b.op, Arg(passed));
+      else log::info("button " + object().name() + ": the object for " + b.op + " is gone; click skipped");
+    } else {
+      engine().call(t, b.op, b.arg);
+    }
     if (!self) return;
   }
   std::vector<Listener> copy = listeners_;  // a listener may remove itself

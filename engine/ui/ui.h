@@ -66,6 +66,8 @@ struct ClickBinding {
   Ref<Object> target;
   std::string op;
   Arg arg;                        // nothing, bool, number or string
+  bool has_object = false;        // passes `object` (an operation taking Object*) instead of arg
+  Ref<Object> object;             // held as a handle: empty once that object is destroyed
 };
 template <>
 struct Codec<ClickBinding> {

@@ -97,6 +97,8 @@ struct FieldProbe : Component {
   void Add(int n) { added += n; }
   void Value(float v) { values.push_back(v); }
   void Hit() { ++hits; }
+  std::vector<std::string> shown;  // names of the objects passed to Show
+  void Show(Object* o) { shown.push_back(o ? o->name() : "(none)"); }
 
   static void reflect(Reflect<FieldProbe>& r) {
     r.field("Count", &FieldProbe::Count)
@@ -120,7 +122,11 @@ struct FieldProbe : Component {
         .field("Numbers", &FieldProbe::Numbers)
         .field("First", &FieldProbe::First)
         .field("Steps", &FieldProbe::Steps);
-    r.op("Say", &FieldProbe::Say).op("Add", &FieldProbe::Add).op("Value", &FieldProbe::Value).op("Hit", &FieldProbe::Hit);
+    r.op("Say", &FieldProbe::Say)
+        .op("Add", &FieldProbe::Add)
+        .op("Value", &FieldProbe::Value)
+        .op("Hit", &FieldProbe::Hit)
+        .op("Show", &FieldProbe::Show);
   }
 };
 

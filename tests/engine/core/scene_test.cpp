@@ -184,16 +184,31 @@ TEST(SceneFile, EachKindOfBrokenFileIsOneClearErrorAndTheSceneStays) {
   };
   const Case cases[] = {
       {"BadJson", {"BadJson.scene.json", "line 3", "parse error"}},
-      {"UnknownComponent", {"UnknownComponent.scene.json", "/objects/1/components/1", "unknown component type 'NoSuchThing'"}},
+      {"UnknownComponent",
+       {"UnknownComponent.scene.json", "/objects/1/components/1", "unknown component type 'NoSuchThing'"}},
       {"UnknownField", {"UnknownField.scene.json", "/objects/1/components/0/Speeed", "has no field 'Speeed'"}},
       {"WrongType", {"WrongType.scene.json", "/objects/1/children/0/components/0/Count", "expected a whole number"}},
-      {"MissingObject", {"MissingObject.scene.json", "/objects/1/components/0/Targets/1", "no object at path 'Nowhere/Thing'"}},
+      {"MissingObject",
+       {"MissingObject.scene.json", "/objects/1/components/0/Targets/1", "no object at path 'Nowhere/Thing'"}},
       {"MissingComponent", {"MissingComponent.scene.json", "/objects/1/components/0/Cam", "object 'A' has no Camera"}},
-      {"BadTemplate", {"BadTemplate.scene.json", "/objects/1", "Broken.template.json", "unknown component type 'NoSuchThing'"}},
-      {"BadTemplateField", {"BadTemplateField.scene.json", "/objects/1/components/0/Spawn", "bad template 'Broken'",
-                            "unknown component type 'NoSuchThing'"}},
+      {"BadTemplate",
+       {"BadTemplate.scene.json", "/objects/1", "Broken.template.json", "unknown component type 'NoSuchThing'"}},
+      {"BadTemplateField",
+       {"BadTemplateField.scene.json", "/objects/1/components/0/Spawn", "bad template 'Broken'",
+        "unknown component type 'NoSuchThing'"}},
       {"BadBinding", {"BadBinding.scene.json", "/objects/1/components/1/on_click/0", "takes an int", "gives a string"}},
       {"BadObjectKey", {"BadObjectKey.scene.json", "/objects/1", "unknown key 'positon'"}},
+      {"OverrideNoObject", {"OverrideNoObject.scene.json", "/objects/1/overrides/Lid", "no object at path 'Lid'"}},
+      {"OverrideNoComponent",
+       {"OverrideNoComponent.scene.json", "/objects/1/overrides/Shadow/SpriteRenderer", "has no SpriteRenderer"}},
+      {"OverrideNth",
+       {"OverrideNth.scene.json", "/objects/1/overrides/Shadow/FieldProbe#2", "has 2 FieldProbe, not 3"}},
+      {"OverrideBadField",
+       {"OverrideBadField.scene.json", "/objects/1/overrides/./BoxCollider2D/size", "expected [x, y]"}},
+      {"OverrideNotTemplate",
+       {"OverrideNotTemplate.scene.json", "/objects/1", "'overrides' belongs to a template instance"}},
+      {"BadObjectBinding",
+       {"BadObjectBinding.scene.json", "/objects/1/components/1/on_click/0", "takes a string", "gives an object"}},
   };
   EngineHarness h;
   ASSERT_TRUE(h.load("Basic"));
@@ -217,6 +232,57 @@ TEST(SceneFile, EachKindOfBrokenFileIsOneClearErrorAndTheSceneStays) {
     h->for_each_object([&](Object*) { ++objects; });
     EXPECT_EQ(objects, objects_before) << "nothing of the broken file reached the world";
   }
+}
+
+TEST(Templates, InstancesOverrideComponentFieldsOfTheirObjects) {
+  EngineHarness h;
+  ASSERT_TRUE(h.load("Overrides"));
+  EXPECT_TRUE(error_lines().empty()) << error_lines().front();
+  Object* wall = h.find("Wall");
+  Object* roof = h.find("Roof");
+  ASSERT_NE(wall, nullptr);
+  ASSERT_NE(roof, nullptr);
+
+  // The plain instance keeps the template's values; the other sets its own.
+  EXPECT_EQ(wall->get_component<SpriteRenderer>()->color, Color(1, 1, 1, 1));
+  EXPECT_EQ(wall->get_component<BoxCollider2D>()->size, Vec2(1, 1));
+  EXPECT_TRUE(wall->get_component<BoxCollider2D>()->enabled());
+  EXPECT_EQ(roof->get_component<SpriteRenderer>()->color, Color::hex(0xFF0000));
+  EXPECT_EQ(roof->get_component<SpriteRenderer>()->sorting_order, 5);
+  ASSERT_NE(roof->get_component<SpriteRenderer>()->sprite, nullptr) << "fields left out keep the template's";
+  EXPECT_EQ(roof->get_component<BoxCollider2D>()->size, Vec2(3, 0.5f));
+  EXPECT_FALSE(roof->get_component<BoxCollider2D>()->enabled());
+  auto* probe = roof->get_component<FieldProbe>();
+  EXPECT_EQ(probe->Label, "roof");
+  EXPECT_EQ(probe->Count, 1);
+  EXPECT_EQ(probe->Target.get(), h.find("Wall/Shadow")) << "references name objects by their path in the scene";
+
+  // "Type#1" is the second component of that type; the first is untouched.
+  auto shadow_labels = [&](Object* part) {
+    std::vector<std::string> out;
+    for (auto& c : part->find_child("Shadow")->components())
+      if (auto* f = dynamic_cast<FieldProbe*>(c.get())) out.push_back(f->Label);
+    return out;
+  };
+  EXPECT_EQ(shadow_labels(roof), (std::vector<std::string>{"first", "roof shadow"}));
+  EXPECT_EQ(shadow_labels(wall), (std::vector<std::string>{"first", "second"})) << "one instance's override is its own";
+}
+
+TEST(Buttons, ABindingPassesItsObjectAndSkipsTheCallOnceTheObjectIsGone) {
+  EngineHarness h;
+  ASSERT_TRUE(h.load("Overrides"));
+  auto* wall = h.find("Wall")->get_component<FieldProbe>();
+  Object* button = h.find("Canvas/Show");
+  h.click(button);
+  EXPECT_EQ(wall->shown, (std::vector<std::string>{"Panel3"}));
+
+  h->destroy(h.find("Canvas/Panel3"));
+  h.frame();
+  log::clear();
+  h.click(button);
+  EXPECT_EQ(wall->shown, (std::vector<std::string>{"Panel3"})) << "no call with an object that no longer exists";
+  EXPECT_TRUE(h.logged("button Show: the object for Show is gone; click skipped"));
+  EXPECT_TRUE(error_lines().empty());
 }
 
 }  // namespace
