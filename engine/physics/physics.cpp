@@ -149,7 +149,8 @@ std::vector<RaycastHit> Physics::raycast_all(const Ray& ray, float max_distance,
   return hits;
 }
 
-std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance, LayerMask mask) const {
+std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance, LayerMask mask,
+                                           bool hit_triggers) const {
   std::optional<RaycastHit> best;
   Ray r = ray;
   float len = glm::length(r.direction);
@@ -159,7 +160,7 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance, L
   uint32_t best_order = 0;
   for (Collider* col : colliders_) {
     Object& o = col->object();
-    if (!mask.contains(o.layer()) || !usable(col)) continue;
+    if (!mask.contains(o.layer()) || !usable(col) || (!hit_triggers && col->is_trigger)) continue;
     auto t = col->intersect(r);
     if (!t || *t > max_distance) continue;
     if (!best || *t < best->distance || (*t == best->distance && o.order_index() < best_order)) {
@@ -170,10 +171,10 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance, L
   return best;
 }
 
-std::optional<RaycastHit> Physics::raycast_screen(Vec2 screen, LayerMask mask) const {
+std::optional<RaycastHit> Physics::raycast_screen(Vec2 screen, LayerMask mask, bool hit_triggers) const {
   Camera* cam = engine_.main_camera();
   if (!cam) return std::nullopt;
-  return raycast(cam->screen_point_to_ray(screen), std::numeric_limits<float>::infinity(), mask);
+  return raycast(cam->screen_point_to_ray(screen), std::numeric_limits<float>::infinity(), mask, hit_triggers);
 }
 
 void Physics::pointer_events() {
@@ -195,7 +196,7 @@ void Physics::pointer_events() {
     pressed_.reset();
     // UI in front takes the press.
     if (!engine_.events().pointer_over_ui()) {
-      if (auto hit = raycast_screen(ev.screen, LayerMask{})) {
+      if (auto hit = raycast_screen(ev.screen, LayerMask{}, /*hit_triggers=*/false)) {
         pressed_ = hit->object;
         send(hit->object.get(), 0);
       }

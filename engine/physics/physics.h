@@ -67,13 +67,16 @@ struct RaycastHit {
 class Physics {
  public:
   explicit Physics(Engine& e) : engine_(e) {}
-  // Nearest hit of the ray among enabled colliders active in hierarchy on the masked layers.
-  std::optional<RaycastHit> raycast(const Ray& ray, float max_distance, LayerMask mask) const;
+  // Nearest hit of the ray among enabled colliders active in hierarchy on the masked layers;
+  // with hit_triggers false, trigger colliders are looked through.
+  std::optional<RaycastHit> raycast(const Ray& ray, float max_distance, LayerMask mask, bool hit_triggers = true) const;
   std::vector<RaycastHit> raycast_all(const Ray& ray, float max_distance, LayerMask mask) const;  // nearest first
   // Convenience: the ray of the main camera through a screen point.
-  std::optional<RaycastHit> raycast_screen(Vec2 screen, LayerMask mask) const;
+  std::optional<RaycastHit> raycast_screen(Vec2 screen, LayerMask mask, bool hit_triggers = true) const;
 
-  void pointer_events();   // frame step 4
+  // Frame step 4. A press goes to the nearest collider that is not a trigger: a trigger marker in
+  // front of a handle does not take the press meant for the handle.
+  void pointer_events();
   void triggers();         // frame step 8
   Object* pointer_target() const { return pressed_.get(); }  // the object whose collider took the press
 

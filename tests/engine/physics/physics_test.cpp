@@ -174,5 +174,41 @@ TEST(Pointer, PressDragEveryFrameWhileHeldAndRelease) {
   EXPECT_EQ(w.seen(handle).size(), 5u);
 }
 
+TEST(Pointer, APressGoesPastTriggersToTheColliderBehind) {
+  World w;
+  // A 2D trigger marker in front of a dot, and an enabled checkpoint (3D trigger) over a handle.
+  Object* dot = w.box("Dot", {0, 0, 0}, 3, true);
+  Object* marker = w.box("Marker", {0, 0, -1}, 3, true, /*trigger=*/true);
+  Object* handle = w.box("Handle", {4, 0, 0}, 0, true);
+  Object* checkpoint = w.box("Checkpoint", {4, 0, -2}, 0, false, /*trigger=*/true);
+  auto pointer_events = [&](Object* o) {  // the marker and the dot also meet as trigger contacts
+    std::vector<std::string> out;
+    for (auto& e : w.seen(o))
+      if (e.find("enter") == std::string::npos && e.find("exit") == std::string::npos) out.push_back(e);
+    return out;
+  };
+  for (Object* target : {dot, handle}) {
+    SCOPED_TRACE(target->name());
+    w.press(target->transform().position());
+    EXPECT_EQ(w->physics().pointer_target(), target);
+    w.release();
+    EXPECT_EQ(pointer_events(target), (std::vector<std::string>{"down", "up"}));
+  }
+  EXPECT_TRUE(pointer_events(marker).empty());
+  EXPECT_TRUE(pointer_events(checkpoint).empty());
+
+  // A trigger alone under the finger takes nothing.
+  handle->get_component<BoxCollider2D>()->set_enabled(false);
+  w.press({4, 0, 0});
+  EXPECT_EQ(w->physics().pointer_target(), nullptr);
+  w.release();
+  EXPECT_TRUE(pointer_events(checkpoint).empty());
+
+  // Drop tests keep seeing triggers on their layers.
+  auto hit = w->physics().raycast({{0, 0, -10}, {0, 0, 1}}, 100, LayerMask::only(3));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object.get(), marker);
+}
+
 }  // namespace
 }  // namespace hh::test
