@@ -1,5 +1,6 @@
 #include "engine/time/tween.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/log.h"
@@ -149,56 +150,78 @@ void Tweens::apply(Tween& t, Vec3 v) {
   }
 }
 
+namespace {
+// Tweens that set a world value run after those that set local ones, so that they land on their
+// target whatever the parent's own tweens did this frame.
+bool sets_world(TweenProp p) { return p == TweenProp::Position || p == TweenProp::Rotation; }
+}  // namespace
+
 void Tweens::step(float dt) {
   const uint64_t frame = engine_.frame();
   // Index loop over a size taken now: callbacks may start tweens (which wait for the next frame).
   const uint32_t n = static_cast<uint32_t>(slots_.size());
+  world_.clear();
   for (uint32_t i = 0; i < n; ++i) {
     if (slots_[i].serial == 0 || slots_[i].born_frame >= frame) continue;
-    TweenId id{i, slots_[i].serial};
-    float d = dt;
-    {
-      Tween& t = slots_[i];
-      if (!t.target) {
-        cancel(id);
-        continue;
-      }
-      if (t.delay > 0) {
-        t.delay -= d;
-        if (t.delay > 0) continue;
-        d = -t.delay;  // the rest of the frame after the delay
-        t.delay = 0;
-      }
-      if (!t.started) {
-        t.from = current(t);
-        t.started = true;
-      }
-      t.elapsed += d;
-    }
-    bool leg_done = slots_[i].elapsed >= slots_[i].duration;
-    float k = slots_[i].duration > 0 ? std::min(slots_[i].elapsed / slots_[i].duration, 1.0f) : 1.0f;
-    {
-      Tween& t = slots_[i];
-      Vec3 a = t.forward ? t.from : t.to;
-      Vec3 b = t.forward ? t.to : t.from;
-      Vec3 v = leg_done ? b : a + (b - a) * ease(t.ease, k);
-      if (leg_done && (t.ease == Ease::Shake || t.ease == Ease::Punch)) v = a;  // these end where they began
-      apply(t, v);
-    }
-    if (!running(id)) continue;  // the update callback cancelled it
-    if (!leg_done) continue;
-    Tween& t = slots_[i];
-    if (t.legs_left < 0 || t.legs_left > 1) {
-      if (t.legs_left > 1) --t.legs_left;
-      t.forward = !t.forward;
-      t.elapsed = t.duration > 0 ? std::fmod(t.elapsed - t.duration, t.duration) : 0.0f;
-      continue;
-    }
-    Ref<Component> ct = t.complete_target;
-    const OpInfo* cop = t.complete_op;
-    cancel(id);
-    if (Component* c = ct.get(); c && cop) cop->call(*c, Arg{});
+    if (sets_world(slots_[i].prop)) world_.push_back({0, i, slots_[i].serial});
+    else advance(i, dt);
   }
+  if (world_.empty()) return;
+  // Parents before children: a child's world target is reached after its parent has moved.
+  engine_.hierarchy_order();
+  for (auto& w : world_)
+    if (Object* o = slots_[w.slot].target.get()) w.order = o->order_index();
+  std::sort(world_.begin(), world_.end(), [](const WorldStep& a, const WorldStep& b) {
+    return a.order != b.order ? a.order < b.order : a.slot < b.slot;
+  });
+  for (const auto& w : world_)
+    if (slots_[w.slot].serial == w.serial) advance(w.slot, dt);  // not cancelled by a callback meanwhile
+}
+
+void Tweens::advance(uint32_t i, float dt) {
+  TweenId id{i, slots_[i].serial};
+  float d = dt;
+  {
+    Tween& t = slots_[i];
+    if (!t.target) {
+      cancel(id);
+      return;
+    }
+    if (t.delay > 0) {
+      t.delay -= d;
+      if (t.delay > 0) return;
+      d = -t.delay;  // the rest of the frame after the delay
+      t.delay = 0;
+    }
+    if (!t.started) {
+      t.from = current(t);
+      t.started = true;
+    }
+    t.elapsed += d;
+  }
+  bool leg_done = slots_[i].elapsed >= slots_[i].duration;
+  float k = slots_[i].duration > 0 ? std::min(slots_[i].elapsed / slots_[i].duration, 1.0f) : 1.0f;
+  {
+    Tween& t = slots_[i];
+    Vec3 a = t.forward ? t.from : t.to;
+    Vec3 b = t.forward ? t.to : t.from;
+    Vec3 v = leg_done ? b : a + (b - a) * ease(t.ease, k);
+    if (leg_done && (t.ease == Ease::Shake || t.ease == Ease::Punch)) v = a;  // these end where they began
+    apply(t, v);
+  }
+  if (!running(id)) return;  // the update callback cancelled it
+  if (!leg_done) return;
+  Tween& t = slots_[i];
+  if (t.legs_left < 0 || t.legs_left > 1) {
+    if (t.legs_left > 1) --t.legs_left;
+    t.forward = !t.forward;
+    t.elapsed = t.duration > 0 ? std::fmod(t.elapsed - t.duration, t.duration) : 0.0f;
+    return;
+  }
+  Ref<Component> ct = t.complete_target;
+  const OpInfo* cop = t.complete_op;
+  cancel(id);
+  if (Component* c = ct.get(); c && cop) cop->call(*c, Arg{});
 }
 
 TweenBuilder& TweenBuilder::ease(Ease e) {

@@ -58,7 +58,9 @@ class Tweens {
   bool running(TweenId id) const;
   bool any_on(const Object* o) const;
   size_t count() const { return live_; }
-  void step(float dt);                        // frame step 7
+  // Frame step 7: tweens of local values first, then those of world values, parents before
+  // children, so that a tweened child of a tweened parent ends exactly on its target.
+  void step(float dt);
 
   // Builder access.
   struct Tween;
@@ -83,6 +85,7 @@ class Tweens {
 
  private:
   TweenBuilder make(Object* o, TweenProp p, Vec3 to, float seconds);
+  void advance(uint32_t slot, float dt);  // one frame of one tween, its callbacks included
   void apply(Tween& t, Vec3 v);
   Vec3 current(const Tween& t) const;
   bool resolve(Tween& t, std::string_view op, Ref<Component>& target, const OpInfo*& info, bool update);
@@ -92,6 +95,10 @@ class Tweens {
   std::vector<Tween> slots_;
   std::vector<uint32_t> free_;
   size_t live_ = 0;
+  struct WorldStep {
+    uint32_t order, slot, serial;
+  };
+  std::vector<WorldStep> world_;  // this frame's world-value tweens (kept: a steady frame allocates nothing)
   uint32_t serial_ = 0;
 };
 

@@ -49,6 +49,36 @@ TEST(Tween, TransformPropertiesReachTheirExactEnd) {
   EXPECT_NEAR(panel->transform().position().y, 5.0f - 4.0f, 1e-5f) << "the top edge is at y = 5";
 }
 
+TEST(Tween, ATweenedChildOfATweenedParentEndsOnItsTarget) {
+  // The exterior's opening zoom: the background scales and moves while a child of it moves to a
+  // world point. The child's tween is started first, so slot order alone would apply it first.
+  struct Case {
+    const char* name;
+    bool parent_world;  // the parent's move sets its world position too
+  };
+  for (const Case& c : {Case{"parent moved locally", false}, Case{"parent moved in the world", true}}) {
+    SCOPED_TRACE(c.name);
+    EngineHarness h;
+    Object* grand = h->create_object("Scene");
+    grand->transform().set_local_scale({2, 2, 1});
+    Object* bg = h->create_object("Background", grand);
+    Object* sign = h->create_object("Sign", bg);
+    sign->transform().set_local_position({1, 1, 0});
+    auto& tw = h->tweens();
+    tw.move(sign, {3, -2, 0}, 1.0f).ease(Ease::OutQuad);
+    if (c.parent_world) tw.move(bg, {-4, 1, 0}, 1.0f).ease(Ease::InOutBack);
+    else tw.move_local(bg, {-4, 1, 0}, 1.0f).ease(Ease::InOutBack);
+    tw.scale(bg, {1.5f, 0.5f, 1}, 1.0f).ease(Ease::OutExpo);
+    tw.rotate(bg, {0, 0, 30}, 1.0f);
+    h.seconds(1.2f);
+    Vec3 p = sign->transform().position();
+    EXPECT_NEAR(p.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(p.y, -2.0f, 1e-4f);
+    EXPECT_NEAR(bg->transform().euler().z, 30.0f, 1e-3f);
+    EXPECT_EQ(h->tweens().count(), 0u);
+  }
+}
+
 TEST(Tween, PingPongDelayAndStopping) {
   EngineHarness h;
   Object* o = h->create_object("Pulse");
