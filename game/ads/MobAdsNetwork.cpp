@@ -125,6 +125,10 @@ ads::AdRequest MobAdsNetwork::CreateAdRequest() {
   ads::AdRequest::Builder b;
   b.add_keyword("game");
   if (engine().store().get_int("ConsentSet") != 1) b.add_extra("npa", "1");
+  // A game for young children: every request says so, whatever the consent, so that the network
+  // serves no interest-based ads and nothing beyond a general audience's rating.
+  b.tag_for_child_directed_treatment(true);
+  b.set_max_ad_content_rating(ads::MaxAdContentRating::G);
   return b.build();
 }
 

@@ -196,7 +196,11 @@ const SimulationConfig& config() { return g_config; }
 void load(const std::shared_ptr<AdState>& st, const AdRequest& request) {
   Runtime* rt = runtime();
   if (!rt) return;
-  rt->requests.push_back({st->kind, st->unit_id, request.keywords, request.extras, rt->now()});
+  // Interest-based ads only for a request that neither asks for non-personalised ads nor is
+  // marked as directed at children.
+  const bool personalised = request.allows_personalised();
+  rt->requests.push_back({st->kind, st->unit_id, request.keywords, request.extras, request.child_directed,
+                          request.max_ad_content_rating, personalised, rt->now()});
   std::string fail;
   if (st->unit_id.empty()) fail = "Invalid ad unit id";
   else if (g_config.mode == NetworkMode::Offline) fail = "Network error";
@@ -207,6 +211,7 @@ void load(const std::shared_ptr<AdState>& st, const AdRequest& request) {
     if (st->destroyed) return;
     serial = ++st->load_serial;
     st->loading = true;
+    st->personalised = personalised;
     if (st->kind != AdKind::Banner) st->loaded = false;  // a banner keeps its ad until the next one comes
   }
   rt->post_after(g_config.latency, [st, serial, fail] {

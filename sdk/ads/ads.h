@@ -63,10 +63,24 @@ class Event {
   uint64_t next_ = 0;
 };
 
-// What an ad load asks for: keywords and string extras ("npa" = "1" asks for non-personalised ads).
+// The marks an app directed at children puts on its requests. Treated as child-directed, the
+// network serves no interest-based (personalised) ads, whatever the consent; the content rating
+// caps what the ads may show (G: a general audience).
+enum class ChildDirectedTreatment { Unspecified, ChildDirected, NotChildDirected };
+enum class MaxAdContentRating { Unspecified, G, PG, T, MA };
+
+// What an ad load asks for: keywords, string extras ("npa" = "1" asks for non-personalised ads)
+// and the child-directed marks.
 struct AdRequest {
   std::vector<std::string> keywords;
   std::map<std::string, std::string> extras;
+  ChildDirectedTreatment child_directed = ChildDirectedTreatment::Unspecified;
+  MaxAdContentRating max_ad_content_rating = MaxAdContentRating::Unspecified;
+  // Whether the network may serve an ad chosen by the player's interests for this request.
+  bool allows_personalised() const {
+    auto npa = extras.find("npa");
+    return child_directed != ChildDirectedTreatment::ChildDirected && (npa == extras.end() || npa->second != "1");
+  }
   class Builder;
 };
 
@@ -78,6 +92,15 @@ class AdRequest::Builder {
   }
   Builder& add_extra(std::string key, std::string value) {
     r_.extras[std::move(key)] = std::move(value);
+    return *this;
+  }
+  Builder& tag_for_child_directed_treatment(bool child_directed) {
+    r_.child_directed =
+        child_directed ? ChildDirectedTreatment::ChildDirected : ChildDirectedTreatment::NotChildDirected;
+    return *this;
+  }
+  Builder& set_max_ad_content_rating(MaxAdContentRating rating) {
+    r_.max_ad_content_rating = rating;
     return *this;
   }
   AdRequest build() const { return r_; }

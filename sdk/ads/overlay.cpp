@@ -173,7 +173,10 @@ void AdOverlay::present(std::shared_ptr<AdState> st) {
   bool rewarded = showing_->kind == AdKind::Rewarded;
   reward_granted_ = false;
   reward_left_ = rewarded ? std::max(0.0f, config().reward_seconds) : 0.0f;
-  if (Text* t = card_body_.get()) t->text = rewarded ? "Rewarded video" : "Interstitial";
+  if (Text* t = card_body_.get()) {
+    t->text = rewarded ? "Rewarded video" : "Interstitial";
+    t->text += showing_->personalised ? ", personalised" : ", not personalised";
+  }
   if (Text* t = countdown_.get()) {
     t->object().set_active(rewarded);
     t->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(reward_left_))) + " s";

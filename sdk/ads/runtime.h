@@ -77,6 +77,7 @@ struct AdState {
   bool hidden = false;       // banner only
   bool at_top = true;        // banner only
   bool destroyed = false;
+  bool personalised = false; // the last load served an ad chosen by the player's interests
   bool loaded_flag() {
     std::lock_guard<std::mutex> lock(mu);
     return loaded && !destroyed;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/ads/ads.h"
+
 namespace hh::sdk::ads {
 
 enum class NetworkMode { Online, Offline, NoFill };
@@ -32,6 +34,9 @@ struct RequestRecord {
   std::string unit_id;
   std::vector<std::string> keywords;
   std::map<std::string, std::string> extras;
+  ChildDirectedTreatment child_directed = ChildDirectedTreatment::Unspecified;
+  MaxAdContentRating max_ad_content_rating = MaxAdContentRating::Unspecified;
+  bool personalised = false;     // what the network served: an ad chosen by the player's interests
   double at = 0;                 // on the network's clock
 };
 

@@ -116,6 +116,46 @@ TEST(AdsSdk, RequestsAreRecordedWithKeywordsAndExtras) {
   EXPECT_EQ(reqs[0].extras.at("npa"), "1");
 }
 
+// Personalised ads only for a request that allows them: neither "npa" nor the child-directed mark.
+TEST(AdsSdk, ChildDirectedMarksAreRecordedAndServeNothingPersonalised) {
+  struct Case {
+    bool npa;
+    int child_directed;  // -1 unmarked, 0 marked not child-directed, 1 child-directed
+    bool personalised;
+  };
+  for (Case c : {Case{false, -1, true}, Case{true, -1, false}, Case{false, 0, true}, Case{false, 1, false},
+                 Case{true, 1, false}}) {
+    SCOPED_TRACE(std::to_string(c.npa) + " " + std::to_string(c.child_directed));
+    hh::test::Harness h;
+    add_camera(h);
+    ads::AdRequest::Builder b;
+    b.add_keyword("game");
+    if (c.npa) b.add_extra("npa", "1");
+    if (c.child_directed >= 0) b.tag_for_child_directed_treatment(c.child_directed == 1);
+    b.set_max_ad_content_rating(ads::MaxAdContentRating::G);
+    ads::InterstitialAd ad("i");
+    ad.load_ad(b.build());
+    auto reqs = Simulation::requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].child_directed, c.child_directed < 0    ? ads::ChildDirectedTreatment::Unspecified
+                                      : c.child_directed == 1 ? ads::ChildDirectedTreatment::ChildDirected
+                                                              : ads::ChildDirectedTreatment::NotChildDirected);
+    EXPECT_EQ(reqs[0].max_ad_content_rating, ads::MaxAdContentRating::G);
+    EXPECT_EQ(reqs[0].personalised, c.personalised);
+    EXPECT_EQ(reqs[0].extras.count("npa"), c.npa ? 1u : 0u) << "the marks leave the extras alone";
+
+    // The card says how the ad it shows was chosen.
+    h.seconds(1.0f);
+    ASSERT_TRUE(ad.is_loaded());
+    ad.show();
+    h.frame();
+    hh::Object* kind = h.find("TestAds/FullScreenAd/Panel/Kind");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->get_component<hh::Text>()->text,
+              c.personalised ? "Interstitial, personalised" : "Interstitial, not personalised");
+  }
+}
+
 TEST(AdsSdk, ADestroyedOrUnsubscribedAdRaisesNothing) {
   hh::test::Harness h;
   Recorder rec;

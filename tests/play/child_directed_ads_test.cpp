@@ -1,0 +1,78 @@
+// Every ad request of a whole run says that the game is directed at children, while the consent
+// answer still decides "npa" exactly as before: accepted on the first run, then reset to "no" by the
+// next visit of the home screen.
+#include "game/demo/DemoDriver.h"
+#include "game/game.h"
+#include "sdk/ads/simulation.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using hh::test::Harness;
+namespace ads = hh::sdk::ads;
+
+hh::Object* ButtonFor(Harness& h, const std::string& op, const std::string& arg = "") {
+  hh::Object* found = nullptr;
+  h->for_each_object([&](hh::Object* o) {
+    auto* b = o->get_component<hh::Button>();
+    if (found || !b || !o->active_in_hierarchy() || !b->interactable) return;
+    for (const hh::ClickBinding& c : b->on_click) {
+      auto* s = std::get_if<std::string>(&c.arg);
+      if (c.op == op && (arg.empty() || (s && *s == arg))) found = o;
+    }
+  });
+  return found;
+}
+
+TEST(ChildDirectedAds, EveryRequestOfAWholeRunCarriesTheMarks) {
+  Harness h;
+  ASSERT_TRUE(h.boot());  // a first run: the consent question shows
+  h.seconds(1.5f);        // the first ads are asked for before the answer
+  size_t before_answer = ads::Simulation::requests().size();
+  h.click(h.find("Consent/ConsentPanel/Dialog/Accept"));
+  ASSERT_EQ(h->store().get_int("ConsentSet"), 1);
+
+  // The scripted child plays the house frame from the home screen to its end.
+  game::autoplay::InstallDemo();
+  testing::internal::CaptureStdout();
+  bool finished = false;
+  for (int i = 0; i < 60 * 400 && !finished; ++i) {
+    finished = !game::demo.step(h.engine());
+    if (!finished) h.frame();
+  }
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(h->scene_name(), "BuildHouse");
+  ASSERT_EQ(game::demo_result, 0);
+  size_t while_consented = ads::Simulation::requests().size();
+
+  // Back home, which resets the answer to "no", and into the frame once more.
+  for (const char* scene : {"SelectionScene", "Main"}) {
+    h.back();
+    h.seconds(3.3f);
+    ASSERT_EQ(h->scene_name(), scene);
+  }
+  h.seconds(1.5f);
+  h.click(ButtonFor(h, "LoadSelectionScene"));
+  h.seconds(4.5f);
+  h.click(ButtonFor(h, "LoadSelectedLevel", "BuildHouse"));
+  h.seconds(4.0f);
+  ASSERT_EQ(h->scene_name(), "BuildHouse");
+
+  auto reqs = ads::Simulation::requests();
+  ASSERT_EQ(before_answer, 3u) << "the first banner, interstitial and rewarded ad";
+  ASSERT_GT(while_consented, before_answer) << "the frame's interstitial at least";
+  ASSERT_GT(reqs.size(), while_consented);
+  for (size_t i = 0; i < reqs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ads::RequestRecord& r = reqs[i];
+    EXPECT_EQ(r.child_directed, ads::ChildDirectedTreatment::ChildDirected);
+    EXPECT_EQ(r.max_ad_content_rating, ads::MaxAdContentRating::G);
+    EXPECT_FALSE(r.personalised) << "nothing chosen by interests for a child";
+    EXPECT_EQ(r.keywords, std::vector<std::string>{"game"});
+    if (i >= before_answer && i < while_consented) EXPECT_TRUE(r.extras.empty()) << "consented: no \"npa\"";
+    else EXPECT_EQ(r.extras, (std::map<std::string, std::string>{{"npa", "1"}}));
+  }
+}
+
+}  // namespace
