@@ -47,10 +47,10 @@ class LockedItems {
   };
 
   // Configuration (scene file), on the manager.
-  std::vector<hh::Ref<hh::Object>> Locks;   // every lock overlay of the scene
-  hh::Ref<hh::Object> videoAdPanel;          // the offer; its watch button calls showVideoAd
-  hh::Ref<hh::Object> noInternetPanel;       // flashes when no video can be shown
-  hh::Ref<hh::Object> VideoPanel;            // opened by LockClicked
+  std::vector<hh::Ref<hh::Object>> Locks;  // every lock overlay of the scene
+  hh::Ref<hh::Object> videoAdPanel;        // the offer; its watch button calls showVideoAd
+  hh::Ref<hh::Object> noInternetPanel;     // flashes when no video can be shown
+  hh::Ref<hh::Object> VideoPanel;          // opened by LockClicked
 
   LockedItems(hh::Component& host, Scene scene, int& selectedLockNo)
       : host_(host), scene_(scene), lockNo_(selectedLockNo) {}
@@ -61,13 +61,13 @@ class LockedItems {
   // Scene start: every lock whose stored value is 1 goes away and its item is usable.
   void RestoreLocks();
 
-  void ShowVideoAdPanel();   // click, the offer shown, the pressed lock remembered
-  void showVideoAd();        // click, the offer hidden, the rewarded video asked for
-  void CloseVideoAdPanel();  // click, the offer hidden without a video
-  void LockClicked();        // click, VideoPanel shown, SelectedLockNo from the lock's name
-  void WatchVideo();         // click only
-  void CloseVideoPanel();    // exterior: hides VideoPanel; interior: hides the offer
-  void CloseNewVideoPanel(); // hides VideoPanel
+  void ShowVideoAdPanel();    // click, the offer shown, the pressed lock remembered
+  void showVideoAd();         // click, the offer hidden, the rewarded video asked for
+  void CloseVideoAdPanel();   // click, the offer hidden without a video
+  void LockClicked();         // click, VideoPanel shown, SelectedLockNo from the lock's name
+  void WatchVideo();          // click only
+  void CloseVideoPanel();     // exterior: hides VideoPanel; interior: hides the offer
+  void CloseNewVideoPanel();  // hides VideoPanel
 
   Scene scene() const { return scene_; }
   hh::Object* selected_lock() const { return selectedLock.get(); }
@@ -78,8 +78,8 @@ class LockedItems {
   static void GrantUnlock(hh::Engine& engine, const std::string& lockName, hh::Ref<hh::Component> asker = {});
 
  protected:
-  void onSucess();     // the reward for selectedLock
-  void onFail();       // the no-internet panel for 0.3 s
+  void onSucess();  // the reward for selectedLock
+  void onFail();    // the no-internet panel for 0.3 s
   void DisablePanel();
 
   // Registers the fields and operations on the manager type T (which derives from LockedItems).

@@ -262,7 +262,8 @@ TEST_F(Locks, LockClickedReadsTheNumberInTheLocksName) {
     bool line;
   };
   ExteriorHost::SelectedLockNo = 7;
-  for (Case c : {Case{"Swatch2", 5, false}, Case{"Swatch4", 5, true}, Case{nullptr, 5, false}, Case{"Swatch1", 3, false}}) {
+  for (Case c :
+       {Case{"Swatch2", 5, false}, Case{"Swatch4", 5, true}, Case{nullptr, 5, false}, Case{"Swatch1", 3, false}}) {
     SCOPED_TRACE(c.item ? c.item : "nothing");
     hh::log::clear();
     run.h->events().set_selected(c.item ? run.lock(c.item) : nullptr);
