@@ -4,8 +4,6 @@
 
 #include "engine/app/log.h"
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/build/HammerController.h"
@@ -22,9 +20,6 @@ int BuildHouseManager::HouseNailsCounter = 0;
 namespace {
 
 constexpr float kZoomSeconds = 1.0f;
-constexpr float kFollowRate = 10.0f;  // the dragged object closes this share of the gap per second
-constexpr float kDragDepth = 10.0f;
-constexpr float kGlideSeconds = 0.25f;  // a part let go far from its place goes home this fast
 constexpr float kPulseScale = 1.2f;
 constexpr float kGrowSeconds = 0.2f;    // a pressed part grows to the size of its silhouette
 constexpr const char* kPartName = "Part";
@@ -101,46 +96,25 @@ void BuildHouseManager::DoneFencing() {
 
 void BuildHouseManager::ShowPanel() {
   if (hh::Object* p = HouseParts1.get()) p->set_active(true);
-  HandAnim = engine().scheduler().start(this, HandAnimation(HouseParts1, House));
+  HandAnim = StartHint(HandAnimation(HouseParts1, House));
 }
 
 hh::Sequence BuildHouseManager::HandAnimation(hh::Ref<hh::Object> IntitialPos, hh::Ref<hh::Object> FinalPos) {
-  for (;;) {
-    co_await hh::wait(1.0f);
-    hh::Object* hand = Hand.get();
-    hh::Object* from = IntitialPos.get();
-    hh::Object* to = FinalPos.get();
-    if (hand && from && to) {
-      hand->set_active(true);
-      hand->transform().set_position(from->transform().position());
-      engine().tweens().move(hand, to->transform().position(), 1.0f).ease(hh::Ease::Linear);
-    }
-    co_await hh::wait(1.1f);
-  }
+  return HintHand::Round(Hand, IntitialPos, FinalPos);
 }
 
+hh::SequenceHandle BuildHouseManager::StartHint(hh::Sequence hint) { return hints_.Start(this, Hand, std::move(hint)); }
+
 void BuildHouseManager::StopHints(bool hammer_hint_too) {
-  auto& sched = engine().scheduler();
-  if (HandAnim) sched.stop(HandAnim);
-  HandAnim = {};
-  if (hammer_hint_too) {
-    if (HandAnim1) sched.stop(HandAnim1);
-    HandAnim1 = {};
-  }
-  if (hh::Object* hand = Hand.get()) {
-    engine().tweens().cancel_all(hand);  // a hidden hand must not keep sliding
-    hand->set_active(false);
-  }
+  hints_.Stop(HandAnim);
+  if (hammer_hint_too) hints_.Stop(HandAnim1);
 }
 
 // ---- pointer ---------------------------------------------------------------------------------------
 
 void BuildHouseManager::update() {
   HandleBackKey("SelectionScene", true);
-  hh::Input& in = engine().input();
-  if (in.pointer_pressed()) Press();
-  else if (in.pointer_held()) Hold();
-  else if (in.pointer_released()) Release();
+  PointerStep();
 }
 
 bool BuildHouseManager::SameSprite(const hh::Object* place, hh::SpriteRef part_sprite) {
@@ -149,77 +123,46 @@ bool BuildHouseManager::SameSprite(const hh::Object* place, hh::SpriteRef part_s
   return sr && sr->sprite && sr->sprite->name == part_sprite->name;
 }
 
-void BuildHouseManager::OfferPlaces(hh::SpriteRef part_sprite, bool offer) {
+void BuildHouseManager::OfferPlaces(hh::SpriteRef part_sprite) {
   hh::Object* house = House.get();
   if (!house || !part_sprite) return;
   for (hh::Object* place : house->children()) {
     if (!SameSprite(place, part_sprite)) continue;
-    auto* sr = place->get_component<hh::SpriteRenderer>();
-    if (sr->color.a >= 1.0f) continue;  // already holds its part
-    auto* box = place->get_component<hh::BoxCollider>();
-    if (offer) {
-      hh::log::info("In for");
-      sr->color = {0, 0, 0, kSilhouetteAlpha};
-    } else {
-      sr->color = {0, 0, 0, 0};
-    }
-    if (box) box->set_enabled(offer);
+    if (place->get_component<hh::SpriteRenderer>()->color.a >= 1.0f) continue;  // already holds its part
+    hh::log::info("In for");
+    Preview(place, {0, 0, 0, kSilhouetteAlpha});
   }
 }
 
-void BuildHouseManager::Press() {
-  hh::Object* sel = engine().events().selected();
-  if (!sel || sel->tag() != kSelectableTag) return;
-  if (SelectedReference) Release();  // the pointer went up unseen (the window lost focus)
-  FinishGlide(sel);
-  SoundManager::Effect(&SoundManager::buttonClick);
-  SelectedReference = sel;
-  initialPos = sel->transform().position();
+ToolControllerBase* BuildHouseManager::ControllerFor(hh::Object* o) const {
+  if (o->name() == kPartName) return o->get_component<HousePartsController>();
+  if (o->name() == kHammerName) return o->get_component<HammerController>();
+  return nullptr;  // dragged all the same, with nothing to take it
+}
+
+float BuildHouseManager::PulseScaleOf(hh::Object* o) const { return o->name() == kHammerName ? kPulseScale : 0.0f; }
+
+void BuildHouseManager::OnPress(hh::Object* sel) {
   if (sel->name() == kPartName) {
     StopHints(false);
     hh::log::info("here");
-    if (auto* c = sel->get_component<HousePartsController>()) c->StartWorking = true;
     sel->set_as_last_sibling();
     auto* img = sel->get_component<hh::Image>();
-    OfferPlaces(img ? img->sprite : nullptr, true);
-    // The part in the hand matches the shadow it is looking for; a pop-in or a shrink gives way.
-    engine().tweens().cancel_all(sel);
-    if (auto* anim = sel->get_component<UIAnimator>()) engine().scheduler().stop_all(anim);
+    OfferPlaces(img ? img->sprite : nullptr);
+    // The part in the hand matches the shadow it is looking for.
     float k = GrowToPlace(sel, img ? img->sprite : nullptr);
     engine().tweens().scale(sel, {k, k, 1}, kGrowSeconds).ease(hh::Ease::OutBack);
   } else if (sel->name() == kHammerName) {
-    StopHints(true);
-    // The pulse stops where it is; a come-in still on its way gives way to the finger.
-    engine().tweens().cancel_all(sel);
-    if (auto* anim = sel->get_component<UIAnimator>()) engine().scheduler().stop_all(anim);
-    if (auto* c = sel->get_component<HammerController>()) c->StartWorking = true;
+    StopHints(true);  // its pulse stopped with the press, where it was
   }
 }
 
-void BuildHouseManager::Hold() {
-  hh::Object* o = SelectedReference.get();
-  hh::Camera* cam = engine().main_camera();
-  if (!o || !cam) return;
-  hh::Vec3 p = cam->screen_to_world(engine().input().pointer_position());
-  float k = std::clamp(engine().delta_time() * kFollowRate, 0.0f, 1.0f);
-  hh::Vec3 at = o->transform().position();
-  o->transform().set_position(at + (hh::Vec3(p.x, p.y, kDragDepth) - at) * k);
-}
-
-void BuildHouseManager::Release() {
-  hh::Object* o = SelectedReference.get();
-  if (!o) return;
+void BuildHouseManager::OnRelease(hh::Object* o) {
   if (o->name() == kPartName) {
-    if (auto* c = o->get_component<HousePartsController>()) c->StartWorking = false;
-    auto* img = o->get_component<hh::Image>();
-    OfferPlaces(img ? img->sprite : nullptr, false);
-    engine().tweens().scale(o, {1, 1, 1}, kGlideSeconds).ease(hh::Ease::OutQuad);  // back to tray size
+    engine().tweens().scale(o, {1, 1, 1}, kGlideBackSeconds).ease(hh::Ease::OutQuad);  // back to tray size
   } else if (o->name() == kHammerName) {
-    if (auto* c = o->get_component<HammerController>()) c->StartWorking = false;
     PulseHammer(o);
   }
-  SendBack(o, initialPos);
-  SelectedReference.reset();
 }
 
 // The scale at which a part, as its tray shows it, is as wide as its first place on the frame.
@@ -250,56 +193,5 @@ float BuildHouseManager::GrowToPlace(const hh::Object* part, hh::SpriteRef sprit
 }
 
 void BuildHouseManager::PulseHammer(hh::Object* hammer) { Pulse(hammer, kPulseScale); }
-
-// A hammer taken while it was still flying in was pressed half off the screen: it goes back to where
-// the whole of it can be seen and taken again.
-hh::Vec3 BuildHouseManager::InView(hh::Object* o, hh::Vec3 to, float grows_to) const {
-  auto* rt = o->get_component<hh::RectTransform>();
-  hh::Camera* cam = engine().main_camera();
-  if (!rt || !cam) return to;
-  hh::Vec2 mn, sz;
-  rt->local_rect(mn, sz);
-  hh::Vec3 lo(1e9f), hi(-1e9f);
-  for (int i = 0; i < 4; ++i) {
-    hh::Vec3 c = o->transform().transform_point({mn.x + ((i & 1) ? sz.x : 0), mn.y + ((i & 2) ? sz.y : 0), 0});
-    lo = glm::min(lo, c);
-    hi = glm::max(hi, c);
-  }
-  hh::Vec3 at = o->transform().position();
-  float s = o->transform().local_scale().x;
-  float grow = s > 0 && grows_to > s ? grows_to / s : 1.0f;  // room for the pulse
-  hh::Vec3 centre = cam->transform().position();
-  float half_h = cam->ortho_size, half_w = half_h * cam->aspect;
-  for (int a = 0; a < 2; ++a) {
-    float half = a == 0 ? half_w : half_h;
-    float low = to[a] + (lo[a] - at[a]) * grow, high = to[a] + (hi[a] - at[a]) * grow;
-    if (low < centre[a] - half) to[a] += centre[a] - half - low;
-    else if (high > centre[a] + half) to[a] -= high - (centre[a] + half);
-  }
-  return to;
-}
-
-void BuildHouseManager::SendBack(hh::Object* o, hh::Vec3 to) {
-  FinishGlide(o);
-  to = InView(o, to, o->name() == kHammerName ? kPulseScale : 0.0f);
-  hh::TweenId id = engine().tweens().move(o, to, kGlideSeconds).ease(hh::Ease::OutQuad);
-  gliding_.push_back({o->ref(), to, id});
-}
-
-void BuildHouseManager::FinishGlide(hh::Object* o) {
-  auto& tw = engine().tweens();
-  for (size_t i = 0; i < gliding_.size();) {
-    Glide& g = gliding_[i];
-    hh::Object* go = g.object.get();
-    bool done = !go || !tw.running(g.tween);
-    if (go == o && !done) {
-      tw.cancel(g.tween);
-      o->transform().set_position(g.to);
-      done = true;
-    }
-    if (done) gliding_.erase(gliding_.begin() + static_cast<long>(i));
-    else ++i;
-  }
-}
 
 }  // namespace game

@@ -21,37 +21,22 @@ const hh::Vec3 kBesideNail{-1.3f, -0.35f, 0};
 }  // namespace
 
 void HammerController::reflect(hh::Reflect<HammerController>& r) {
-  r.field("CurrentlySelectedLayer", &HammerController::CurrentlySelectedLayer)
-      .field("StartWorking", &HammerController::StartWorking);
+  reflect_tool(r);
   r.op("tweenOnUpdateCallBack", &HammerController::tweenOnUpdateCallBack).op("ShowAdInt", &HammerController::ShowAdInt);
-}
-
-void HammerController::start() {
-  if (hh::Object* m = engine().find_with_tag(kManagerTag)) Manager = m->get_component<BuildHouseManager>();
-  if (BuildHouseManager* m = Manager.get())
-    if (hh::Object* bar_panel = m->LoadingAd.get())
-      if (hh::Object* bar = bar_panel->child(2))
-        if (auto* sr = bar->get_component<hh::SpriteRenderer>())
-          barLeft = bar->transform().local_position().x - sr->size.x * 0.5f;
 }
 
 // ---- the strike --------------------------------------------------------------------------------------
 
-void HammerController::update() {
-  BuildHouseManager* m = Manager.get();
-  if (!StartWorking || !m) return;
-  hh::Object* dragged = m->SelectedReference.get();
-  if (dragged != &object()) return;
+std::optional<hh::Vec3> HammerController::ProbePoint(hh::Object* dragged) const {
   hh::Object* head = dragged->child(0);
-  hh::Camera* cam = engine().main_camera();
-  if (!head || !cam) return;
-  hh::Vec3 s = cam->world_to_screen(head->transform().position());
-  hit = engine().physics().raycast_screen({s.x, s.y}, CurrentlySelectedLayer);
-  if (!hit) return;
-  hh::Collider* col = hit->collider.get();
-  hh::Object* nail = hit->object.get();
-  if (!col || !nail) return;
-  col->set_enabled(false);
+  if (!head) return std::nullopt;
+  return head->transform().position();
+}
+
+void HammerController::OnHit(hh::Object*, const hh::RaycastHit& h) {
+  BuildHouseManager* m = Manager.get();
+  hh::Object* nail = h.object.get();
+  h.collider->set_enabled(false);
   if (auto* b = get_component<hh::Button>()) b->set_interactable(false);
   m->SelectedReference.reset();
   ++BuildHouseManager::HouseNailsCounter;
@@ -115,26 +100,13 @@ void HammerController::StartCompletion() {
   BuildHouseManager* m = Manager.get();
   UIAnimator::PlayOn(&object(), 1);
   if (m) m->DoneFencing();
-  if (hh::Object* bar_panel = m ? m->LoadingAd.get() : nullptr) bar_panel->set_active(true);
-  engine()
-      .tweens()
-      .value(&object(), 0.0f, kBarFullWidth, kBarSeconds)
-      .ease(hh::Ease::Linear)
-      .on_update("tweenOnUpdateCallBack")
-      .on_complete("ShowAdInt");
+  CompletionBar::Start(*this, m ? m->LoadingAd.get() : nullptr, "tweenOnUpdateCallBack");
   SoundManager::Effect(&SoundManager::CompletionSound);
 }
 
 void HammerController::tweenOnUpdateCallBack(float newValue) {
   BuildHouseManager* m = Manager.get();
-  hh::Object* bar_panel = m ? m->LoadingAd.get() : nullptr;
-  hh::Object* bar = bar_panel ? bar_panel->child(2) : nullptr;
-  auto* sr = bar ? bar->get_component<hh::SpriteRenderer>() : nullptr;
-  if (!sr) return;
-  sr->size = {newValue, kBarHeight};
-  // The renderer centres a sprite on its object: keep the left edge where it is.
-  hh::Vec3 p = bar->transform().local_position();
-  bar->transform().set_local_position({barLeft + newValue * 0.5f, p.y, p.z});
+  CompletionBar::Size(m ? m->LoadingAd.get() : nullptr, newValue);
 }
 
 void HammerController::ShowAdInt() {

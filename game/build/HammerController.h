@@ -5,42 +5,31 @@
 // controller hosts the bar's callbacks and, at its end, the interstitial and the reveal of Home,
 // Next and Reload.
 #pragma once
-#include <optional>
-
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
-#include "engine/physics/physics.h"
 #include "engine/time/scheduler.h"
+#include "game/build/BuildHouseManager.h"
+#include "game/shell/CompletionBar.h"
+#include "game/shell/DragAndDrop.h"
 
 namespace game {
 
-class BuildHouseManager;
-
-inline constexpr float kBarFullWidth = 1.809581f;
-inline constexpr float kBarHeight = 0.2859682f;
-inline constexpr float kBarSeconds = 3.0f;
-
-class HammerController : public hh::Component {
+class HammerController : public ToolController<BuildHouseManager> {
  public:
-  hh::LayerMask CurrentlySelectedLayer;  // the layer of the nails
-  bool StartWorking = false;             // the hammer is being dragged
-
   hh::Sequence HammerAnimation(hh::Ref<hh::Object> HitPos);
   void tweenOnUpdateCallBack(float newValue);  // the completion bar's width
   void ShowAdInt();                            // the bar is full: the ad, then the way on
 
-  void start() override;
-  void update() override;
   static void reflect(hh::Reflect<HammerController>& r);
+
+ protected:
+  std::optional<hh::Vec3> ProbePoint(hh::Object* dragged) const override;  // the head, child 0
+  void OnHit(hh::Object* dragged, const hh::RaycastHit& h) override;
 
  private:
   void Swing(float z);
   void Finish(hh::Object* nail);
   void StartCompletion();
-
-  std::optional<hh::RaycastHit> hit;
-  hh::Ref<BuildHouseManager> Manager;
-  float barLeft = 0;  // the bar grows rightwards from this edge, in its parent's space
 };
 
 }  // namespace game

@@ -10,41 +10,22 @@
 
 namespace game {
 
-void HousePartsController::reflect(hh::Reflect<HousePartsController>& r) {
-  r.field("CurrentlySelectedLayer", &HousePartsController::CurrentlySelectedLayer)
-      .field("StartWorking", &HousePartsController::StartWorking);
-}
+void HousePartsController::reflect(hh::Reflect<HousePartsController>& r) { reflect_tool(r); }
 
-void HousePartsController::start() {
-  if (hh::Object* m = engine().find_with_tag(kManagerTag)) Manager = m->get_component<BuildHouseManager>();
-}
+void HousePartsController::Probing(hh::Object*) { hh::log::info("WorkingStarted"); }
 
-void HousePartsController::update() {
+void HousePartsController::OnHit(hh::Object*, const hh::RaycastHit& h) {
   BuildHouseManager* m = Manager.get();
-  if (!StartWorking || !m) return;
-  // Only the part that the finger holds looks for its place.
-  hh::Object* dragged = m->SelectedReference.get();
-  if (dragged != &object()) return;
-  hh::log::info("WorkingStarted");
-  hh::Camera* cam = engine().main_camera();
-  if (!cam) return;
-  hh::Vec3 s = cam->world_to_screen(dragged->transform().position());
-  hit = engine().physics().raycast_screen({s.x, s.y}, CurrentlySelectedLayer);
-  if (!hit) return;
-  hh::Object* place = hit->object.get();
-  auto* sr = place ? place->get_component<hh::SpriteRenderer>() : nullptr;
+  hh::Object* place = h.object.get();
+  auto* sr = place->get_component<hh::SpriteRenderer>();
   if (!sr || sr->color.a != kSilhouetteAlpha) return;
   // A silhouette left over from a part with the same picture is not a place for a different part.
   auto* img = get_component<hh::Image>();
   if (!BuildHouseManager::SameSprite(place, img ? img->sprite : nullptr)) return;
-  Accept(place, hit->collider.get());
-}
 
-void HousePartsController::Accept(hh::Object* place, hh::Collider* collider) {
-  BuildHouseManager* m = Manager.get();
   SoundManager::Effect(&SoundManager::CongratsSound);
-  place->get_component<hh::SpriteRenderer>()->color = {1, 1, 1, 1};
-  if (collider) collider->set_enabled(false);
+  sr->color = {1, 1, 1, 1};
+  h.collider->set_enabled(false);
   object().set_active(false);
   m->SelectedReference.reset();
   if (hh::ParticleSystem* stars = m->StarPS.get()) {
@@ -71,7 +52,7 @@ void HousePartsController::StartHammerPhase() {
   if (hh::Object* p = m->HouseParts3.get()) p->set_active(false);
   hh::Object* hammer = m->Hammer.get();
   UIAnimator::PlayOn(hammer, 0);
-  m->HandAnim1 = engine().scheduler().start(m, m->HandAnimation(m->Hammer, m->Nail));
+  m->HandAnim1 = m->StartHint(m->HandAnimation(m->Hammer, m->Nail));
   BuildHouseManager::PulseHammer(hammer);
   hh::Object* house = m->House.get();
   if (!house) return;

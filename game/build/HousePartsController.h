@@ -4,31 +4,22 @@
 // copy goes, stars and a cheer play and the parts counter goes up. Every fourth part brings the next
 // panel; the twelfth opens the hammer phase.
 #pragma once
-#include <optional>
-
-#include "engine/core/object.h"
 #include "engine/core/reflect.h"
-#include "engine/physics/physics.h"
+#include "game/build/BuildHouseManager.h"
+#include "game/shell/DragAndDrop.h"
 
 namespace game {
 
-class BuildHouseManager;
-
-class HousePartsController : public hh::Component {
+class HousePartsController : public ToolController<BuildHouseManager> {
  public:
-  hh::LayerMask CurrentlySelectedLayer;  // the layer of the part places
-  bool StartWorking = false;             // this part is being dragged
-
-  void start() override;
-  void update() override;
   static void reflect(hh::Reflect<HousePartsController>& r);
 
- private:
-  void Accept(hh::Object* place, hh::Collider* collider);
-  void StartHammerPhase();
+ protected:
+  void Probing(hh::Object* dragged) override;
+  void OnHit(hh::Object* dragged, const hh::RaycastHit& h) override;
 
-  std::optional<hh::RaycastHit> hit;
-  hh::Ref<BuildHouseManager> Manager;
+ private:
+  void StartHammerPhase();
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // The pulse that marks what the child should touch next: an endless ping-pong of the object's local
-// scale to a factor on every axis, linear.
+// scale to a factor on every axis (linear unless a scene asks for another curve, such as the spring
+// of the cutting head).
 #pragma once
 #include "engine/core/engine.h"
 #include "engine/time/tween.h"
@@ -8,9 +9,10 @@ namespace game {
 
 inline constexpr float kPulseLegSeconds = 0.3f;
 
-inline hh::TweenId Pulse(hh::Object* o, float factor, float leg_seconds = kPulseLegSeconds) {
+inline hh::TweenId Pulse(hh::Object* o, float factor, float leg_seconds = kPulseLegSeconds,
+                         hh::Ease ease = hh::Ease::Linear) {
   if (!o) return {};
-  return o->engine().tweens().scale(o, hh::Vec3(factor), leg_seconds).ease(hh::Ease::Linear).ping_pong();
+  return o->engine().tweens().scale(o, hh::Vec3(factor), leg_seconds).ease(ease).ping_pong();
 }
 
 }  // namespace game

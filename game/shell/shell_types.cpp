@@ -1,6 +1,7 @@
 #include "engine/core/reflect.h"
 #include "game/shell/ComingSoonManager.h"
 #include "game/shell/ConcentAndPolicy.h"
+#include "game/shell/DragHandles.h"
 #include "game/shell/ExitPopUp.h"
 #include "game/shell/GameBoot.h"
 #include "game/shell/GoToNextSceneDirect.h"
@@ -21,6 +22,8 @@ void register_shell_types() {
   hh::register_type<ConcentAndPolicy>("ConcentAndPolicy");
   hh::register_type<GoToNextSceneDirect>("GoToNextSceneDirect");
   hh::register_type<GameBoot>("GameBoot");
+  hh::register_type<Drag>("Drag");
+  hh::register_type<Drag1>("Drag1");
 }
 
 }  // namespace game

@@ -1,0 +1,32 @@
+#include "game/shell/CompletionBar.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/render.h"
+
+namespace game {
+
+hh::TweenId CompletionBar::Start(hh::Component& host, hh::Object* panel, const char* update_op,
+                                 const char* complete_op) {
+  if (panel) panel->set_active(true);
+  return host.engine()
+      .tweens()
+      .value(&host.object(), 0.0f, kBarFullWidth, kBarSeconds)
+      .ease(hh::Ease::Linear)
+      .on_update(update_op)
+      .on_complete(complete_op);
+}
+
+void CompletionBar::Size(hh::Object* panel, float width) {
+  hh::Object* bar = panel ? panel->child(kBarChild) : nullptr;
+  auto* sr = bar ? bar->get_component<hh::SpriteRenderer>() : nullptr;
+  if (!sr) return;
+  // The renderer centres the sprite on its object: the left end stays where it is, so the centre
+  // moves by half of what the width grows.
+  hh::Vec3 p = bar->transform().local_position();
+  float sx = bar->transform().local_scale().x;
+  float left = p.x - sr->size.x * 0.5f * sx;
+  sr->size = {width, kBarHeight};
+  bar->transform().set_local_position({left + width * 0.5f * sx, p.y, p.z});
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#include "game/shell/HintHand.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/time/tween.h"
+
+namespace game {
+
+hh::Sequence HintHand::Round(hh::Ref<hh::Object> hand, hh::Ref<hh::Object> from, hh::Ref<hh::Object> to) {
+  for (;;) {
+    co_await hh::wait(kHintWaitSeconds);
+    hh::Object* h = hand.get();
+    hh::Object* a = from.get();
+    hh::Object* b = to.get();
+    if (h && a && b) {
+      h->set_active(true);
+      h->transform().set_position(a->transform().position());
+      h->engine().tweens().move(h, b->transform().position(), kHintMoveSeconds).ease(hh::Ease::Linear);
+    }
+    co_await hh::wait(kHintPauseSeconds);
+  }
+}
+
+hh::SequenceHandle HintHand::Start(hh::Component* owner, hh::Ref<hh::Object> hand, hh::Sequence round) {
+  StopAll();
+  owner_ = owner;
+  hand_ = hand;
+  if (!owner) return {};
+  hh::SequenceHandle h = owner->engine().scheduler().start(owner, std::move(round));
+  if (h) started_.push_back(h);
+  return h;
+}
+
+void HintHand::Forget(hh::SequenceHandle h) {
+  if (hh::Component* o = owner_.get(); o && h) o->engine().scheduler().stop(h);
+  started_.erase(std::remove(started_.begin(), started_.end(), h), started_.end());
+}
+
+void HintHand::HideHand() {
+  if (hh::Object* hand = hand_.get()) {
+    hand->engine().tweens().cancel_all(hand);  // a hidden hand must not keep sliding
+    hand->set_active(false);
+  }
+}
+
+void HintHand::Stop(hh::SequenceHandle& h) {
+  Forget(h);
+  h = {};
+  HideHand();
+}
+
+void HintHand::StopRound(hh::SequenceHandle& h) {
+  Forget(h);
+  h = {};
+}
+
+void HintHand::StopAll() {
+  if (hh::Component* o = owner_.get())
+    for (hh::SequenceHandle h : started_) o->engine().scheduler().stop(h);
+  started_.clear();
+  HideHand();
+}
+
+bool HintHand::Running() const {
+  hh::Component* o = owner_.get();
+  if (!o) return false;
+  for (hh::SequenceHandle h : started_)
+    if (o->engine().scheduler().running(h)) return true;
+  return false;
+}
+
+}  // namespace game
