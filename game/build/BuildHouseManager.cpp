@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kZoomSeconds = 1.0f;
 constexpr float kPulseScale = 1.2f;
-constexpr float kGrowSeconds = 0.2f;    // a pressed part grows to the size of its silhouette
+constexpr float kGrowSeconds = 0.2f;  // a pressed part grows to the size of its silhouette
 constexpr const char* kPartName = "Part";
 constexpr const char* kHammerName = "Hammer";
 
@@ -173,8 +173,8 @@ float BuildHouseManager::GrowToPlace(const hh::Object* part, hh::SpriteRef sprit
   if (!house || !rt || !img || !sprite) return 1.0f;
   for (const hh::Object* place : house->children()) {
     if (!SameSprite(place, sprite)) continue;
-    hh::Vec2 place_size = place->get_component<hh::SpriteRenderer>()->drawn_size() *
-                          hh::Vec2(place->transform().lossy_scale());
+    hh::Vec2 place_size =
+        place->get_component<hh::SpriteRenderer>()->drawn_size() * hh::Vec2(place->transform().lossy_scale());
     hh::Vec2 rect = rt->rect_size();
     hh::Vec2 own = sprite->size_units();
     // What the image shows of the sprite inside its rect.

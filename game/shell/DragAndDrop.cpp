@@ -70,9 +70,7 @@ void DragAndDropManager::Press(hh::Object* sel) {
   OnPress(sel);
 }
 
-hh::Vec3 DragAndDropManager::HoldTarget(hh::Object*, hh::Vec3 finger) const {
-  return {finger.x, finger.y, kDragDepth};
-}
+hh::Vec3 DragAndDropManager::HoldTarget(hh::Object*, hh::Vec3 finger) const { return {finger.x, finger.y, kDragDepth}; }
 
 void DragAndDropManager::Hold() {
   hh::Object* o = SelectedReference.get();

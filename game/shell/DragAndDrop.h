@@ -25,8 +25,8 @@ namespace game {
 
 inline constexpr const char* kManagerTag = "Manager";
 inline constexpr const char* kSelectableTag = "SelectAble";
-inline constexpr float kDragDepth = 10.0f;      // the held object's z
-inline constexpr float kFollowRate = 10.0f;     // the share of the gap closed per second of frame
+inline constexpr float kDragDepth = 10.0f;   // the held object's z
+inline constexpr float kFollowRate = 10.0f;  // the share of the gap closed per second of frame
 inline constexpr float kGlideBackSeconds = 0.25f;
 
 class DragAndDropManager;
