@@ -105,6 +105,8 @@ Assets::Assets(std::string content_dir) : root_(std::move(content_dir)) { scan()
 
 void Assets::rescan() {
   sprite_files_.clear();
+  sheet_files_.clear();
+  sheet_regions_.clear();
   clip_files_.clear();
   scenes_.clear();
   templates_.clear();
@@ -132,20 +134,128 @@ void Assets::scan() {
       templates_.emplace(stem, path);
     } else if (ends_with(fname, ".svg")) {
       sprite_files_.emplace(it->path().stem().string(), path);
+    } else if (ends_with(fname, ".sheet.json")) {
+      sheet_files_[fname.substr(0, fname.size() - 11)] = path;
     } else if (ends_with(fname, ".wav") || ends_with(fname, ".ogg")) {
       clip_files_[it->path().stem().string()] = path;
     }
   }
+  // Two sprite files of one stem: which one a name means is not knowable, so neither is used.
+  for (auto it = sprite_files_.begin(); it != sprite_files_.end();) {
+    auto range = sprite_files_.equal_range(it->first);
+    if (std::next(range.first) != range.second) {
+      std::vector<std::string> files;
+      for (auto f = range.first; f != range.second; ++f) files.push_back(f->second);
+      std::sort(files.begin(), files.end());
+      std::string line = "assets: two sprite files are named '" + it->first + "': " + files[0] + " and " + files[1];
+      if (files.size() > 2) line += " (and " + std::to_string(files.size() - 2) + " more)";
+      log::error(line + "; rename one");
+    }
+    it = range.second;
+  }
+  for (auto& [stem, json] : sheet_files_) {
+    auto range = sprite_files_.equal_range(stem);
+    if (range.first == range.second) {
+      log::error("assets: the sheet " + json + " has no " + stem + ".svg beside it");
+      continue;
+    }
+    if (std::next(range.first) == range.second) scan_sheet(stem, range.first->second, json);
+  }
+}
+
+void Assets::scan_sheet(const std::string& stem, const std::string& svg, const std::string& json) {
+  auto fail = [&](const std::string& why) { log::error("assets: sheet " + json + ": " + why); };
+  Json j;
+  {
+    std::ifstream in(json, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+      j = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+      return fail(std::string("bad JSON: ") + e.what());
+    }
+  }
+  float w = 0, h = 0;
+  if (!read_svg_size(svg, w, h)) return fail(svg + " has no readable width and height");
+  struct Region {
+    std::string name;
+    float x, y, w, h;
+  };
+  std::vector<Region> regions;
+  if (!j.is_object() || j.contains("grid") == j.contains("regions"))
+    return fail("a sheet is {\"grid\": [columns, rows]} or {\"regions\": {name: [x, y, w, h], ...}}");
+  for (auto& [k, v] : j.items())
+    if (k != "grid" && k != "regions" && k != "comment") return fail("unknown key '" + k + "'");
+  if (j.contains("grid")) {
+    const Json& g = j["grid"];
+    if (!g.is_array() || g.size() != 2 || !g[0].is_number_integer() || !g[1].is_number_integer() ||
+        g[0].get<int64_t>() < 1 || g[1].get<int64_t>() < 1 || g[0].get<int64_t>() > 64 || g[1].get<int64_t>() > 64)
+      return fail("'grid' must be [columns, rows], each from 1 to 64");
+    const int cols = g[0].get<int>(), rows = g[1].get<int>();
+    const float cw = w / static_cast<float>(cols), ch = h / static_cast<float>(rows);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c)
+        regions.push_back({std::to_string(r * cols + c + 1), static_cast<float>(c) * cw, static_cast<float>(r) * ch, cw, ch});
+  } else {
+    const Json& rs = j["regions"];
+    if (!rs.is_object() || rs.empty()) return fail("'regions' must map names to [x, y, width, height]");
+    for (auto& [name, v] : rs.items()) {
+      const bool numbers = v.is_array() && v.size() == 4 && std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); });
+      if (name.empty() || name.find(':') != std::string::npos) return fail("a region name must be non-empty and without ':'");
+      if (!numbers) return fail("region '" + name + "' must be [x, y, width, height]");
+      Region r{name, v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+      // A little slack for rounding in hand-written numbers.
+      if (!(r.w > 0) || !(r.h > 0) || r.x < 0 || r.y < 0 || r.x + r.w > w + 0.5f || r.y + r.h > h + 0.5f)
+        return fail("region '" + name + "' does not lie inside the sheet's " + std::to_string(static_cast<int>(w)) + " x " +
+                    std::to_string(static_cast<int>(h)));
+      regions.push_back(r);
+    }
+  }
+  for (const Region& r : regions) {
+    Sprite sp;
+    sp.name = r.name;
+    sp.sheet = stem;
+    sp.file = svg;
+    sp.src_w = w;
+    sp.src_h = h;
+    sp.rx = r.x;
+    sp.ry = r.y;
+    sp.rw = r.w;
+    sp.rh = r.h;
+    // Sprites already handed out stay where they are (components hold them).
+    auto [it, fresh] = sprites_.emplace(stem + ":" + r.name, sp);
+    if (!fresh) it->second = sp;
+  }
+  sheet_regions_[stem] = regions.size();
+}
+
+void Assets::report_once(const std::string& key, const std::string& line) {
+  if (std::find(missing_reported_.begin(), missing_reported_.end(), key) != missing_reported_.end()) return;
+  missing_reported_.push_back(key);
+  log::error(line);
 }
 
 bool Assets::has_sprite(std::string_view name) const {
   std::string n(name);
-  return sprites_.count(n) || sprite_files_.count(n);
+  if (n.find(':') != std::string::npos) return sprites_.count(n) > 0;
+  return sprite_files_.count(n) == 1;
 }
 
 SpriteRef Assets::sprite(std::string_view name) {
   if (auto it = sprites_.find(name); it != sprites_.end()) return &it->second;
   std::string n(name);
+  if (size_t colon = n.find(':'); colon != std::string::npos) {
+    const std::string sheet = n.substr(0, colon);
+    if (sheet_regions_.count(sheet))
+      report_once(n, "assets: the sheet '" + sheet + "' has no region '" + n.substr(colon + 1) + "'");
+    else report_once(n, "assets: there is no sprite sheet named '" + sheet + "' (for '" + n + "')");
+    return nullptr;
+  }
+  if (sprite_files_.count(n) > 1) {
+    report_once(n, "assets: sprite '" + n + "' is not used: two sprite files have that name");
+    return nullptr;
+  }
   auto fit = sprite_files_.find(n);
   if (fit != sprite_files_.end()) {
     Sprite s;
@@ -159,10 +269,7 @@ SpriteRef Assets::sprite(std::string_view name) {
     s.rh = s.src_h;
     return &sprites_.emplace(n, std::move(s)).first->second;
   }
-  if (std::find(missing_reported_.begin(), missing_reported_.end(), n) == missing_reported_.end()) {
-    missing_reported_.push_back(n);
-    log::error("assets: there is no sprite named '" + n + "'");
-  }
+  report_once(n, "assets: there is no sprite named '" + n + "'");
   return nullptr;
 }
 
@@ -171,10 +278,7 @@ ClipRef Assets::clip(std::string_view name) {
   std::string n(name);
   auto fit = clip_files_.find(n);
   if (fit == clip_files_.end()) {
-    if (std::find(missing_reported_.begin(), missing_reported_.end(), n) == missing_reported_.end()) {
-      missing_reported_.push_back(n);
-      log::error("assets: there is no sound named '" + n + "'");
-    }
+    report_once("sound " + n, "assets: there is no sound named '" + n + "'");
     return nullptr;
   }
   AudioClip c;

@@ -1,6 +1,11 @@
 // Content: sprites (SVG files and sheets), sound clips and templates, found by name under the
-// content folder. A sprite's name is its file stem unless a sheet names it; names may repeat
-// across sheets, so a reference may be qualified as "sheet:name".
+// content folder. A loose sprite is named by its file stem. A sheet is an SVG with a
+// "<stem>.sheet.json" beside it that cuts it into named regions, either a grid
+//   {"grid": [4, 3]}                      regions "1".."12", row by row from the top left
+// or named rectangles in the SVG's own units
+//   {"regions": {"wall": [0, 0, 200, 100], "roof": [0, 100, 200, 80]}}
+// and its regions are referenced as "sheet:region". A region's sprite is named by the region alone,
+// so names repeat across sheets; the sheet's SVG is also a sprite of its own, named by its stem.
 #pragma once
 #include <deque>
 #include <map>
@@ -55,7 +60,11 @@ class Assets {
  private:
   void scan();
   std::string root_;
+  void scan_sheet(const std::string& stem, const std::string& svg, const std::string& json);
+  void report_once(const std::string& key, const std::string& line);
   std::multimap<std::string, std::string> sprite_files_;  // stem -> file
+  std::map<std::string, std::string> sheet_files_;        // stem -> its .sheet.json
+  std::map<std::string, size_t> sheet_regions_;           // sheets read well -> their region count
   std::map<std::string, std::string> clip_files_;         // stem -> file
   std::map<std::string, std::string> scenes_;             // scene name -> file
   std::map<std::string, std::string> templates_;          // "folder/Name" and "Name" -> file
