@@ -93,10 +93,6 @@ void LockedItems::showVideoAd() {
                       });
 }
 
-void LockedItems::onSucess() {
-  if (hh::Object* lock = selectedLock.get()) GrantUnlock(host_.engine(), lock->name(), hh::Ref<hh::Component>(&host_));
-}
-
 void LockedItems::GrantUnlock(hh::Engine& engine, const std::string& lockName, hh::Ref<hh::Component> asker) {
   if (lockName.empty()) return;
   engine.store().set_int(lockName, 1);  // a failed write is logged by the store

@@ -78,8 +78,7 @@ class LockedItems {
   static void GrantUnlock(hh::Engine& engine, const std::string& lockName, hh::Ref<hh::Component> asker = {});
 
  protected:
-  void onSucess();  // the reward for selectedLock
-  void onFail();    // the no-internet panel for 0.3 s
+  void onFail();  // the no-internet panel for 0.3 s
   void DisablePanel();
 
   // Registers the fields and operations on the manager type T (which derives from LockedItems).

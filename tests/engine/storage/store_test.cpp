@@ -1,12 +1,9 @@
 // The persistent key-value store: absent keys, writes that survive a kill, corrupt files and an
 // unusable data folder.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 
 #include "tests/engine/probe.h"
+#include "tests/support/kill.h"
 
 namespace fs = std::filesystem;
 
@@ -36,30 +33,15 @@ TEST(Store, AbsentKeysReadZeroAndValuesPersist) {
 
 TEST(Store, AWriteSurvivesAKillRightAfterIt) {
   TempDir dir;
-  int pipefd[2];
-  ASSERT_EQ(pipe(pipefd), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // The child writes through the engine's own store, says so, then waits to be killed.
-    close(pipefd[0]);
+  // The child writes through the engine's own store, says so, then is killed.
+  char c = RunThenKill([&] {
     EngineConfig cfg;
     cfg.data_dir = dir.path();
     Engine e(cfg);
     bool ok = e.store().set_int("PrivacyPanelShownOnce", 1) && e.store().set_int("Lock_Door", 7);
-    char c = ok ? 'w' : 'x';
-    if (write(pipefd[1], &c, 1) != 1) _exit(2);
-    for (;;) pause();
-  }
-  close(pipefd[1]);
-  char c = 0;
-  ASSERT_EQ(read(pipefd[0], &c, 1), 1);
-  close(pipefd[0]);
+    return ok ? 'w' : 'x';
+  });
   ASSERT_EQ(c, 'w');
-  kill(pid, SIGKILL);  // no destructors, no clean close
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
   Store s(dir.path());
   EXPECT_EQ(s.get_int("PrivacyPanelShownOnce"), 1);
   EXPECT_EQ(s.get_int("Lock_Door"), 7);

@@ -1,14 +1,11 @@
 // Locked items and their rewarded unlock, in a small scene with a host manager for each of the
 // two scenes' rules: online, offline and with no fill, across restarts on one data folder, with the
 // child leaving under the video, and with the game killed right after the reward.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "game/ads/LockedItems.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SoundManager.h"
 #include "tests/game/ads/ads_support.h"
+#include "tests/support/kill.h"
 
 namespace {
 
@@ -45,11 +42,21 @@ hh::test::HarnessOptions Options(const std::string& data_dir) {
 // One run of the game on the lock scene: made, optionally with the ads initialised.
 class LockRun {
  public:
-  explicit LockRun(const std::string& data_dir = ":memory:", Scene scene = Scene::Exterior) : h(Options(data_dir)) {
+  explicit LockRun(const std::string& data_dir = ":memory:", Scene scene = Scene::Exterior)
+      : h(Options(data_dir)),
+        file_(std::string(HH_TEST_DATA_DIR) +
+              (scene == Scene::Exterior ? "/locks/LockTest.scene.json" : "/locks/LockTestInterior.scene.json")) {
     hh::register_type<ExteriorHost>("LockTestExterior");
     hh::register_type<InteriorHost>("LockTestInterior");
-    const char* file = scene == Scene::Exterior ? "/locks/LockTest.scene.json" : "/locks/LockTestInterior.scene.json";
-    EXPECT_TRUE(h->add_scene_file(std::string(HH_TEST_DATA_DIR) + file));
+    EXPECT_TRUE(h->add_scene_file(file_));
+    h.frames(2);
+  }
+  // The scene goes (all but what is kept across loads) and a new visit of it starts.
+  void Revisit() {
+    for (hh::Object* root : std::vector<hh::Object*>(h->roots()))
+      if (!root->kept_across_loads()) h->destroy(root);
+    h.frame();
+    EXPECT_TRUE(h->add_scene_file(file_));
     h.frames(2);
   }
   void InitialiseAds() {
@@ -93,6 +100,9 @@ class LockRun {
   }
 
   hh::test::Harness h;
+
+ private:
+  std::string file_;
 };
 
 class Locks : public adtest::AdsFixture {};
@@ -324,31 +334,30 @@ TEST_F(Locks, TheRewardIsStoredAfterTheChildLeftTheSceneUnderTheVideo) {
   EXPECT_TRUE(again.locked("Swatch1"));
 }
 
+TEST_F(Locks, ARewardAfterTheSceneWasOpenedAgainOpensTheLockOfTheNewVisit) {
+  LockRun run;
+  run.InitialiseAds();
+  run.Watch("Swatch2");
+  run.h.frames(2);
+  ASSERT_TRUE(run.card());
+  run.Revisit();  // restored before the reward: still locked
+  EXPECT_TRUE(run.locked("Swatch2"));
+  run.h.seconds(5.0f);
+  EXPECT_EQ(run.h->store().get_int("5"), 1);
+  EXPECT_TRUE(run.unlocked("Swatch2"));
+  EXPECT_TRUE(run.locked("Swatch1"));
+}
+
 TEST_F(Locks, TheUnlockSurvivesAKillRightAfterTheReward) {
   hh::test::TempDir data;
-  int pipefd[2];
-  ASSERT_EQ(pipe(pipefd), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // The child plays until the reward is stored, says so, then waits to be killed.
-    close(pipefd[0]);
+  // The child plays until the reward is stored, says so, then is killed.
+  char c = hh::test::RunThenKill([&] {
     LockRun run(data.path());
     run.InitialiseAds();
     run.Watch("Swatch2");
     for (int i = 0; i < 600 && run.h->store().get_int("5") != 1; ++i) run.h.frame();
-    char c = run.h->store().get_int("5") == 1 ? 'w' : 'x';
-    if (write(pipefd[1], &c, 1) != 1) _exit(2);
-    for (;;) pause();
-  }
-  close(pipefd[1]);
-  char c = 0;
-  ASSERT_EQ(read(pipefd[0], &c, 1), 1);
-  close(pipefd[0]);
-  kill(pid, SIGKILL);  // no destructors, no clean close
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+    return run.h->store().get_int("5") == 1 ? 'w' : 'x';
+  });
   ASSERT_EQ(c, 'w');
   LockRun again(data.path());
   EXPECT_TRUE(again.unlocked("Swatch2"));
