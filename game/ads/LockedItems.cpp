@@ -8,15 +8,13 @@
 #include "engine/time/scheduler.h"
 #include "engine/ui/ui.h"
 #include "game/ads/MobAdsNetwork.h"
+#include "game/shell/DragAndDrop.h"
 #include "game/shell/Pulse.h"
 #include "game/shell/SoundManager.h"
 
 namespace game {
 
 namespace {
-
-constexpr const char* kSelectAbleTag = "SelectAble";
-constexpr const char* kManagerTag = "Manager";
 
 void Click() { SoundManager::Effect(&SoundManager::buttonClick); }
 
@@ -41,7 +39,7 @@ void LockedItems::Open(hh::Object* lock) {
   hh::Object* item = lock->parent();
   if (!item) return;
   if (scene_ == Scene::Exterior) {
-    item->set_tag(kSelectAbleTag);
+    item->set_tag(kSelectableTag);
   } else if (hh::Button* b = item->get_component<hh::Button>()) {
     b->set_interactable(true);
   } else {

@@ -2,13 +2,14 @@
 //
 // How a scene manager takes them on (the exterior and interior managers do it like this):
 //
-//   class HouseInteriorManager : public SceneFlow, public LockedItems {
+//   class HouseInteriorManager : public SceneFlow, public LockedItems {   // or DragAndDropManager
 //    public:
 //     static int SelectedLockNo;
 //     HouseInteriorManager() : LockedItems(*this, LockedItems::Scene::Interior, SelectedLockNo) {}
 //     static void reflect(hh::Reflect<HouseInteriorManager>& r) {
 //       reflect_flow(r);
 //       reflect_locks(r);   // the fields and the operations below, by their names
+//       r.on_reset([] { SelectedLockNo = 0; });   // class-wide: back to 0 in a new engine
 //       ...
 //     }
 //     void start() override { ...; RestoreLocks(); }   // at the step the scene's start gives it
@@ -69,7 +70,6 @@ class LockedItems {
   void CloseVideoPanel();     // exterior: hides VideoPanel; interior: hides the offer
   void CloseNewVideoPanel();  // hides VideoPanel
 
-  Scene scene() const { return scene_; }
   hh::Object* selected_lock() const { return selectedLock.get(); }
 
   // Stores the unlock of lockName and opens every lock of that name in the scene now showing (the

@@ -2,6 +2,7 @@
 // two scenes' rules: online, offline and with no fill, across restarts on one data folder, with the
 // child leaving under the video, and with the game killed right after the reward.
 #include "game/ads/LockedItems.h"
+#include "game/shell/DragAndDrop.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SoundManager.h"
 #include "tests/game/ads/ads_support.h"
@@ -12,20 +13,24 @@ namespace {
 namespace sim = hh::sdk::ads;
 using Scene = game::LockedItems::Scene;
 
-// A manager as the exterior and interior ones take the locks on.
+// A manager as the exterior and interior ones take the locks on; the exterior's drags.
 template <Scene S>
-class LockHost : public game::SceneFlow, public game::LockedItems {
+class LockHost : public std::conditional_t<S == Scene::Exterior, game::DragAndDropManager, game::SceneFlow>,
+                 public game::LockedItems {
  public:
   static inline int SelectedLockNo = 0;
   LockHost() : LockedItems(*this, S, SelectedLockNo) {}
   void start() override {
-    BindLoadingOverlay();
+    this->BindLoadingOverlay();
     if (S == Scene::Exterior) SelectedLockNo = 0;
     RestoreLocks();
   }
-  void update() override { HandleBackKey("SelectionScene", true); }
+  void update() override {
+    this->HandleBackKey("SelectionScene", true);
+    if constexpr (S == Scene::Exterior) this->PointerStep();
+  }
   static void reflect(hh::Reflect<LockHost>& r) {
-    reflect_flow(r);
+    LockHost::reflect_flow(r);
     reflect_locks(r);
     r.on_reset([] { SelectedLockNo = 0; });
   }
@@ -144,6 +149,23 @@ TEST_F(Locks, WatchingTheVideoUnlocksTheItemForGoodAndAcrossRestarts) {
     EXPECT_TRUE(again.unlocked("Swatch2"));
     for (const char* s : {"Swatch1", "Swatch3", "Swatch4", "Swatch5"}) EXPECT_TRUE(again.locked(s)) << s;
   }
+}
+
+TEST_F(Locks, AnUnlockedSwatchCanBeDraggedAtOnceAndALockedOneCannot) {
+  LockRun run;
+  run.InitialiseAds();
+  auto* host = run.h.find("Manager")->get_component<ExteriorHost>();
+  hh::Vec3 body = run.item("Swatch1")->transform().position() + hh::Vec3(-0.4f, -0.4f, 0);
+  run.h.drag(body, body + hh::Vec3(0, 2, 0), 5);
+  EXPECT_EQ(host->SelectedReference.get(), nullptr);
+  run.h.release();
+  run.Watch("Swatch1");
+  run.h.seconds(5.6f);
+  run.CloseCard();
+  run.h.frames(2);
+  run.h.drag(body, body + hh::Vec3(0, 2, 0), 5);
+  EXPECT_EQ(host->SelectedReference.get(), run.item("Swatch1"));
+  run.h.release();
 }
 
 TEST_F(Locks, TwoLocksOfOneNameOpenTogether) {
