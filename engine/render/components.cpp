@@ -77,12 +77,31 @@ void SpriteRenderer::reflect(Reflect<SpriteRenderer>& r) {
       .field("sorting_order", &SpriteRenderer::sorting_order)
       .field("draw_mode", &SpriteRenderer::draw_mode)
       .field("size", &SpriteRenderer::size)
-      .field("flip_x", &SpriteRenderer::flip_x);
+      .field("flip_x", &SpriteRenderer::flip_x)
+      .field("pivot", &SpriteRenderer::pivot);
 }
 
 Vec2 SpriteRenderer::drawn_size() const {
   if (draw_mode != DrawMode::Simple) return size;
   return sprite ? sprite->size_units() : Vec2(1, 1);
+}
+
+void SpriteRenderer::local_rect(Vec2& min, Vec2& sz) const {
+  sz = drawn_size();
+  min = -sz * pivot;
+  if (flip_x) min.x = -sz.x - min.x;  // mirrored about the object's position, pivot and all
+}
+
+void SpriteRenderer::world_bounds(Vec3& mn, Vec3& mx) const {
+  Vec2 lo, sz;
+  local_rect(lo, sz);
+  const Vec2 corners[4] = {lo, lo + Vec2(sz.x, 0), lo + sz, lo + Vec2(0, sz.y)};
+  mn = mx = transform().transform_point(Vec3(corners[0], 0));
+  for (const Vec2& c : corners) {
+    Vec3 p = transform().transform_point(Vec3(c, 0));
+    mn = glm::min(mn, p);
+    mx = glm::max(mx, p);
+  }
 }
 
 void LineRenderer::reflect(Reflect<LineRenderer>& r) {

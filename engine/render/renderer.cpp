@@ -270,7 +270,7 @@ class Builder {
     Mat4 M = sr.transform().world_matrix();
     if (sr.flip_x) M = M * glm::scale(Mat4(1.0f), Vec3(-1, 1, 1));
     Vec2 size = sr.drawn_size();
-    Vec2 mn = -size * 0.5f;
+    Vec2 mn = -size * sr.pivot;  // in the mirrored space a flipped sprite keeps its pivot's side
     if (sr.draw_mode != DrawMode::Tiled) {
       add_quad(sr.sprite, M, mn, size, sr.color, 0, 0, 1, 1, group, sr.sorting_order);
       return;

@@ -184,6 +184,46 @@ TEST(DrawList, TransformsBecomeCentreSizeAngleAndMirror) {
   }
 }
 
+TEST(DrawList, APivotIsThePointOnThePositionSoAOneAxisScaleGrowsFromIt) {
+  struct Case {
+    const char* what;
+    Vec2 pivot;
+    Vec3 scale;
+    float rot;
+    bool flip_x;
+    Vec2 min, max;  // world bounds
+  };
+  // t_arrow is 1.2 x 0.6 units, placed at (2, 1).
+  const Case cases[] = {
+      {"the centre by default", {0.5f, 0.5f}, {1, 1, 1}, 0, false, {1.4f, 0.7f}, {2.6f, 1.3f}},
+      {"an edge line grows from its left end", {0, 0.5f}, {3, 1, 1}, 0, false, {2, 0.7f}, {5.6f, 1.3f}},
+      {"grown from the top right corner", {1, 1}, {2, 2, 1}, 0, false, {-0.4f, -0.2f}, {2, 1}},
+      {"a left end turned upright grows upwards", {0, 0.5f}, {2, 1, 1}, 90, false, {1.7f, 1}, {2.3f, 3.4f}},
+      {"mirrored, it grows the other way", {0, 0.5f}, {2, 1, 1}, 0, true, {-0.4f, 0.7f}, {2, 1.3f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderWorld w;
+    add_camera(*w.e);
+    SpriteRenderer* sr = add_sprite(*w.e, "Edge", "t_arrow", {2, 1, 0});
+    sr->pivot = c.pivot;
+    sr->flip_x = c.flip_x;
+    sr->transform().set_local_scale(c.scale);
+    sr->transform().set_local_euler({0, 0, c.rot});
+    Vec3 mn, mx;
+    sr->world_bounds(mn, mx);
+    EXPECT_NEAR(mn.x, c.min.x, 1e-4f);
+    EXPECT_NEAR(mn.y, c.min.y, 1e-4f);
+    EXPECT_NEAR(mx.x, c.max.x, 1e-4f);
+    EXPECT_NEAR(mx.y, c.max.y, 1e-4f);
+    // What is drawn covers exactly those bounds: its centre is theirs (108 px a unit at 1920x1080).
+    const DrawList& L = w->renderer().build(1920, 1080);
+    ASSERT_EQ(L.items.size(), 1u);
+    EXPECT_NEAR(L.items[0].center.x, 960 + (mn.x + mx.x) * 0.5f * 108, 0.01f);
+    EXPECT_NEAR(L.items[0].center.y, 540 - (mn.y + mx.y) * 0.5f * 108, 0.01f);
+  }
+}
+
 TEST(DrawList, ParentsComposeAndOffscreenSpritesAreCulled) {
   RenderWorld w;
   Engine& e = *w.e;
