@@ -1,5 +1,6 @@
 // hammerhouse: picks the window or the headless front end, boots the game and runs the frame loop.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -45,12 +46,14 @@ struct Options {
   bool help = false;
 };
 
+// Digits only, within [lo, hi]; a number too large for any type is just another bad value.
 bool parse_int(const std::string& s, long long lo, long long hi, long long& out) {
-  if (s.empty() || s.size() > 19) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  out = std::stoll(s);
-  return out >= lo && out <= hi;
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  long long v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
 }
 
 bool parse_float(const std::string& s, float& out) {

@@ -20,6 +20,9 @@ bool ends_with(const std::string& s, const char* suffix) {
   return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
+// A sprite's declared size in SVG units; anything larger (or not a finite number) is not a size.
+constexpr float kMaxSvgSide = 1e6f;
+
 // Parses a length attribute such as "120", "120px" or "120.5".
 bool parse_len(const std::string& tag, const char* attr, float& out) {
   std::string key = std::string(" ") + attr + "=\"";
@@ -34,7 +37,7 @@ bool parse_len(const std::string& tag, const char* attr, float& out) {
     size_t used = 0;
     out = std::stof(tag.substr(p), &used);
     if (tag.compare(p + used, 1, "%") == 0) return false;
-    return out > 0;
+    return out > 0 && out <= kMaxSvgSide;
   } catch (...) {
     return false;
   }
@@ -59,28 +62,40 @@ bool read_svg_size(const std::string& file, float& w, float& h) {
   if (vb != std::string::npos) {
     std::istringstream ss(tag.substr(vb + 9));
     float x, y;
-    if (ss >> x >> y >> w >> h && w > 0 && h > 0) return true;
+    if (ss >> x >> y >> w >> h && w > 0 && h > 0 && w <= kMaxSvgSide && h <= kMaxSvgSide) return true;
   }
   return false;
 }
 
 float read_clip_length(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return 0;
-  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto u32 = [&](size_t at) -> uint32_t {
-    if (at + 4 > data.size()) return 0;
+  // Only the headers count: the first and the last bytes, however large the file is.
+  constexpr std::streamoff kPart = 64 * 1024;
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return 0;
+  auto read_at = [&](std::streamoff from, std::streamoff n) {
+    std::vector<char> v(static_cast<size_t>(n));
+    in.seekg(from);
+    in.read(v.data(), n);
+    v.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    in.clear();
+    return v;
+  };
+  const std::vector<char> data = read_at(0, std::min(size, kPart));
+  auto u32 = [](const std::vector<char>& d, size_t at) -> uint32_t {
+    if (at + 4 > d.size()) return 0;
     uint32_t v;
-    std::memcpy(&v, data.data() + at, 4);
+    std::memcpy(&v, d.data() + at, 4);
     return v;
   };
   if (data.size() > 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WAVE", 4) == 0) {
     uint32_t byte_rate = 0, data_size = 0;
     for (size_t p = 12; p + 8 <= data.size();) {
-      uint32_t sz = u32(p + 4);
-      if (std::memcmp(data.data() + p, "fmt ", 4) == 0) byte_rate = u32(p + 16);
+      uint32_t sz = u32(data, p + 4);
+      if (std::memcmp(data.data() + p, "fmt ", 4) == 0) byte_rate = u32(data, p + 16);
       if (std::memcmp(data.data() + p, "data", 4) == 0) data_size = sz;
-      p += 8 + sz + (sz & 1u);
+      p += 8 + size_t{sz} + (sz & 1u);
     }
     return byte_rate ? static_cast<float>(data_size) / static_cast<float>(byte_rate) : 0.0f;
   }
@@ -88,14 +103,16 @@ float read_clip_length(const std::string& file) {
     uint32_t rate = 0;
     for (size_t p = 0; p + 16 < std::min<size_t>(data.size(), 4096); ++p)
       if (data[p] == 1 && std::memcmp(data.data() + p + 1, "vorbis", 6) == 0) {
-        rate = u32(p + 12);
+        rate = u32(data, p + 12);
         break;
       }
-    for (size_t p = data.size() - 27; p > 0; --p)
-      if (std::memcmp(data.data() + p, "OggS", 4) == 0) {
+    const std::vector<char> tail = size > kPart ? read_at(size - kPart, kPart) : data;
+    if (tail.size() < 28) return 0;
+    for (size_t p = tail.size() - 27; p > 0; --p)
+      if (std::memcmp(tail.data() + p, "OggS", 4) == 0) {
         int64_t granule;
-        std::memcpy(&granule, data.data() + p + 6, 8);
-        return rate ? static_cast<float>(granule) / static_cast<float>(rate) : 0.0f;
+        std::memcpy(&granule, tail.data() + p + 6, 8);
+        return rate && granule > 0 ? static_cast<float>(granule) / static_cast<float>(rate) : 0.0f;
       }
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "engine/core/reflect.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -79,16 +81,23 @@ void TypeRegistry::run_resets() const {
   for (auto& f : resets_) f();
 }
 
+bool json_float(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool load_enum_value(const std::vector<std::pair<std::string, int>>& names, const Json& j, int& out,
                      std::string& err) {
   if (j.is_number_integer()) {
-    int v = j.get<int>();
     for (auto& [n, i] : names)
-      if (i == v) {
-        out = v;
+      if (j == i) {
+        out = i;
         return true;
       }
-    err = "no such value: " + std::to_string(v);
+    err = "no such value: " + j.dump();
     return false;
   }
   if (j.is_string()) {
@@ -156,11 +165,10 @@ bool Codec<int>::load(int& out, const Json& j, LoadContext&, std::string& err) {
 }
 
 bool Codec<float>::load(float& out, const Json& j, LoadContext&, std::string& err) {
-  if (!j.is_number()) {
-    err = "expected a number";
+  if (!json_float(j, out)) {
+    err = j.is_number() ? "the number " + j.dump() + " is too large" : "expected a number";
     return false;
   }
-  out = j.get<float>();
   return true;
 }
 
@@ -174,29 +182,35 @@ bool Codec<std::string>::load(std::string& out, const Json& j, LoadContext&, std
 }
 
 namespace {
-bool numbers(const Json& j, size_t min, size_t max) {
+// Between min and max numbers that floats hold, into v (the rest of v untouched).
+bool numbers(const Json& j, size_t min, size_t max, float* v = nullptr) {
   if (!j.is_array() || j.size() < min || j.size() > max) return false;
-  for (auto& v : j)
-    if (!v.is_number()) return false;
+  float f = 0;
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!json_float(j[i], f)) return false;
+    if (v) v[i] = f;
+  }
   return true;
 }
 }  // namespace
 
 bool Codec<Vec2>::load(Vec2& out, const Json& j, LoadContext&, std::string& err) {
-  if (!numbers(j, 2, 2)) {
+  float v[2] = {0, 0};
+  if (!numbers(j, 2, 2, v)) {
     err = "expected [x, y]";
     return false;
   }
-  out = {j[0].get<float>(), j[1].get<float>()};
+  out = {v[0], v[1]};
   return true;
 }
 
 bool Codec<Vec3>::load(Vec3& out, const Json& j, LoadContext&, std::string& err) {
-  if (!numbers(j, 2, 3)) {
+  float v[3] = {0, 0, 0};
+  if (!numbers(j, 2, 3, v)) {
     err = "expected [x, y, z]";
     return false;
   }
-  out = {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+  out = {v[0], v[1], v[2]};
   return true;
 }
 
@@ -213,11 +227,12 @@ bool Codec<Color>::load(Color& out, const Json& j, LoadContext&, std::string& er
     err = "expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]";
     return false;
   }
-  if (!numbers(j, 3, 4)) {
+  float v[4] = {0, 0, 0, 1};
+  if (!numbers(j, 3, 4, v)) {
     err = "expected [r, g, b, a] with components from 0 to 1";
     return false;
   }
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+  out = {v[0], v[1], v[2], v[3]};
   return true;
 }
 
@@ -236,11 +251,13 @@ bool Codec<LayerMask>::load(LayerMask& out, const Json& j, LoadContext&, std::st
   if (j.is_array()) {
     out.bits = 0;
     for (auto& v : j) {
-      if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) {
+      const bool layer = v.is_number_unsigned() ? v.get<uint64_t>() <= 31
+                                                : v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31;
+      if (!layer) {
         err = "a layer list holds whole numbers from 0 to 31";
         return false;
       }
-      out.bits |= 1u << v.get<int>();
+      out.bits |= 1u << v.get<int64_t>();
     }
     return true;
   }

@@ -84,6 +84,9 @@ struct EnumNames {
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::get(); };
 
+// A JSON number that a float can hold (finite, within its range); false for anything else.
+bool json_float(const Json& j, float& out);
+
 bool load_enum_value(const std::vector<std::pair<std::string, int>>& names, const Json& j, int& out,
                      std::string& err);
 

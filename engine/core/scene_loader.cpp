@@ -11,18 +11,26 @@ namespace hh {
 namespace {
 
 constexpr int kMaxTemplateDepth = 8;
+// Far above any scene the game ships (the largest is some 30 kB and 8 levels deep); a file past
+// these is refused as broken rather than read into memory or walked down without end.
+constexpr std::streamoff kMaxFileBytes = 4 << 20;
+constexpr int kMaxObjectDepth = 64;
 
 // [x, y] or [x, y, z]; a missing z is `missing_z` (0 for positions and turns, 1 for scales).
 bool read_vec3(const Json& j, Vec3& out, bool allow_scalar, float missing_z) {
+  float f = 0;
   if (allow_scalar && j.is_number()) {
-    float f = j.get<float>();
+    if (!json_float(j, f)) return false;
     out = {f, f, f};
     return true;
   }
   if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
-  for (auto& v : j)
-    if (!v.is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : missing_z};
+  Vec3 v{0, 0, missing_z};
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!json_float(j[i], f)) return false;
+    v[static_cast<int>(i)] = f;
+  }
+  out = v;
   return true;
 }
 
@@ -90,11 +98,16 @@ Object* LoadContext::resolve(std::string_view path, std::string& err) const {
 }
 
 bool SceneLoader::read_json(const std::string& path, Json& out, std::string& err) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     err = "cannot open the file";
     return false;
   }
+  if (in.tellg() > kMaxFileBytes) {
+    err = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+    return false;
+  }
+  in.seekg(0);
   std::stringstream ss;
   ss << in.rdbuf();
   try {
@@ -155,6 +168,12 @@ bool SceneLoader::build_template_instance(const Json& j, Object* parent, LoadCon
 Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ctx, std::string& err) {
   if (!j.is_object()) {
     err = "an object must be a JSON object";
+    return nullptr;
+  }
+  int depth = 0;
+  for (Object* p = parent; p; p = p->parent()) ++depth;
+  if (depth >= kMaxObjectDepth) {
+    err = "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels";
     return nullptr;
   }
   // One pass over the keys (a scene has thousands of these; lookups by name add up).

@@ -56,6 +56,10 @@ TEST(CommandLine, BadOptionsPrintTheUsageAndExitTwo) {
       "--ad-latency -1",   "--ad-latency nan",
       "--headless=yes",    "--scene",
       "--headless --scene NoSuchScene",
+      // Too large for any whole-number type, or for a float.
+      "--frames 9999999999999999999", "--frames 99999999999999999999999",
+      "--seed 9223372036854775808",   "--seed=18446744073709551616",
+      "--ad-latency 1e999",           "--dt 1e-50",
   };
   for (const char* args : bad) {
     SCOPED_TRACE(args);

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 128;
+constexpr uintmax_t kMaxClipBytes = uintmax_t{32} << 20;  // the game's longest sound is well under 1 MB
+constexpr float kMaxClipSeconds = 30 * 60;
 
 uint64_t key_of(const AudioSource& src) {
   auto id = src.id();
@@ -122,8 +124,14 @@ class MixerAudio final : public AudioDevice {
   Mix_Chunk* load(const AudioClip& clip) {
     auto it = chunks_.find(clip.file);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(clip.file.c_str());  // WAV and OGG alike, decoded once
-    if (!c) log::error("audio: cannot load '" + clip.name + "' (" + clip.file + "): " + Mix_GetError());
+    // Decoded whole and kept: a runaway file (or one that says it lasts for hours) is refused.
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(clip.file, ec);
+    Mix_Chunk* c = nullptr;
+    if (ec || bytes > kMaxClipBytes || clip.length > kMaxClipSeconds)
+      log::error("audio: '" + clip.name + "' (" + clip.file + ") is too large to play or cannot be read; it stays silent");
+    else if (!(c = Mix_LoadWAV(clip.file.c_str())))  // WAV and OGG alike, decoded once
+      log::error("audio: cannot load '" + clip.name + "' (" + clip.file + "): " + Mix_GetError());
     chunks_[clip.file] = c;
     return c;
   }

@@ -29,6 +29,8 @@ SDL_Color sdl_color(const Color& c) { return {to_u8(c.r), to_u8(c.g), to_u8(c.b)
 
 int round_px(float v) { return static_cast<int>(std::lround(v)); }
 
+constexpr int64_t kMaxSvgBytes = int64_t{16} << 20;  // far above any sprite; a runaway file is refused
+
 }  // namespace
 
 struct SdlDraw::Scratch {
@@ -68,7 +70,17 @@ int SdlDraw::bucket_width(int px) {
 
 SdlDraw::Tex* SdlDraw::rasterise(FileEntry& e, int width) {
   SDL_RWops* rw = SDL_RWFromFile(e.file.c_str(), "rb");
-  SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, width, 0) : nullptr;
+  if (rw && SDL_RWsize(rw) > kMaxSvgBytes) {
+    SDL_RWclose(rw);
+    e.failed = true;
+    log::error("draw: " + e.file + " is larger than " + std::to_string(kMaxSvgBytes >> 20) + " MB; it is not drawn");
+    return nullptr;
+  }
+  // Both sides bound the raster: a file whose own idea of its size differs from the one read at
+  // load (units, a viewBox, a header past the first lines) still cannot ask for more pixels.
+  const float tall = std::ceil(static_cast<float>(width) * e.src_h / e.src_w) + 1.0f;
+  const int height = tall < static_cast<float>(max_tex_) ? std::max(1, static_cast<int>(tall)) : max_tex_;
+  SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, std::min(width, max_tex_), height) : nullptr;
   if (rw) SDL_RWclose(rw);
   if (!surf) {
     e.failed = true;

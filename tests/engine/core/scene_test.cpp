@@ -1,5 +1,7 @@
 // Scenes: loading by name (kept objects stay), background loads, unknown names, templates at run
 // time, and scene files read through the type registry, good and broken.
+#include <fstream>
+
 #include "tests/engine/probe.h"
 
 namespace hh::test {
@@ -209,6 +211,9 @@ TEST(SceneFile, EachKindOfBrokenFileIsOneClearErrorAndTheSceneStays) {
        {"OverrideNotTemplate.scene.json", "/objects/1", "'overrides' belongs to a template instance"}},
       {"BadObjectBinding",
        {"BadObjectBinding.scene.json", "/objects/1/components/1/on_click/0", "takes a string", "gives an object"}},
+      {"HugeNumber", {"HugeNumber.scene.json", "/objects/1/components/0/Speed", "1e+39 is too large"}},
+      {"HugePosition", {"HugePosition.scene.json", "/objects/1/children/0", "'position' must be"}},
+      {"TooDeep", {"TooDeep.scene.json", "/objects/1/children/0/children/0/", "nest deeper than 64 levels"}},
   };
   EngineHarness h;
   ASSERT_TRUE(h.load("Basic"));
@@ -283,6 +288,25 @@ TEST(Buttons, ABindingPassesItsObjectAndSkipsTheCallOnceTheObjectIsGone) {
   EXPECT_EQ(wall->shown, (std::vector<std::string>{"Panel3"})) << "no call with an object that no longer exists";
   EXPECT_TRUE(h.logged("button Show: the object for Show is gone; click skipped"));
   EXPECT_TRUE(error_lines().empty());
+}
+
+// A file far larger than any scene is refused before it is read into memory.
+TEST(SceneFile, AnOversizedFileIsRefusedUnread) {
+  TempDir content;
+  {
+    std::ofstream out(content.path() + "/Huge.scene.json");
+    out << "{\"objects\": [" << std::string(5 << 20, ' ') << "]}";
+  }
+  register_probes();
+  HarnessOptions o;
+  o.content_dir = content.path();
+  Harness h(o);
+  log::set_capture(true);
+  log::clear();
+  EXPECT_FALSE(h->load_scene_now("Huge"));
+  auto errors = error_lines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("larger than 4 MB"), std::string::npos) << errors[0];
 }
 
 }  // namespace

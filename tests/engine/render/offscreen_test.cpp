@@ -184,6 +184,22 @@ TEST(Offscreen, ABrokenSpriteFileIsReportedOnceAndDrawsNothing) {
   EXPECT_EQ(rgb(px.at(160, 90)), 0x8FD3FFu) << "nothing drawn where it stands";
 }
 
+// A file whose own header (past what the loader reads) declares a far taller picture than the
+// size it was given: the raster stays within the size asked for instead of taking gigabytes.
+TEST(Offscreen, AnSvgThatLiesAboutItsSizeIsRasterisedWithinBounds) {
+  RenderWorld w;
+  Engine& e = *w.e;
+  Object* cam = e.create_object("Main Camera");
+  cam->set_tag("MainCamera");
+  cam->add_component<Camera>();
+  Object* o = e.create_object("Lying");
+  o->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_lying");
+  sdl::Offscreen target(640, 360, "");
+  for (int i = 0; i < 3; ++i) target.draw(e);
+  EXPECT_GE(target.stats().rasterised, 1u);
+  EXPECT_LE(target.stats().texture_bytes, size_t{4096} * 4096 * 4) << "no larger than the largest texture";
+}
+
 TEST(Offscreen, ScreenshotsOfTheDemoSceneShowIt) {
   hh::test::Harness h;
   ASSERT_TRUE(h.load("Demo"));
