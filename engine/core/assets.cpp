@@ -1,6 +1,7 @@
 #include "engine/core/assets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,68 @@ bool read_svg_size(const std::string& file, float& w, float& h) {
     if (ss >> x >> y >> w >> h && w > 0 && h > 0 && w <= kMaxSvgSide && h <= kMaxSvgSide) return true;
   }
   return false;
+}
+
+namespace {
+// Removes attr="..." (or '...') from an SVG start tag; true if it was there.
+bool erase_attr(std::string& tag, const char* attr) {
+  for (char q : {'"', '\''}) {
+    std::string key = std::string(" ") + attr + "=" + q;
+    size_t p = tag.find(key);
+    if (p == std::string::npos) continue;
+    size_t end = tag.find(q, p + key.size());
+    if (end == std::string::npos) return false;
+    tag.erase(p, end + 1 - p);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+std::string svg_region_text(const std::string& file, float rx, float ry, float rw, float rh) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in || !(rw > 0) || !(rh > 0)) return "";
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  size_t s = text.find("<svg");
+  size_t e = s == std::string::npos ? s : text.find('>', s);
+  if (e == std::string::npos) return "";
+  std::string tag = text.substr(s, e - s);
+  std::replace(tag.begin(), tag.end(), '\n', ' ');
+  std::replace(tag.begin(), tag.end(), '\t', ' ');
+  std::replace(tag.begin(), tag.end(), '\r', ' ');
+  float w = 0, h = 0;
+  bool sized = parse_len(tag, "width", w) && parse_len(tag, "height", h);
+  float vx = 0, vy = 0, vw = 0, vh = 0;
+  bool boxed = false;
+  if (size_t vb = tag.find("viewBox="); vb != std::string::npos) {
+    std::string nums = tag.substr(vb + 9);
+    std::replace(nums.begin(), nums.end(), ',', ' ');
+    std::istringstream vs(nums);
+    boxed = static_cast<bool>(vs >> vx >> vy >> vw >> vh) && vw > 0 && vh > 0;
+  }
+  if (!sized && !boxed) return "";
+  if (!sized) {
+    w = vw;
+    h = vh;
+  }
+  if (!boxed) {
+    vx = vy = 0;
+    vw = w;
+    vh = h;
+  }
+  // Region units are the file's width and height; the viewBox may count in other units.
+  const float kx = vw / w, ky = vh / h;
+  for (const char* a : {"width", "height", "viewBox", "preserveAspectRatio"})
+    while (erase_attr(tag, a)) {
+    }
+  char attrs[256];
+  std::snprintf(attrs, sizeof attrs, " width=\"%g\" height=\"%g\" viewBox=\"%g %g %g %g\" preserveAspectRatio=\"none\"",
+                static_cast<double>(rw), static_cast<double>(rh), static_cast<double>(vx + rx * kx),
+                static_cast<double>(vy + ry * ky), static_cast<double>(rw * kx), static_cast<double>(rh * ky));
+  tag.insert(4, attrs);
+  return text.substr(0, s) + tag + text.substr(e);
 }
 
 float read_clip_length(const std::string& file) {

@@ -75,6 +75,10 @@ class Assets {
 
 // Reads the width/height (or viewBox) of an SVG file; false if unreadable.
 bool read_svg_size(const std::string& file, float& w, float& h);
+// The text of an SVG file cut to one region (in the units read_svg_size reports): its root shows
+// only that rectangle, so a sheet's region can be rasterised on its own, as sharp as a loose
+// sprite at any size. "" if the file cannot be read.
+std::string svg_region_text(const std::string& file, float rx, float ry, float rw, float rh);
 // Length in seconds of a WAV or OGG file (OGG: estimated from the last granule); 0 if unknown.
 float read_clip_length(const std::string& file);
 

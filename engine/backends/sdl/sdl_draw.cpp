@@ -76,6 +76,13 @@ SdlDraw::Tex* SdlDraw::rasterise(FileEntry& e, int width) {
     log::error("draw: " + e.file + " is larger than " + std::to_string(kMaxSvgBytes >> 20) + " MB; it is not drawn");
     return nullptr;
   }
+  // A sheet region: the same file cut to the region's rectangle, rasterised on its own.
+  std::string text;
+  if (rw && e.region) {
+    SDL_RWclose(rw);
+    text = svg_region_text(e.file, e.ox, e.oy, e.src_w, e.src_h);
+    rw = text.empty() ? nullptr : SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  }
   // Both sides bound the raster: a file whose own idea of its size differs from the one read at
   // load (units, a viewBox, a header past the first lines) still cannot ask for more pixels.
   const float tall = std::ceil(static_cast<float>(width) * e.src_h / e.src_w) + 1.0f;
@@ -116,12 +123,16 @@ SdlDraw::Tex* SdlDraw::sprite_texture(SpriteRef s, float want_w, float want_h, F
   if (auto it = by_sprite_.find(s); it != by_sprite_.end()) {
     e = it->second;
   } else {
-    auto& slot = files_[s->file];
+    const bool region = !s->sheet.empty() && (s->rx > 0 || s->ry > 0 || s->rw < s->src_w || s->rh < s->src_h);
+    auto& slot = files_[region ? s->file + "#" + s->sheet + ":" + s->name : s->file];
     if (!slot) {
       slot = std::make_unique<FileEntry>();
       slot->file = s->file;
-      slot->src_w = s->src_w > 0 ? s->src_w : s->rw;
-      slot->src_h = s->src_h > 0 ? s->src_h : s->rh;
+      slot->src_w = region || !(s->src_w > 0) ? s->rw : s->src_w;
+      slot->src_h = region || !(s->src_h > 0) ? s->rh : s->src_h;
+      slot->region = region;
+      slot->ox = region ? s->rx : 0;
+      slot->oy = region ? s->ry : 0;
     }
     e = slot.get();
     by_sprite_[s] = e;
@@ -183,8 +194,9 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
   Tex* t = sprite_texture(s, it.raster.x, it.raster.y, e);
   if (!t) return;
   float kx = static_cast<float>(t->w) / e->src_w, ky = static_cast<float>(t->h) / e->src_h;
-  int x0 = round_px((s->rx + it.u0 * s->rw) * kx), x1 = round_px((s->rx + it.u1 * s->rw) * kx);
-  int y0 = round_px((s->ry + it.v0 * s->rh) * ky), y1 = round_px((s->ry + it.v1 * s->rh) * ky);
+  const float rx = s->rx - e->ox, ry = s->ry - e->oy;  // the region's corner in the raster
+  int x0 = round_px((rx + it.u0 * s->rw) * kx), x1 = round_px((rx + it.u1 * s->rw) * kx);
+  int y0 = round_px((ry + it.v0 * s->rh) * ky), y1 = round_px((ry + it.v1 * s->rh) * ky);
   x0 = std::clamp(x0, 0, t->w);
   x1 = std::clamp(x1, 0, t->w);
   y0 = std::clamp(y0, 0, t->h);
@@ -239,7 +251,7 @@ void SdlDraw::draw_mesh(const DrawList& L, const DrawItem& it) {
     // a fractional position; on whole pixels their edges meet exactly.
     v[i].position = snap_ ? SDL_FPoint{std::round(d.pos.x), std::round(d.pos.y)} : SDL_FPoint{d.pos.x, d.pos.y};
     v[i].color = sdl_color(d.color);
-    if (s) v[i].tex_coord = {(s->rx + d.uv.x * s->rw) / e->src_w, (s->ry + d.uv.y * s->rh) / e->src_h};
+    if (s) v[i].tex_coord = {(s->rx - e->ox + d.uv.x * s->rw) / e->src_w, (s->ry - e->oy + d.uv.y * s->rh) / e->src_h};
     else v[i].tex_coord = {0, 0};
   }
   SDL_RenderGeometry(r_, tex, v.data(), static_cast<int>(v.size()), L.indices.data() + it.first_index,

@@ -58,6 +58,9 @@ class SdlDraw {
   struct FileEntry {
     std::string file;
     float src_w = 0, src_h = 0;
+    // A sheet region is rasterised on its own: (ox, oy) is its corner in the sheet, src_w x src_h its size.
+    bool region = false;
+    float ox = 0, oy = 0;
     bool failed = false;
     uint64_t first_frame = 0;     // the frame it was first drawn in
     std::vector<Tex> sizes;

@@ -253,3 +253,34 @@ TEST(Offscreen, ASheetSpriteShowsOnlyItsRegionOfTheSheet) {
   EXPECT_GT(same, inside * 95 / 100) << "the head is drawn as the sheet has it";
   EXPECT_GT(tail, 20) << "the tail, outside the region, is not drawn";
 }
+
+TEST(Offscreen, ASheetRegionIsRasterisedOnItsOwnAtTheSizeItIsShown) {
+  RenderWorld w;
+  Engine& e = *w.e;
+  Object* cam = e.create_object("Main Camera");
+  cam->set_tag("MainCamera");
+  cam->add_component<Camera>();
+  SpriteRef blue = e.assets().sprite("t_pair:2");  // the right half of a sheet whose viewBox counts double
+  ASSERT_NE(blue, nullptr);
+  Object* o = e.create_object("Tile");
+  o->add_component<SpriteRenderer>()->sprite = blue;
+  o->transform().set_local_scale({8, 8, 1});  // 8 x 8 units: most of the screen's height
+  sdl::Offscreen target(960, 540, "");
+  target.draw(e);
+  sdl::Pixels px;
+  ASSERT_TRUE(target.pixels(px));
+  const DrawList& L = e.renderer().last();
+  ASSERT_EQ(L.items.size(), 1u);
+  const float side = L.items[0].size.x;  // 8 units at 54 px a unit
+  EXPECT_NEAR(side, 432, 0.5f);
+  // One texture of the region's own size, not of the whole sheet.
+  EXPECT_EQ(target.stats().textures, 1u);
+  EXPECT_LE(target.stats().texture_bytes, static_cast<size_t>((side + 2) * (side + 2) * 4));
+  Vec2 a = L.view.to_pixels({-3.9f, 3.9f, 0}), b = L.view.to_pixels({3.9f, -3.9f, 0});
+  int blue_px = 0, other = 0;
+  for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); y += 3)
+    for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); x += 3)
+      (rgb(px.at(x, y)) == 0x5B9BD5u ? blue_px : other)++;
+  EXPECT_EQ(other, 0) << "edge to edge the region's own colour: no red from its neighbour, no blur";
+  EXPECT_GT(blue_px, 0);
+}
