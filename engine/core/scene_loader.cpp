@@ -1,5 +1,6 @@
 #include "engine/core/scene_loader.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -217,50 +218,12 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
     ctx.staged.push_back(std::move(owned));
     if (parent) o->set_parent(parent, false);
   }
-  if (tag) {
-    if (!tag->is_string()) {
-      err = "'tag' must be a string";
-      return nullptr;
-    }
-    o->set_tag(tag->get<std::string>());
-  }
-  if (layer) {
-    if (!layer->is_number_integer() || layer->get<int64_t>() < 0 || layer->get<int64_t>() > 31) {
-      err = "'layer' must be a whole number from 0 to 31";
-      return nullptr;
-    }
-    o->set_layer(layer->get<int>());
-  }
-  if (active) {
-    if (!active->is_boolean()) {
-      err = "'active' must be true or false";
-      return nullptr;
-    }
-    o->set_active(active->get<bool>());
-  }
-  Vec3 v;
-  if (position) {
-    if (!read_vec3(*position, v, false, 0.0f)) {
-      err = "'position' must be [x, y] or [x, y, z]";
-      return nullptr;
-    }
-    o->transform().set_local_position(v);
-  }
-  if (rotation) {
-    if (rotation->is_number()) v = {0, 0, rotation->get<float>()};
-    else if (!read_vec3(*rotation, v, false, 0.0f)) {
-      err = "'rotation' must be degrees about z or [x, y, z]";
-      return nullptr;
-    }
-    o->transform().set_local_euler(v);
-  }
-  if (scale) {
-    if (!read_vec3(*scale, v, true, 1.0f)) {
-      err = "'scale' must be a number or [x, y, z]";
-      return nullptr;
-    }
-    o->transform().set_local_scale(v);
-  }
+  // Fixed order, whatever the order of the keys in the file.
+  const std::pair<const char*, const Json*> props[] = {{"tag", tag},           {"layer", layer},
+                                                       {"active", active},     {"position", position},
+                                                       {"rotation", rotation}, {"scale", scale}};
+  for (auto& [key, value] : props)
+    if (value && !set_object_value(o, key, *value, err)) return nullptr;
   // ctx.where grows and shrinks in place: the place is known at every step without new strings.
   const size_t base = ctx.where.size();
   if (components) {
@@ -307,6 +270,53 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
   return o;
 }
 
+bool SceneLoader::set_object_value(Object* o, std::string_view key, const Json& v, std::string& err) {
+  Vec3 vec;
+  if (key == "name" || key == "tag") {
+    if (!v.is_string()) {
+      err = "'" + std::string(key) + "' must be a string";
+      return false;
+    }
+    if (key == "name") o->set_name(v.get<std::string>());
+    else o->set_tag(v.get<std::string>());
+  } else if (key == "layer") {
+    if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 31) {
+      err = "'layer' must be a whole number from 0 to 31";
+      return false;
+    }
+    o->set_layer(v.get<int>());
+  } else if (key == "active") {
+    if (!v.is_boolean()) {
+      err = "'active' must be true or false";
+      return false;
+    }
+    o->set_active(v.get<bool>());
+  } else if (key == "position") {
+    if (!read_vec3(v, vec, false, 0.0f)) {
+      err = "'position' must be [x, y] or [x, y, z]";
+      return false;
+    }
+    o->transform().set_local_position(vec);
+  } else if (key == "rotation") {
+    if (v.is_number()) vec = {0, 0, v.get<float>()};
+    else if (!read_vec3(v, vec, false, 0.0f)) {
+      err = "'rotation' must be degrees about z or [x, y, z]";
+      return false;
+    }
+    o->transform().set_local_euler(vec);
+  } else if (key == "scale") {
+    if (!read_vec3(v, vec, true, 1.0f)) {
+      err = "'scale' must be a number or [x, y, z]";
+      return false;
+    }
+    o->transform().set_local_scale(vec);
+  } else {
+    err = "unknown key '" + std::string(key) + "'";
+    return false;
+  }
+  return true;
+}
+
 bool SceneLoader::load_fields(Component* c, const Json& cj, LoadContext& ctx, std::string& err) {
   const TypeInfo& t = c->type();
   const size_t comp_base = ctx.where.size();
@@ -340,9 +350,10 @@ bool SceneLoader::load_fields(Component* c, const Json& cj, LoadContext& ctx, st
   return true;
 }
 
-// "overrides": {"path in the instance": {"Type": {field: value, ...}, "Type#1": {...}}, ...}.
+// "overrides": {"path in the instance": {"Type": {field: value, ...}, "Type#1": {...}, "position": ...}}.
 // "." is the instance's root; "Type" is the first component of that type on the object, "Type#N"
-// the one after N others of that type.
+// the one after N others of that type; lower-case keys are the object's own (name, tag, layer,
+// active, position, rotation, scale).
 bool SceneLoader::apply_overrides(const Json& ov, Object* root, LoadContext& ctx, std::string& err) {
   const size_t base = ctx.where.size();
   ctx.where += "/overrides";
@@ -375,6 +386,11 @@ bool SceneLoader::apply_overrides(const Json& ov, Object* root, LoadContext& ctx
       ctx.where += '/';
       ctx.where += key;
       if (key == "comment") continue;
+      if (!key.empty() &&
+          std::islower(static_cast<unsigned char>(key[0]))) {  // the object's own: position, active, ...
+        if (!set_object_value(o, key, ct.value(), err)) return false;
+        continue;
+      }
       std::string tname = key;
       int nth = 0;
       if (size_t hash = key.rfind('#'); hash != std::string::npos) {

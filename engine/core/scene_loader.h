@@ -58,6 +58,8 @@ class SceneLoader {
   Object* build_object(const Json& j, Object* parent, LoadContext& ctx, std::string& err);
   bool build_template_instance(const Json& j, Object* parent, LoadContext& ctx, std::string& err, Object*& out);
   bool finish(LoadContext& ctx, std::string& err);
+  // One of an object's own keys (name, tag, layer, active, position, rotation, scale).
+  bool set_object_value(Object* o, std::string_view key, const Json& v, std::string& err);
   // Sets the fields named in cj (and 'enabled') on a component; ctx.where names each one.
   bool load_fields(Component* c, const Json& cj, LoadContext& ctx, std::string& err);
   // A template instance's "overrides": component fields of the instance's objects.

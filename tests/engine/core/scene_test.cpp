@@ -207,6 +207,8 @@ TEST(SceneFile, EachKindOfBrokenFileIsOneClearErrorAndTheSceneStays) {
        {"OverrideNth.scene.json", "/objects/1/overrides/Shadow/FieldProbe#2", "has 2 FieldProbe, not 3"}},
       {"OverrideBadField",
        {"OverrideBadField.scene.json", "/objects/1/overrides/./BoxCollider2D/size", "expected [x, y]"}},
+      {"OverrideObjectKey",
+       {"OverrideObjectKey.scene.json", "/objects/1/overrides/Shadow/positon", "unknown key 'positon'"}},
       {"OverrideNotTemplate",
        {"OverrideNotTemplate.scene.json", "/objects/1", "'overrides' belongs to a template instance"}},
       {"BadObjectBinding",
@@ -271,6 +273,13 @@ TEST(Templates, InstancesOverrideComponentFieldsOfTheirObjects) {
   };
   EXPECT_EQ(shadow_labels(roof), (std::vector<std::string>{"first", "roof shadow"}));
   EXPECT_EQ(shadow_labels(wall), (std::vector<std::string>{"first", "second"})) << "one instance's override is its own";
+
+  // Lower-case keys set the object's own values.
+  Object* shade = roof->find_child("Shadow");
+  EXPECT_EQ(shade->transform().local_position(), Vec3(0, -0.2f, 0));
+  EXPECT_FALSE(shade->active_self());
+  EXPECT_EQ(shade->tag(), "Shade");
+  EXPECT_TRUE(wall->find_child("Shadow")->active_self());
 }
 
 TEST(Buttons, ABindingPassesItsObjectAndSkipsTheCallOnceTheObjectIsGone) {
