@@ -243,7 +243,7 @@ TEST(SceneFile, EachKindOfBrokenFileIsOneClearErrorAndTheSceneStays) {
 
 TEST(Templates, InstancesOverrideComponentFieldsOfTheirObjects) {
   EngineHarness h;
-  ASSERT_TRUE(h.load("Overrides"));
+  ASSERT_TRUE(h.load("Overrides")) << ::testing::PrintToString(h.log());
   EXPECT_TRUE(error_lines().empty()) << error_lines().front();
   Object* wall = h.find("Wall");
   Object* roof = h.find("Roof");
