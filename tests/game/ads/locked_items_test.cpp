@@ -83,15 +83,16 @@ class LockRun {
     hh::Object* o = h.find(path);
     return o && o->active_self();
   }
-  bool unlocked(const std::string& item_name, Scene scene = Scene::Exterior) {
+  // Usable by the scene's rule, with its lock hidden; or unusable, with its lock showing.
+  bool usable(const std::string& item_name, Scene scene) {
     hh::Object* i = item(item_name);
-    bool usable = scene == Scene::Exterior ? i->tag() == "SelectAble" : i->get_component<hh::Button>()->interactable;
-    return usable && !lock(item_name)->active_self();
+    return scene == Scene::Exterior ? i->tag() == "SelectAble" : i->get_component<hh::Button>()->interactable;
+  }
+  bool unlocked(const std::string& item_name, Scene scene = Scene::Exterior) {
+    return usable(item_name, scene) && !lock(item_name)->active_self();
   }
   bool locked(const std::string& item_name, Scene scene = Scene::Exterior) {
-    hh::Object* i = item(item_name);
-    bool usable = scene == Scene::Exterior ? i->tag() == "SelectAble" : i->get_component<hh::Button>()->interactable;
-    return !usable && lock(item_name)->active_self();
+    return !usable(item_name, scene) && lock(item_name)->active_self();
   }
   bool card() {
     hh::Object* c = h.find("TestAds/FullScreenAd");
