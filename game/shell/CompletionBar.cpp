@@ -20,13 +20,13 @@ void CompletionBar::Size(hh::Object* panel, float width) {
   hh::Object* bar = panel ? panel->child(kBarChild) : nullptr;
   auto* sr = bar ? bar->get_component<hh::SpriteRenderer>() : nullptr;
   if (!sr) return;
-  // The renderer centres the sprite on its object: the left end stays where it is, so the centre
-  // moves by half of what the width grows.
+  // The left end stays where it is: with the bar's pivot on its left end (as the shared template has
+  // it) nothing moves; a bar pivoted elsewhere moves by that share of what the width grows.
   hh::Vec3 p = bar->transform().local_position();
   float sx = bar->transform().local_scale().x;
-  float left = p.x - sr->size.x * 0.5f * sx;
+  float left = p.x - sr->size.x * sr->pivot.x * sx;
   sr->size = {width, kBarHeight};
-  bar->transform().set_local_position({left + width * 0.5f * sx, p.y, p.z});
+  bar->transform().set_local_position({left + width * sr->pivot.x * sx, p.y, p.z});
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@ struct CompletionBar {
   static hh::TweenId Start(hh::Component& host, hh::Object* panel, const char* update_op,
                            const char* complete_op = "ShowAdInt");
   // The update callback's work: the bar (child 2 of `panel`) `width` wide and kBarHeight high,
-  // growing from its left end. Nothing if the panel or its bar is missing.
+  // its left end kept where it is. Nothing if the panel or its bar is missing.
   static void Size(hh::Object* panel, float width);
 };
 

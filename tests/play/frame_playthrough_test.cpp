@@ -115,7 +115,7 @@ TEST(FramePlaythrough, FromTheSelectionScreenToTheFinishedFrame) {
   EXPECT_EQ(h.sounds("completion"), 1u);
   EXPECT_GT(bar->size.x, 0.0f);
   EXPECT_LT(bar->size.x, 0.2f);
-  float left = bar_panel->child(2)->transform().local_position().x - bar->size.x / 2;
+  float left = bar_panel->child(2)->transform().local_position().x - bar->size.x * bar->pivot.x;
   h.seconds(1.0f);  // the zoom out to the finished frame in its garden
   EXPECT_EQ(House(h)->transform().local_scale(), Vec3(0.5f));
   EXPECT_EQ(House(h)->transform().position(), Vec3(0, 0.65f, 0));
@@ -130,7 +130,7 @@ TEST(FramePlaythrough, FromTheSelectionScreenToTheFinishedFrame) {
     h.frame();
     if (bar_panel->active_self()) {
       EXPECT_GE(bar->size.x, last_width);
-      EXPECT_NEAR(bar_panel->child(2)->transform().local_position().x - bar->size.x / 2, left, 1e-4f)
+      EXPECT_NEAR(bar_panel->child(2)->transform().local_position().x - bar->size.x * bar->pivot.x, left, 1e-4f)
           << "the bar grows from its left end";
     }
   }

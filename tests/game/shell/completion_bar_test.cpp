@@ -30,7 +30,7 @@ struct Bar {
   Object* panel = nullptr;
   hh::SpriteRenderer* fill = nullptr;
   static constexpr float kLeft = -0.9f;
-  explicit Bar(bool with_panel = true) {
+  explicit Bar(bool with_panel = true, hh::Vec2 pivot = {0.5f, 0.5f}) {
     host = h->create_object("Hammer")->add_component<BarHost>();
     if (!with_panel) return;
     panel = h->create_object("LoadingAd");
@@ -42,28 +42,33 @@ struct Bar {
     fill = bar->add_component<hh::SpriteRenderer>();
     fill->draw_mode = hh::DrawMode::Sliced;
     fill->size = {0, game::kBarHeight};
+    fill->pivot = pivot;
     host->LoadingAd = panel;
   }
-  float left() const { return panel->child(2)->transform().local_position().x - fill->size.x * 0.5f; }
+  // Where the drawn bar begins, in the panel's space.
+  float left() const { return panel->child(2)->transform().local_position().x - fill->size.x * fill->pivot.x; }
 };
 
+// Pivoted on its left end (the shared template) or on its centre (a bar drawn the plain way).
 TEST(CompletionBar, FillsFromItsLeftEndOverThreeSecondsAndThenCallsItsHostOnce) {
-  Bar b;
-  game::CompletionBar::Start(*b.host, b.panel, "tweenOnUpdateCallBack1");
-  EXPECT_TRUE(b.panel->active_self());
-  b.h.frame();
-  EXPECT_NEAR(b.fill->size.x, 0.0f, 0.02f);
-  b.h.seconds(1.5f);
-  EXPECT_NEAR(b.fill->size.x, game::kBarFullWidth * 0.5f, 0.02f) << "linear";
-  EXPECT_NEAR(b.left(), Bar::kLeft, 1e-5f);
-  EXPECT_EQ(b.host->completions, 0);
-  b.h.seconds(1.6f);
-  EXPECT_EQ(b.fill->size, (hh::Vec2{1.809581f, 0.2859682f}));
-  EXPECT_NEAR(b.left(), Bar::kLeft, 1e-5f);
-  EXPECT_FLOAT_EQ(b.panel->child(2)->transform().local_position().y, 0.1f);
-  EXPECT_EQ(b.host->completions, 1);
-  b.h.seconds(3.0f);
-  EXPECT_EQ(b.host->completions, 1);
+  for (hh::Vec2 pivot : {hh::Vec2{0, 0.5f}, hh::Vec2{0.5f, 0.5f}}) {
+    Bar b(true, pivot);
+    game::CompletionBar::Start(*b.host, b.panel, "tweenOnUpdateCallBack1");
+    EXPECT_TRUE(b.panel->active_self());
+    b.h.frame();
+    EXPECT_NEAR(b.fill->size.x, 0.0f, 0.02f);
+    b.h.seconds(1.5f);
+    EXPECT_NEAR(b.fill->size.x, game::kBarFullWidth * 0.5f, 0.02f) << "linear";
+    EXPECT_NEAR(b.left(), Bar::kLeft, 1e-5f) << pivot.x;
+    EXPECT_EQ(b.host->completions, 0);
+    b.h.seconds(1.6f);
+    EXPECT_EQ(b.fill->size, (hh::Vec2{1.809581f, 0.2859682f}));
+    EXPECT_NEAR(b.left(), Bar::kLeft, 1e-5f) << pivot.x;
+    EXPECT_FLOAT_EQ(b.panel->child(2)->transform().local_position().y, 0.1f);
+    EXPECT_EQ(b.host->completions, 1);
+    b.h.seconds(3.0f);
+    EXPECT_EQ(b.host->completions, 1);
+  }
 }
 
 TEST(CompletionBar, WithoutItsPanelTheWayOnStillComes) {
