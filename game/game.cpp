@@ -11,12 +11,14 @@ int demo_result = 1;
 void register_shell_types();  // game/shell/shell_types.cpp
 void register_ads_types();    // game/ads/ads_types.cpp
 void register_build_types();  // game/build/build_types.cpp
+void register_exterior_types();  // game/exterior/exterior_types.cpp
 void register_demo_types();   // game/demo/demo_types.cpp
 
 void register_types() {
   register_shell_types();
   register_ads_types();
   register_build_types();
+  register_exterior_types();
   register_demo_types();
 }
 

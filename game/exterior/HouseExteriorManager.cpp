@@ -1,0 +1,514 @@
+#include "game/exterior/HouseExteriorManager.h"
+
+#include <charconv>
+
+#include "engine/app/log.h"
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/time/tween.h"
+#include "engine/ui/ui.h"
+#include "game/ads/MobAdsNetwork.h"
+#include "game/exterior/ExteriorTools.h"
+#include "game/shell/Pulse.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/UIAnimator.h"
+
+namespace game {
+
+int HouseExteriorManager::WallsCounter = 0;
+int HouseExteriorManager::SelectedLockNo = 0;
+float HouseExteriorManager::MaxScle = 0;
+int HouseExteriorManager::LineCounter = 0;
+int HouseExteriorManager::MachineCounter = 0;
+int HouseExteriorManager::DesignsCounter = 0;
+
+namespace {
+
+constexpr float kZoomSeconds = 1.0f;
+constexpr float kPagePulse = 0.9f, kPagePulseSeconds = 0.5f;
+constexpr float kHandPulse = 0.8f, kHandPulseSeconds = 0.2f;
+constexpr float kHeadPulse = 0.38f, kHeadPulseSeconds = 0.05f;
+constexpr float kRoundCutSeconds = 3.0f;
+
+const hh::Color kDark{0, 0, 0, kPreviewAlpha};
+const hh::Color kDesignDark{0, 0, 0, kDesignPreviewAlpha};
+
+bool IsWindowIcon(const std::string& n) { return n == "0" || n == "1" || n == "2" || n == "2Door" || n == "DoorDesign"; }
+
+}  // namespace
+
+void HouseExteriorManager::reflect(hh::Reflect<HouseExteriorManager>& r) {
+  r.field("HouseWall", &HouseExteriorManager::HouseWall)
+      .field("DoneButton", &HouseExteriorManager::DoneButton)
+      .field("WallUpButton", &HouseExteriorManager::WallUpButton)
+      .field("WallDownButton", &HouseExteriorManager::WallDownButton)
+      .field("WallsSelectionPanel", &HouseExteriorManager::WallsSelectionPanel)
+      .field("RoofSelectionPanel", &HouseExteriorManager::RoofSelectionPanel)
+      .field("RoofUpButton", &HouseExteriorManager::RoofUpButton)
+      .field("RoofDownButton", &HouseExteriorManager::RoofDownButton)
+      .field("HouseRoof", &HouseExteriorManager::HouseRoof)
+      .field("HouseRoofBackLayer", &HouseExteriorManager::HouseRoofBackLayer)
+      .field("CuttingMachine", &HouseExteriorManager::CuttingMachine)
+      .field("Door", &HouseExteriorManager::Door)
+      .field("Window1", &HouseExteriorManager::Window1)
+      .field("Window2", &HouseExteriorManager::Window2)
+      .field("Window3", &HouseExteriorManager::Window3)
+      .field("Circle", &HouseExteriorManager::Circle)
+      .field("Window1New", &HouseExteriorManager::Window1New)
+      .field("Window2New", &HouseExteriorManager::Window2New)
+      .field("Window3New", &HouseExteriorManager::Window3New)
+      .field("CircleNew", &HouseExteriorManager::CircleNew)
+      .field("DoorNew", &HouseExteriorManager::DoorNew)
+      .field("Hand", &HouseExteriorManager::Hand)
+      .field("Hand2", &HouseExteriorManager::Hand2)
+      .field("CuttingMachine2", &HouseExteriorManager::CuttingMachine2)
+      .field("WindowSelectionPannel", &HouseExteriorManager::WindowSelectionPannel)
+      .field("SmallWindowSelectionPanel", &HouseExteriorManager::SmallWindowSelectionPanel)
+      .field("DoorsSelectionPanel", &HouseExteriorManager::DoorsSelectionPanel)
+      .field("DoorDesignPanel", &HouseExteriorManager::DoorDesignPanel)
+      .field("DoorDesignParent", &HouseExteriorManager::DoorDesignParent)
+      .field("BG", &HouseExteriorManager::BG)
+      .field("House", &HouseExteriorManager::House)
+      .field("Fence", &HouseExteriorManager::Fence)
+      .field("FenceIcon", &HouseExteriorManager::FenceIcon)
+      .field("Home", &HouseExteriorManager::Home)
+      .field("Next", &HouseExteriorManager::Next)
+      .field("Reload", &HouseExteriorManager::Reload)
+      .field("MakePictureButton", &HouseExteriorManager::MakePictureButton)
+      .field("LoadingAd", &HouseExteriorManager::LoadingAd)
+      .field("FilledCircle", &HouseExteriorManager::FilledCircle)
+      .field("HouseBackLayer", &HouseExteriorManager::HouseBackLayer)
+      .field("WallsCuttingColors", &HouseExteriorManager::WallsCuttingColors)
+      .field("StarPs", &HouseExteriorManager::StarPs)
+      .field("PS2", &HouseExteriorManager::PS2)
+      .field("PS3", &HouseExteriorManager::PS3);
+  reflect_flow(r);
+  reflect_locks(r);
+  r.op("MoveItems", &HouseExteriorManager::MoveItems)
+      .op("ShowPanel", &HouseExteriorManager::ShowPanel)
+      .op("WallsChangingDone", &HouseExteriorManager::WallsChangingDone)
+      .op("RoofChangingDone", &HouseExteriorManager::RoofChangingDone)
+      .op("UpButton", &HouseExteriorManager::UpButton)
+      .op("DownButton", &HouseExteriorManager::DownButton)
+      .op("ShowSelectedWindow", &HouseExteriorManager::ShowSelectedWindow)
+      .op("DoneWindowChanging", &HouseExteriorManager::DoneWindowChanging)
+      .op("DoneDoorsChanging", &HouseExteriorManager::DoneDoorsChanging)
+      .op("DoneDesignChanging", &HouseExteriorManager::DoneDesignChanging)
+      .op("StopAnimation1", &HouseExteriorManager::StopAnimation1)
+      .op("StopAnimation", &HouseExteriorManager::StopAnimation)
+      .op("DoneFencing", &HouseExteriorManager::DoneFencing);
+  r.on_reset([] {
+    WallsCounter = 0;
+    SelectedLockNo = 0;
+    MaxScle = 0;
+    LineCounter = 0;
+    MachineCounter = 0;
+    DesignsCounter = 0;
+  });
+}
+
+// ---- small helpers ---------------------------------------------------------------------------------
+
+void HouseExteriorManager::SetColour(hh::Object* o, hh::Color c) {
+  if (o)
+    if (auto* sr = o->get_component<hh::SpriteRenderer>()) sr->color = c;
+}
+
+void HouseExteriorManager::SetCollider(hh::Object* o, bool on) {
+  if (o)
+    if (auto* box = o->get_component<hh::BoxCollider>()) box->set_enabled(on);
+}
+
+int HouseExteriorManager::DesignIndex(const hh::Object* icon) {
+  const hh::Object* c = icon ? icon->child(0) : nullptr;
+  if (!c) return -1;
+  const std::string& t = c->tag();
+  int v = -1;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size() || v < 0 || v >= kDesignOverlays) return -1;
+  return v;
+}
+
+int HouseExteriorManager::IndexFromSpriteName(hh::SpriteRef s, size_t size, const char* what) {
+  const std::string name = s ? s->name : std::string();
+  int v = -1;
+  auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), v);
+  if (name.empty() || ec != std::errc() || end != name.data() + name.size() || v < 0 ||
+      static_cast<size_t>(v) >= size) {
+    hh::log::warning(std::string("exterior: sprite '") + name + "' names no entry of " + what + " (" +
+                     std::to_string(size) + " entries); left as it is");
+    return -1;
+  }
+  return v;
+}
+
+void HouseExteriorManager::DoneIn() {
+  hh::Object* done = DoneButton.get();
+  if (!done) return;
+  if (auto* b = done->get_component<hh::Button>()) b->set_interactable(true);
+  UIAnimator::PlayOn(done, 0);
+}
+
+void HouseExteriorManager::DoneOut() {
+  hh::Object* done = DoneButton.get();
+  if (!done) return;
+  // A second quick tap while it leaves would run the next step's Done as well.
+  if (auto* b = done->get_component<hh::Button>()) b->set_interactable(false);
+  UIAnimator::PlayOn(done, 1);
+}
+
+void HouseExteriorManager::SetDoneListener(void (HouseExteriorManager::*op)()) {
+  auto* b = DoneButton ? DoneButton->get_component<hh::Button>() : nullptr;
+  if (!b) return;
+  if (doneListener_) b->remove_listener(doneListener_);
+  hh::Ref<HouseExteriorManager> self(this);
+  doneListener_ = b->add_listener([self, op] {
+    if (HouseExteriorManager* m = self.get()) (m->*op)();
+  });
+}
+
+bool HouseExteriorManager::Leave(Step s, Step next) {
+  if (step_ != s) return false;
+  step_ = next;
+  SoundManager::Effect(&SoundManager::buttonClick);
+  if (hh::ParticleSystem* ps = PS2.get()) ps->play();
+  return true;
+}
+
+void HouseExteriorManager::StartPulses() {
+  pulses_.push_back(Pulse(Hand2.get(), kHandPulse, kHandPulseSeconds));
+  pulses_.push_back(Pulse(WallUpButton.get(), kPagePulse, kPagePulseSeconds));
+  pulses_.push_back(Pulse(WallDownButton.get(), kPagePulse, kPagePulseSeconds));
+  pulses_.push_back(Pulse(CuttingMachine2.get(), kHeadPulse, kHeadPulseSeconds, hh::Ease::Spring));
+}
+
+void HouseExteriorManager::StopPulse(hh::Object* o) {
+  if (o) engine().tweens().cancel_all(o);  // its scale stays where the pulse left it
+}
+
+// ---- scene start and the two zooms ------------------------------------------------------------------
+
+void HouseExteriorManager::start() {
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
+    ads->HideBanner();
+    ads->LoadInterstitial();
+  }
+  WallsCounter = 0;
+  SelectedLockNo = 0;
+  MaxScle = 0;
+  LineCounter = 0;
+  MachineCounter = 0;
+  DesignsCounter = 0;
+  BindLoadingOverlay();
+  StartPulses();
+  RestoreLocks();
+  SetDoneListener(&HouseExteriorManager::WallsChangingDone);
+  if (hh::Object* done = DoneButton.get())
+    if (auto* b = done->get_component<hh::Button>()) b->set_interactable(false);  // out of view
+  auto& sched = engine().scheduler();
+  sched.invoke(this, "MoveItems", 1.0f);
+  sched.invoke(this, "ShowPanel", 2.0f);
+}
+
+void HouseExteriorManager::MoveItems() {
+  auto& tw = engine().tweens();
+  hh::Object* house = House.get();
+  hh::Object* bg = BG.get();
+  hh::Object* front = bg ? bg->child(0) : nullptr;
+  if (house) tw.scale(house, {1, 1, 1}, kZoomSeconds).ease(hh::Ease::Linear);
+  if (bg) tw.scale(bg, {2, 2, 2}, kZoomSeconds).ease(hh::Ease::Linear);
+  if (front) tw.move(front, {0, -1.5f, 0}, kZoomSeconds).ease(hh::Ease::Linear);
+  if (bg) tw.move(bg, {-0.75f, 0.96f, 0}, kZoomSeconds).ease(hh::Ease::Linear);
+  if (house) tw.move(house, {0, 0, 0}, kZoomSeconds).ease(hh::Ease::Linear);
+}
+
+void HouseExteriorManager::DoneFencing() {
+  auto& tw = engine().tweens();
+  hh::Object* house = House.get();
+  hh::Object* bg = BG.get();
+  hh::Object* front = bg ? bg->child(0) : nullptr;
+  if (house) tw.scale(house, hh::Vec3(0.5f), kZoomSeconds).ease(hh::Ease::Linear);
+  if (bg) tw.scale(bg, {1, 1, 1}, kZoomSeconds).ease(hh::Ease::Linear);
+  if (front) tw.move(front, {0, 0, 0}, kZoomSeconds).ease(hh::Ease::Linear);
+  if (bg) tw.move(bg, {0, 0, 0}, kZoomSeconds).ease(hh::Ease::Linear);
+  if (house) tw.move(house, {0, 0.65f, 0}, kZoomSeconds).ease(hh::Ease::Linear);
+  step_ = Step::Completion;
+}
+
+// ---- hints -----------------------------------------------------------------------------------------
+
+hh::Sequence HouseExteriorManager::HandAnimation(hh::Ref<hh::Object> InitialPosition, hh::Ref<hh::Object> FinalPos) {
+  return HintHand::Round(Hand, InitialPosition, FinalPos);
+}
+
+hh::SequenceHandle HouseExteriorManager::StartHint(hh::Ref<hh::Object> from, hh::Ref<hh::Object> to) {
+  return hints_.Start(this, Hand, HandAnimation(from, to));
+}
+
+void HouseExteriorManager::StopHint(hh::SequenceHandle& h) { hints_.Stop(h); }
+
+void HouseExteriorManager::StopPlacingHints() {
+  if (HandAnim5) StopHint(HandAnim5);
+  if (HandAnim3) StopHint(HandAnim3);
+  if (HandAnim4) StopHint(HandAnim4);
+}
+
+void HouseExteriorManager::ShowPanel() {
+  if (step_ != Step::Opening) return;
+  step_ = Step::Walls;
+  if (hh::Object* p = WallsSelectionPanel.get()) p->set_active(true);
+  HandAnim = StartHint(WallsSelectionPanel, HouseWall);
+}
+
+// ---- the pointer -----------------------------------------------------------------------------------
+
+void HouseExteriorManager::update() {
+  HandleBackKey("SelectionScene", true);
+  PointerStep();
+}
+
+void HouseExteriorManager::OnPress(hh::Object* o) {
+  const std::string& n = o->name();
+  if (n == "Wall" || n == "Roof") {
+    StopHint(HandAnim);
+    o->set_as_last_sibling();
+    if (n == "Wall") {
+      Preview(HouseWall.get(), kDark);
+    } else {
+      Preview(HouseRoof.get(), kDark);
+      Preview(HouseRoofBackLayer.get(), kDark, false);
+    }
+  } else if (n == "CuttingMachine") {
+    if (HandAnim1) StopHint(HandAnim1);
+    if (HandAnim) hints_.StopRound(HandAnim);
+    if (hh::Object* hand = Hand.get()) hand->set_active(false);
+  } else if (IsWindowIcon(n)) {
+    StopPlacingHints();
+    o->set_as_last_sibling();
+    if (n == "DoorDesign") {
+      hh::Object* target = DoorDesignParent.get();
+      SetCollider(target, true);
+      int i = DesignIndex(o);
+      if (target && i >= 0 && i <= 3) SetColour(target->child(static_cast<size_t>(i)), kDesignDark);
+    }
+  } else if (n == "fence") {
+    Preview(Fence.get(), kDesignDark, false);
+    if (HandAnim2) StopHint(HandAnim2);
+  }
+}
+
+hh::Vec3 HouseExteriorManager::HoldTarget(hh::Object* o, hh::Vec3 finger) const {
+  if (o->name() != "CuttingMachine2") return DragAndDropManager::HoldTarget(o, finger);
+  hh::Vec3 c = o->transform().position();
+  hh::Object* w = SelectedWindow.get();
+  hh::Object* a = w ? w->child(0) : nullptr;
+  hh::Object* b = w ? w->child(1) : nullptr;
+  if (!a || !b) return {c.x, c.y, kDragDepth};
+  float lo = a->transform().position().y, hi = b->transform().position().y;
+  float y = c.y < lo ? lo : (c.y > hi ? hi : c.y);
+  return {c.x, y, kDragDepth};
+}
+
+void HouseExteriorManager::OnRelease(hh::Object* o) {
+  if (o->name() != "DoorDesign") return;
+  hh::Object* target = DoorDesignParent.get();
+  SetCollider(target, false);
+  int i = DesignIndex(o);
+  if (target && i >= 0) SetColour(target->child(static_cast<size_t>(i)), {1, 1, 1, DesignsCounter != 0 ? 1.0f : 0.0f});
+}
+
+hh::Color HouseExteriorManager::WithdrawnColour(hh::Object* o) const {
+  const std::string& n = o->name();
+  if (n == "Wall" || n == "Roof") return {1, 1, 1, WallsCounter >= 1 ? 1.0f : 0.0f};
+  if (n == "fence") return {1, 1, 1, 0};
+  return {0, 0, 0, 0};
+}
+
+// ---- walls and roof --------------------------------------------------------------------------------
+
+void HouseExteriorManager::ColourOutlines() {
+  auto* wall = HouseWall ? HouseWall->get_component<hh::SpriteRenderer>() : nullptr;
+  int n = IndexFromSpriteName(wall ? wall->sprite : nullptr, WallsCuttingColors.size(), "WallsCuttingColors");
+  if (n < 0) return;
+  hh::Color c = WallsCuttingColors[static_cast<size_t>(n)];
+  for (hh::Object* o : {Circle.get(), Door.get(), Window1.get(), Window2.get(), Window3.get()}) SetColour(o, c);
+}
+
+void HouseExteriorManager::WallsChangingDone() {
+  if (!Leave(Step::Walls, Step::Roof)) return;
+  StopPulse(WallUpButton.get());
+  StopPulse(WallDownButton.get());
+  if (hh::Object* p = WallsSelectionPanel.get()) p->set_active(false);
+  if (hh::Object* p = RoofSelectionPanel.get()) p->set_active(true);
+  DoneOut();
+  SetDoneListener(&HouseExteriorManager::RoofChangingDone);
+  WallsCounter = 0;
+  Pulse(RoofUpButton.get(), kPagePulse, kPagePulseSeconds);
+  Pulse(RoofDownButton.get(), kPagePulse, kPagePulseSeconds);
+  ColourOutlines();
+  HandAnim = StartHint(WallsSelectionPanel, HouseRoof);
+}
+
+void HouseExteriorManager::RoofChangingDone() {
+  if (!Leave(Step::Roof, Step::Cutting)) return;
+  StopPulse(RoofUpButton.get());
+  StopPulse(RoofDownButton.get());
+  if (hh::Object* p = RoofSelectionPanel.get()) p->set_active(false);
+  DoneOut();
+  UIAnimator::PlayOn(CuttingMachine.get(), 0);
+  for (hh::Object* o : {Circle.get(), Door.get(), Window1.get(), Window2.get(), Window3.get()})
+    if (o) o->set_active(true);
+  HandAnim1 = StartHint(CuttingMachine, Window3);
+}
+
+void HouseExteriorManager::SwitchPage(bool up) {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  hh::Object* sel = engine().events().selected();
+  hh::Object* parent = sel ? sel->parent() : nullptr;
+  if (!parent) return;
+  if (hh::Object* p = parent->child(0)) p->set_active(up);
+  if (hh::Object* p = parent->child(1)) p->set_active(!up);
+}
+
+void HouseExteriorManager::UpButton() { SwitchPage(true); }
+void HouseExteriorManager::DownButton() { SwitchPage(false); }
+
+// ---- cutting ---------------------------------------------------------------------------------------
+
+void HouseExteriorManager::StartCuttingSound() {
+  SoundManager* s = SoundManager::instance.get();
+  hh::AudioSource* src = s ? s->effectSource.get() : nullptr;
+  if (!src) return;
+  src->clip = s->CuttingMachineSOund;
+  src->play();
+  src->set_loop(true);
+  cutting_sound_ = true;
+}
+
+void HouseExteriorManager::StopCuttingSound() {
+  SoundManager* s = SoundManager::instance.get();
+  hh::AudioSource* src = s ? s->effectSource.get() : nullptr;
+  if (src) {
+    src->stop();
+    src->set_loop(false);
+  }
+  cutting_sound_ = false;
+}
+
+// The run's sound manager outlives the scene: a cut left half done must not buzz on in the next one.
+void HouseExteriorManager::on_disable() {
+  if (cutting_sound_) StopCuttingSound();
+}
+
+void HouseExteriorManager::StopAnimation1() { engine().scheduler().invoke(this, "StopAnimation", kRoundCutSeconds); }
+
+void HouseExteriorManager::StopAnimation() {
+  StopCuttingSound();
+  if (MachineCounter == kCutsToMake) {
+    EndCuttingStep(false);
+  } else {
+    if (hh::Object* icon = CuttingMachine.get()) {
+      icon->set_active(true);
+      UIAnimator::PlayOn(icon, 0);
+    }
+    if (hh::Object* c = Circle.get())
+      if (auto* sr = c->get_component<hh::SpriteRenderer>(); sr && FilledCircle) sr->sprite = FilledCircle;
+  }
+  SelectedReference.reset();
+  hh::Object* head = CuttingMachine2.get();
+  if (!head) return;
+  head->set_active(false);
+  if (auto* anim = head->get_component<hh::Animator>()) anim->set_enabled(false);
+  if (auto* trail = head->get_component<hh::TrailRenderer>()) trail->clear();
+  head->transform().set_local_euler({0, 0, 0});
+  if (hh::ParticleSystem* stars = StarPs.get()) {
+    if (hh::Object* c = Circle.get()) stars->transform().set_position(c->transform().position());
+    stars->play();
+  }
+  if (hh::Object* c0 = head->child(0)) c0->set_active(false);
+}
+
+void HouseExteriorManager::EndCuttingStep(bool after_path) {
+  step_ = Step::Windows;
+  hh::Object* icon = CuttingMachine.get();
+  hh::Object* head = CuttingMachine2.get();
+  if (after_path) SoundManager::Effect(&SoundManager::CongratsSound);
+  if (hh::Object* hand = Hand2.get()) {
+    if (hh::Object* p = WindowSelectionPannel.get()) hand->transform().set_position(p->transform().position());
+    hand->set_active(true);
+  }
+  if (!after_path) {
+    if (icon) engine().destroy(icon);
+    if (head) engine().destroy(head);
+  }
+  if (after_path && icon)
+    if (auto* b = icon->get_component<hh::Button>()) b->set_interactable(false);
+  if (hh::Object* blade = icon ? icon->child(0) : nullptr)
+    if (auto* anim = blade->get_component<hh::Animator>()) anim->set_enabled(false);
+  if (after_path)
+    if (hh::Object* w = Window3.get()) w->transform().set_local_scale({1, 1, 1});
+  if (hh::Object* p = WindowSelectionPannel.get()) p->set_active(true);
+  for (hh::Object* o : {Circle.get(), Window1.get(), Window2.get(), Window3.get(), Door.get()})
+    if (o) o->set_active(false);
+  for (hh::Object* o : {DoorNew.get(), Window1New.get(), Window2New.get(), Window3New.get(), CircleNew.get()})
+    if (o) o->set_active(true);
+  SelectedReference.reset();
+  if (after_path) {
+    if (icon) engine().destroy(icon);
+    if (head) engine().destroy(head);
+  }
+}
+
+// ---- windows, doors, designs -------------------------------------------------------------------------
+
+void HouseExteriorManager::ShowSelectedWindow(int WindowNo) {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  hh::Object* panel = SmallWindowSelectionPanel.get();
+  if (!panel) return;
+  for (hh::Object* group : panel->children()) {
+    group->set_active(false);
+    for (size_t i = 0; i < 3; ++i)
+      if (hh::Object* style = group->child(i)) style->set_active(true);
+  }
+  panel->set_active(true);
+  if (WindowNo < 0 || static_cast<size_t>(WindowNo) >= panel->child_count()) {
+    hh::log::warning("exterior: there is no window group " + std::to_string(WindowNo) + " to show");
+  } else {
+    panel->child(static_cast<size_t>(WindowNo))->set_active(true);
+  }
+  if (!WindowsClicked) {
+    HandAnim5 = StartHint(SmallWindowSelectionPanel, Window1);
+    if (hh::Object* h2 = Hand2.get()) h2->set_active(false);
+    WindowsClicked = true;
+  }
+}
+
+void HouseExteriorManager::DoneWindowChanging() {
+  if (!Leave(Step::Windows, Step::Doors)) return;
+  if (hh::Object* p = WindowSelectionPannel.get()) p->set_active(false);
+  if (hh::Object* p = SmallWindowSelectionPanel.get()) p->set_active(false);
+  if (hh::Object* p = DoorsSelectionPanel.get()) p->set_active(true);
+  DoneOut();
+  SetDoneListener(&HouseExteriorManager::DoneDoorsChanging);
+  HandAnim3 = StartHint(DoorsSelectionPanel, Door);
+}
+
+void HouseExteriorManager::DoneDoorsChanging() {
+  if (!Leave(Step::Doors, Step::Designs)) return;
+  if (hh::Object* p = DoorsSelectionPanel.get()) p->set_active(false);
+  if (hh::Object* p = DoorDesignPanel.get()) p->set_active(true);
+  DoneOut();
+  SetDoneListener(&HouseExteriorManager::DoneDesignChanging);
+  HandAnim4 = StartHint(DoorsSelectionPanel, DoorDesignParent);
+}
+
+void HouseExteriorManager::DoneDesignChanging() {
+  if (!Leave(Step::Designs, Step::Fence)) return;
+  if (hh::Object* p = DoorDesignPanel.get()) p->set_active(false);
+  DoneOut();
+  if (hh::Object* f = FenceIcon.get()) f->set_active(true);
+  HandAnim2 = StartHint(FenceIcon, Fence);
+}
+
+}  // namespace game

@@ -1,0 +1,149 @@
+// The house exterior: the child dresses the house built in the frame scene, in a fixed order of steps.
+// Paint the walls and cover the roof by dragging swatches onto the house; cut three windows, a round
+// window and a door with the cutting machine; put in windows, a door and a door design; put up the
+// fence. The manager owns the scene's objects and the six class-wide counters, zooms the scene in at
+// the start and out at the end, shows the hint hand for every step, moves the Done button from step
+// to step and turns the pointer into drags of the pressed swatch or icon. Where a dragged object may
+// land is decided by the tool controllers on the objects (ExteriorTools.h).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+#include "engine/render/render.h"
+#include "engine/time/scheduler.h"
+#include "game/ads/LockedItems.h"
+#include "game/shell/DragAndDrop.h"
+#include "game/shell/HintHand.h"
+
+namespace game {
+
+inline constexpr float kPreviewAlpha = 0.6f;        // a wall or roof shown dark while a swatch is held
+inline constexpr float kDesignPreviewAlpha = 0.5f;  // a door design's overlay, and the fence
+inline constexpr int kCutsToMake = 5;
+inline constexpr int kDesignOverlays = 5;           // children 0 to 4 of DoorDesignParent
+
+class HouseExteriorManager : public DragAndDropManager, public LockedItems {
+ public:
+  HouseExteriorManager() : LockedItems(*this, LockedItems::Scene::Exterior, SelectedLockNo) {}
+
+  // ---- the scene's objects (scene file) -------------------------------------------------------
+  hh::Ref<hh::Object> HouseWall;
+  hh::Ref<hh::Object> DoneButton;
+  hh::Ref<hh::Object> WallUpButton, WallDownButton;
+  hh::Ref<hh::Object> WallsSelectionPanel;
+  hh::Ref<hh::Object> RoofSelectionPanel;
+  hh::Ref<hh::Object> RoofUpButton, RoofDownButton;
+  hh::Ref<hh::Object> HouseRoof;
+  hh::Ref<hh::Object> HouseRoofBackLayer;
+  hh::Ref<hh::Object> CuttingMachine;
+  hh::Ref<hh::Object> Door, Window1, Window2, Window3, Circle;
+  hh::Ref<hh::Object> Window1New, Window2New, Window3New, CircleNew, DoorNew;
+  hh::Ref<hh::Object> Hand;
+  hh::Ref<hh::Object> Hand2;
+  hh::Ref<hh::Object> CuttingMachine2;
+  hh::Ref<hh::Object> WindowSelectionPannel;
+  hh::Ref<hh::Object> SmallWindowSelectionPanel;
+  hh::Ref<hh::Object> DoorsSelectionPanel;
+  hh::Ref<hh::Object> DoorDesignPanel;
+  hh::Ref<hh::Object> DoorDesignParent;
+  hh::Ref<hh::Object> BG;
+  hh::Ref<hh::Object> House;
+  hh::Ref<hh::Object> Fence;
+  hh::Ref<hh::Object> FenceIcon;
+  hh::Ref<hh::Object> Home, Next, Reload, MakePictureButton;
+  hh::Ref<hh::Object> LoadingAd;
+  hh::SpriteRef FilledCircle = nullptr;
+  std::vector<hh::SpriteRef> HouseBackLayer;
+  std::vector<hh::Color> WallsCuttingColors;
+  hh::Ref<hh::ParticleSystem> StarPs;
+  hh::Ref<hh::ParticleSystem> PS2;
+  hh::Ref<hh::ParticleSystem> PS3;
+
+  // ---- the activity's counters (the scene start sets them to 0) --------------------------------
+  static int WallsCounter;    // accepted walls, then (from 0 again) accepted roofs
+  static int SelectedLockNo;  // the last lock clicked through LockClicked
+  static float MaxScle;       // full length of the edge line being cut
+  static int LineCounter;     // side of the rectangular cut in progress, 0 to 3
+  static int MachineCounter;  // cuts started
+  static int DesignsCounter;  // accepted door designs
+
+  // ---- the hints, one per step (HandAnim serves the walls and then the roof) -------------------
+  hh::SequenceHandle HandAnim, HandAnim1, HandAnim2, HandAnim3, HandAnim4, HandAnim5;
+
+  hh::Ref<hh::Object> SelectedWindow;  // the outline being cut along its sides
+  bool DoneForWindowsCalled = false;   // Done's listener has become DoneWindowChanging
+
+  // ---- operations -----------------------------------------------------------------------------
+  void MoveItems();  // the opening zoom, 1 s after the start
+  void ShowPanel();  // the walls step, 2 s after the start
+  // A hint from one object to the other, not yet started: hand it to StartHint.
+  hh::Sequence HandAnimation(hh::Ref<hh::Object> InitialPosition, hh::Ref<hh::Object> FinalPos);
+  hh::SequenceHandle StartHint(hh::Ref<hh::Object> from, hh::Ref<hh::Object> to);
+  void StopHint(hh::SequenceHandle& h);  // the round, the hand's move, and the hand hidden
+
+  void WallsChangingDone();
+  void RoofChangingDone();
+  void UpButton();
+  void DownButton();
+  void ShowSelectedWindow(int WindowNo);
+  void DoneWindowChanging();
+  void DoneDoorsChanging();
+  void DoneDesignChanging();
+  void StopAnimation1();  // the round cut ends 3 s later
+  void StopAnimation();
+  void DoneFencing();     // the closing zoom
+
+  // The Done button in (tween 0, pressable) or out (tween 1, not pressable until it comes in again).
+  void DoneIn();
+  void DoneOut();
+  // Done's click runs `op` (one of the Done operations) from now on.
+  void SetDoneListener(void (HouseExteriorManager::*op)());
+
+  // The end of the cutting step: the outlines give way to the openings and the windows panel shows.
+  // `after_path`: the last cut was along a path (it cheers and destroys the machine last).
+  void EndCuttingStep(bool after_path);
+  // The machine's buzz on the run's effect source, looping from the start of a cut to its end.
+  void StartCuttingSound();
+  void StopCuttingSound();
+
+  // The number that a sprite's name spells, checked against a list of `size` entries; -1 with one
+  // log line naming `what` when it is not a decimal number or has no entry.
+  static int IndexFromSpriteName(hh::SpriteRef s, size_t size, const char* what);
+  // The overlay that a door design icon names by the tag of its child 0 ("0" to "4"), or -1.
+  static int DesignIndex(const hh::Object* icon);
+
+  void start() override;
+  void update() override;
+  void on_disable() override;
+  static void reflect(hh::Reflect<HouseExteriorManager>& r);
+
+ protected:
+  void OnPress(hh::Object* o) override;
+  hh::Vec3 HoldTarget(hh::Object* o, hh::Vec3 finger) const override;
+  void OnRelease(hh::Object* o) override;
+  hh::Color WithdrawnColour(hh::Object* o) const override;
+
+ private:
+  enum class Step { Opening, Walls, Roof, Cutting, Windows, Doors, Designs, Fence, Completion };
+  // A Done operation acts once per step: false (and nothing happens) in any other step.
+  bool Leave(Step s, Step next);
+  void StartPulses();
+  void StopPulse(hh::Object* o);
+  void ColourOutlines();
+  // The hints of the windows, doors and designs, stopped by a press on any of their icons.
+  void StopPlacingHints();
+  static void SetColour(hh::Object* o, hh::Color c);
+  static void SetCollider(hh::Object* o, bool on);
+  void SwitchPage(bool up);
+
+  HintHand hints_;
+  Step step_ = Step::Opening;
+  int doneListener_ = 0;
+  bool WindowsClicked = false;
+  bool cutting_sound_ = false;  // the looping cut sound is playing on the run's sound manager
+  std::vector<hh::TweenId> pulses_;
+};
+
+}  // namespace game
