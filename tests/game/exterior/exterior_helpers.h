@@ -1,0 +1,126 @@
+// Drives the house exterior like a child: swatches and icons dragged onto the house, the cutting
+// machine dropped on an outline and its head dragged along the sides, all through the harness's
+// pointer.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/demo/ExteriorDemo.h"
+#include "game/exterior/HouseExteriorManager.h"
+#include "tests/game/build/frame_helpers.h"
+
+namespace exterior_test {
+
+using frame_test::Alpha;
+using frame_test::Box;
+using frame_test::Centre;
+using frame_test::Renderer;
+using game::HouseExteriorManager;
+using hh::Object;
+using hh::Vec3;
+using hh::test::Harness;
+
+inline HouseExteriorManager* Manager(Harness& h) {
+  Object* m = h.find("Manager");
+  return m ? m->get_component<HouseExteriorManager>() : nullptr;
+}
+
+inline Object* Head(Harness& h) { return h.find("CuttingMachine2"); }
+inline Object* Icon(Harness& h) { return h.find("Canvas/CuttingMachine"); }
+inline Object* Done(Harness& h) { return h.find("Canvas/Done"); }
+inline Vec3 At(Object* o) { return o->transform().position(); }
+inline Vec3 Flat(Vec3 v) { return {v.x, v.y, 0}; }
+
+// The swatch `n` (0 to 5) of the walls or roofs panel, wherever it is among its page's children.
+inline Object* Swatch(Harness& h, const std::string& panel, int n) {
+  Object* found = nullptr;
+  h->for_each_object([&](Object* o) {
+    auto* img = o->get_component<hh::Image>();
+    if (!found && img && img->sprite && img->sprite->name == std::to_string(n) && o->parent() &&
+        o->parent()->parent() && o->parent()->parent()->name() == panel)
+      found = o;
+  });
+  return found;
+}
+
+// A sound manager with the game's clips, the cutting buzz too.
+inline void AddSoundManager(Harness& h) {
+  frame_test::AddSoundManager(h);
+  if (game::SoundManager* s = game::SoundManager::instance.get()) s->CuttingMachineSOund = h->assets().clip("cutting_machine");
+}
+
+// The scene straight from its file, with a sound manager, once the walls panel is up.
+inline void LoadExterior(Harness& h) {
+  ASSERT_TRUE(h.load("HouseExterior"));
+  AddSoundManager(h);
+  h.seconds(2.7f);
+  ASSERT_TRUE(h.find("Canvas/WallsSelectionPanel")->active_self());
+}
+
+// Presses on `o`, moves the finger through `via` to `to` (`steps` frames a leg) and keeps it there
+// until the drop is taken (the manager lets go of the object) or for `hold` frames. Returns whether
+// it was taken while the finger was down; the finger is lifted afterwards unless `keep_down`.
+inline bool DropAlong(Harness& h, Object* o, std::vector<Vec3> via, Vec3 to, int steps = 20, int hold = 60,
+                      bool keep_down = false) {
+  Vec3 from = Centre(o);
+  h.press(from);
+  auto taken = [&] { return !Manager(h)->SelectedReference; };
+  if (Manager(h)->SelectedReference.get() != o) {
+    if (!keep_down) h.release();
+    return false;
+  }
+  via.push_back(to);
+  for (Vec3 w : via) {
+    for (int i = 1; i <= steps && !taken(); ++i) h.move(from + (Flat(w) - from) * (float(i) / float(steps)));
+    from = Flat(w);
+  }
+  for (int i = 0; i < hold && !taken(); ++i) h.move(Flat(to));
+  bool ok = taken();
+  if (!keep_down) h.release();
+  return ok;
+}
+
+inline bool DropOn(Harness& h, Object* o, Vec3 to, int steps = 20, int hold = 60, bool keep_down = false) {
+  return DropAlong(h, o, {}, to, steps, hold, keep_down);
+}
+
+// The machine's way to an outline: over the roof to those right of the round window, so that it
+// passes over no other outline.
+inline std::vector<Vec3> MachineWay(Object* outline) {
+  Vec3 to = At(outline);
+  if (to.x <= 0.5f) return {};
+  return {{-3.0f, 3.0f, 0}, {to.x, 3.0f, 0}};
+}
+
+// Presses on the head and drags it along `route` (world points, z ignored), in small steps.
+inline void DragHead(Harness& h, const std::vector<Vec3>& route, float step = 0.08f) {
+  Vec3 finger = Flat(At(Head(h)));
+  h.press(finger);
+  for (Vec3 w : route) {
+    w = Flat(w);
+    while (glm::length(w - finger) > 1e-4f) {
+      Vec3 d = w - finger;
+      finger += d * std::min(1.0f, step / glm::length(d));
+      h.move(finger);
+    }
+  }
+  h.release();
+}
+
+// Drops the machine on a rectangular outline and cuts it all the way round.
+inline void CutRectangle(Harness& h, Object* outline) {
+  ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(outline), At(outline))) << outline->name();
+  DragHead(h, game::autoplay::CutRoute(outline));
+}
+
+// Drops the machine on the round outline and waits for its cut to end.
+inline void CutCircle(Harness& h, Object* circle) {
+  ASSERT_TRUE(DropOn(h, Icon(h), At(circle)));
+  h.seconds(3.1f);
+}
+
+// Waits for the machine icon to be back in its place.
+inline void IconBack(Harness& h) { h.seconds(0.8f); }
+
+}  // namespace exterior_test
