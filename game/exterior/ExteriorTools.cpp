@@ -325,7 +325,8 @@ void FenceController::ShowAdInt() {
   if (!m) return;
   if (hh::Object* bar = m->LoadingAd.get()) bar->set_active(false);
   if (hh::ParticleSystem* ps = m->PS3.get()) ps->play();
-  for (hh::Object* b : {m->Home.get(), m->Next.get(), m->Reload.get(), m->MakePictureButton.get()}) UIAnimator::PlayOn(b, 0);
+  for (hh::Object* b : {m->Home.get(), m->Next.get(), m->Reload.get(), m->MakePictureButton.get()})
+    UIAnimator::PlayOn(b, 0);
   m->DoneFencing();
   Pulse(m->MakePictureButton.get(), kFollowUpPulse);
 }

@@ -34,7 +34,9 @@ constexpr float kRoundCutSeconds = 3.0f;
 const hh::Color kDark{0, 0, 0, kPreviewAlpha};
 const hh::Color kDesignDark{0, 0, 0, kDesignPreviewAlpha};
 
-bool IsWindowIcon(const std::string& n) { return n == "0" || n == "1" || n == "2" || n == "2Door" || n == "DoorDesign"; }
+bool IsWindowIcon(const std::string& n) {
+  return n == "0" || n == "1" || n == "2" || n == "2Door" || n == "DoorDesign";
+}
 
 }  // namespace
 

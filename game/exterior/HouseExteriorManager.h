@@ -22,7 +22,7 @@ namespace game {
 inline constexpr float kPreviewAlpha = 0.6f;        // a wall or roof shown dark while a swatch is held
 inline constexpr float kDesignPreviewAlpha = 0.5f;  // a door design's overlay, and the fence
 inline constexpr int kCutsToMake = 5;
-inline constexpr int kDesignOverlays = 5;           // children 0 to 4 of DoorDesignParent
+inline constexpr int kDesignOverlays = 5;  // children 0 to 4 of DoorDesignParent
 
 class HouseExteriorManager : public DragAndDropManager, public LockedItems {
  public:
@@ -93,7 +93,7 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   void DoneDesignChanging();
   void StopAnimation1();  // the round cut ends 3 s later
   void StopAnimation();
-  void DoneFencing();     // the closing zoom
+  void DoneFencing();  // the closing zoom
 
   // The Done button in (tween 0, pressable) or out (tween 1, not pressable until it comes in again).
   void DoneIn();

@@ -131,8 +131,10 @@ void WallsRoofAndCuts(Harness& h) {
   EXPECT_EQ(h.find("Canvas/CuttingMachine"), nullptr);
   EXPECT_TRUE(h.find("Canvas/WindowSelectionPannel")->active_self());
   EXPECT_TRUE(h.find("Canvas/Hand2")->active_self());
-  for (const char* o : {"Window1", "Window2", "Window3", "Door", "Circle"}) EXPECT_FALSE(h.find(std::string("House/") + o)->active_self());
-  for (Object* o : {m->Window1New.get(), m->Window2New.get(), m->Window3New.get(), m->CircleNew.get(), m->DoorNew.get()}) {
+  for (const char* o : {"Window1", "Window2", "Window3", "Door", "Circle"})
+    EXPECT_FALSE(h.find(std::string("House/") + o)->active_self());
+  for (Object* o :
+       {m->Window1New.get(), m->Window2New.get(), m->Window3New.get(), m->CircleNew.get(), m->DoorNew.get()}) {
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(o->active_self()) << o->name();
   }

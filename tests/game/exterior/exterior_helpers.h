@@ -47,7 +47,8 @@ inline Object* Swatch(Harness& h, const std::string& panel, int n) {
 // A sound manager with the game's clips, the cutting buzz too.
 inline void AddSoundManager(Harness& h) {
   frame_test::AddSoundManager(h);
-  if (game::SoundManager* s = game::SoundManager::instance.get()) s->CuttingMachineSOund = h->assets().clip("cutting_machine");
+  if (game::SoundManager* s = game::SoundManager::instance.get())
+    s->CuttingMachineSOund = h->assets().clip("cutting_machine");
 }
 
 // The scene straight from its file, with a sound manager, once the walls panel is up.
@@ -85,12 +86,12 @@ inline bool DropOn(Harness& h, Object* o, Vec3 to, int steps = 20, int hold = 60
   return DropAlong(h, o, {}, to, steps, hold, keep_down);
 }
 
-// The machine's way to an outline: over the roof to those right of the round window, so that it
-// passes over no other outline.
+// The machine's way to an outline from its place at the left, passing over no other outline: over
+// the roof to those of the top row, under the house to those of the bottom row.
 inline std::vector<Vec3> MachineWay(Object* outline) {
   Vec3 to = At(outline);
-  if (to.x <= 0.5f) return {};
-  return {{-3.0f, 3.0f, 0}, {to.x, 3.0f, 0}};
+  float y = to.y > -1.0f ? 3.2f : -4.6f;
+  return {{-6.0f, y, 0}, {to.x, y, 0}};
 }
 
 // Presses on the head and drags it along `route` (world points, z ignored), in small steps.
@@ -116,7 +117,7 @@ inline void CutRectangle(Harness& h, Object* outline) {
 
 // Drops the machine on the round outline and waits for its cut to end.
 inline void CutCircle(Harness& h, Object* circle) {
-  ASSERT_TRUE(DropOn(h, Icon(h), At(circle)));
+  ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(circle), At(circle)));
   h.seconds(3.1f);
 }
 

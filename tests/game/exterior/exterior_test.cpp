@@ -1,0 +1,218 @@
+// The exterior's rules, driven through the pointer: the start, the drag of a swatch, the hints, the
+// Done button from step to step, the cut along a path and its corners, and what cannot go wrong.
+#include "game/exterior/ExteriorTools.h"
+#include "game/shell/DragHandles.h"
+#include "tests/game/exterior/exterior_helpers.h"
+
+namespace {
+
+using namespace exterior_test;
+
+// Walls and roof put on and Done pressed twice: the cutting step, with the machine in its place.
+void ToTheCuttingStep(Harness& h) {
+  ASSERT_TRUE(DropOn(h, Swatch(h, "WallsSelectionPanel", 1), At(h.find("House/Wall"))));
+  h.seconds(0.8f);
+  h.click(Done(h));
+  h.seconds(0.8f);
+  ASSERT_TRUE(DropOn(h, Swatch(h, "RoofSelectionPanel", 0), At(h.find("House/Roof"))));
+  h.seconds(0.8f);
+  h.click(Done(h));
+  h.seconds(1.0f);
+}
+
+TEST(Exterior, StartResetsTheCountersZoomsInAndShowsTheWallsHint) {
+  HouseExteriorManager::WallsCounter = 4;
+  HouseExteriorManager::MachineCounter = 3;
+  HouseExteriorManager::LineCounter = 2;
+  HouseExteriorManager::DesignsCounter = 1;
+  HouseExteriorManager::MaxScle = 2;
+  Harness h;
+  ASSERT_TRUE(h.load("HouseExterior"));
+  EXPECT_EQ(HouseExteriorManager::WallsCounter, 0);
+  EXPECT_EQ(HouseExteriorManager::MachineCounter, 0);
+  EXPECT_EQ(HouseExteriorManager::LineCounter, 0);
+  EXPECT_EQ(HouseExteriorManager::DesignsCounter, 0);
+  EXPECT_EQ(HouseExteriorManager::MaxScle, 0.0f);
+  EXPECT_TRUE(h->tweens().any_on(h.find("Canvas/WallsSelectionPanel/Up"))) << "the paging buttons pulse";
+  EXPECT_FALSE(h.find("Canvas/WallsSelectionPanel")->active_self());
+  h.seconds(2.1f);
+  EXPECT_EQ(h.find("House")->transform().local_scale(), Vec3(1, 1, 1));
+  EXPECT_EQ(At(h.find("House")), Vec3(0, 0, 0));
+  EXPECT_EQ(h.find("BG")->transform().local_scale(), Vec3(2, 2, 2));
+  EXPECT_EQ(At(h.find("BG")), Vec3(-0.75f, 0.96f, 0));
+  EXPECT_NEAR(At(h.find("BG/Front")).y, -1.5f, 1e-5f);
+  EXPECT_TRUE(h.find("Canvas/WallsSelectionPanel")->active_self());
+  h.seconds(1.1f);
+  EXPECT_TRUE(h.find("Canvas/Hand")->active_self());
+}
+
+TEST(Exterior, ASwatchFollowsTheFingerAndLandsOnItInALongFrame) {
+  Harness h;
+  LoadExterior(h);
+  Object* swatch = Swatch(h, "WallsSelectionPanel", 0);
+  h.press(Centre(swatch));
+  EXPECT_EQ(Renderer(h.find("House/Wall"))->color, (hh::Color{0, 0, 0, 0.6f})) << "the dark preview";
+  EXPECT_TRUE(Box(h.find("House/Wall"))->enabled());
+  EXPECT_EQ(h.sounds("click"), 0u) << "a press plays nothing here";
+  h->input().set_pointer(h.to_screen({-7, 3, 0}), true);
+  h.frame(1.0f / 60);
+  EXPECT_GT(glm::length(Flat(At(swatch)) - Vec3(-7, 3, 0)), 0.5f) << "it trails behind in a short frame";
+  h.frame(0.1f);
+  EXPECT_EQ(Flat(At(swatch)), Vec3(-7, 3, 0));
+  EXPECT_EQ(At(swatch).z, 10.0f);
+  h.release();
+  EXPECT_EQ(Alpha(h.find("House/Wall")), 0.0f) << "nothing applied yet: see-through again";
+  EXPECT_FALSE(Box(h.find("House/Wall"))->enabled());
+  h.seconds(0.5f);
+  EXPECT_NEAR(glm::length(Flat(At(swatch)) - Flat(Centre(swatch))), 0.0f, 1e-4f);
+}
+
+TEST(Exterior, AStoppedHintNeverComesBackInItsStep) {
+  Harness h;
+  LoadExterior(h);
+  h.seconds(1.2f);
+  ASSERT_TRUE(h.find("Canvas/Hand")->active_self());
+  h.press(Centre(Swatch(h, "WallsSelectionPanel", 0)));
+  EXPECT_FALSE(h.find("Canvas/Hand")->active_self());
+  h.release();
+  h.seconds(6.0f);
+  EXPECT_FALSE(h.find("Canvas/Hand")->active_self());
+}
+
+TEST(Exterior, DoneComesInOncePerStepAndAQuickSecondTapSkipsNothing) {
+  Harness h;
+  LoadExterior(h);
+  Object* done = Done(h);
+  auto* button = done->get_component<hh::Button>();
+  EXPECT_FALSE(button->interactable);
+  Object* wall = h.find("House/Wall");
+  ASSERT_TRUE(DropOn(h, Swatch(h, "WallsSelectionPanel", 0), At(wall)));
+  EXPECT_TRUE(button->interactable);
+  h.seconds(0.8f);
+  Vec3 in = At(done);
+  ASSERT_TRUE(DropOn(h, Swatch(h, "WallsSelectionPanel", 2), At(wall)));
+  h.seconds(0.8f);
+  EXPECT_EQ(At(done), in) << "a second wall does not play the come-in again";
+  h.click(done);
+  EXPECT_FALSE(button->interactable) << "not pressable while it goes out";
+  h.click(done);
+  Manager(h)->WallsChangingDone();  // and a Done of a step already left does nothing
+  h.seconds(0.8f);
+  EXPECT_TRUE(h.find("Canvas/RoofSelectionPanel")->active_self());
+  EXPECT_EQ(h.sounds("click"), 1u);
+  EXPECT_LT(At(h.find("Canvas/CuttingMachine")).x, -9.0f) << "the machine has not come";
+}
+
+TEST(Exterior, AWallSpriteThatNamesNoColourLeavesTheOutlinesAndGoesOn) {
+  Harness h;
+  LoadExterior(h);
+  HouseExteriorManager* m = Manager(h);
+  m->WallsCuttingColors.resize(2);  // the bricks and the boards only
+  ASSERT_TRUE(DropOn(h, Swatch(h, "WallsSelectionPanel", 2), At(h.find("House/Wall"))));
+  hh::Color before = Renderer(h.find("House/Door"))->color;
+  h.seconds(0.8f);
+  h.click(Done(h));
+  EXPECT_EQ(Renderer(h.find("House/Door"))->color, before);
+  EXPECT_TRUE(h.find("Canvas/RoofSelectionPanel")->active_self()) << "the rest of Done ran";
+  EXPECT_EQ(h.logged_count("exterior: sprite '2' names no entry of WallsCuttingColors (2 entries); left as it is"), 1u);
+}
+
+TEST(Exterior, TheHeadOnlyGoesForwardsStopsOnTheCornerAndARegrabGoesOnAlongTheSameSide) {
+  Harness h;
+  LoadExterior(h);
+  ToTheCuttingStep(h);
+  Object* outline = h.find("House/Window1");
+  ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(outline), At(outline)));
+  Object* head = Head(h);
+  Vec3 tr = At(outline->child(0)), br = At(outline->child(1));
+  Vec3 start = At(head);
+  EXPECT_EQ(start.z, -1.0f);
+  // Upwards and sideways: nothing moves.
+  h.press(Flat(start));
+  h.move(Flat(start) + Vec3(0, 0.5f, 0));
+  h.move(Flat(start) + Vec3(0.7f, 0.5f, 0));
+  EXPECT_EQ(At(head), start);
+  // Half way down, let go, grab again a little to the side: the same side goes on.
+  h.move(Flat(start) + Vec3(0, -0.5f, 0));
+  EXPECT_NEAR(At(head).y, start.y - 0.5f, 1e-4f);
+  EXPECT_EQ(At(head).x, start.x);
+  h.release();
+  Vec3 mid = At(head);
+  h.press(Flat(mid) + Vec3(0.1f, 0.1f, 0));
+  h.move(Flat(mid) + Vec3(0.1f, 0.0f, 0));
+  EXPECT_NEAR(At(head).y, mid.y - 0.1f, 1e-4f) << "the new grab's offset is kept";
+  EXPECT_EQ(HouseExteriorManager::LineCounter, 0);
+  // Far past the corner in one move: exactly on it, and the side ends in that frame.
+  h.move({tr.x, br.y - 3.0f, 0});
+  EXPECT_EQ(At(head).y, br.y);
+  EXPECT_EQ(HouseExteriorManager::LineCounter, 1);
+  EXPECT_EQ(head->transform().local_euler().z, -90.0f);
+  EXPECT_EQ(outline->child(0)->transform().local_scale(), Vec3(0.2f, 1.3f, 0));
+  EXPECT_EQ(outline->child(1)->transform().local_scale(), Vec3(0, 0, 0)) << "the next side's line starts collapsed";
+  EXPECT_TRUE(outline->child(1)->active_self());
+  h.release();
+}
+
+TEST(Exterior, GrabbingTheHeadDuringTheRoundCutMovesNothingAndCutsNothing) {
+  Harness h;
+  LoadExterior(h);
+  ToTheCuttingStep(h);
+  // A path cut first, so that the ends of its last side are left over.
+  CutRectangle(h, h.find("House/Window3"));
+  IconBack(h);
+  Object* circle = h.find("House/Circle");
+  ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(circle), At(circle)));
+  h.seconds(1.0f);
+  Object* head = Head(h);
+  int lines = HouseExteriorManager::LineCounter;
+  h.press(Flat(At(head)));
+  for (int i = 0; i < 20; ++i) h.move(Flat(At(head)) + Vec3(-0.1f * float(i), -0.1f * float(i), 0));
+  h.release();
+  EXPECT_EQ(HouseExteriorManager::LineCounter, lines);
+  EXPECT_EQ(Manager(h)->SelectedWindow.get(), h.find("House/Window3"));
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(h.find("House/Window1")->child(i)->active_self(), false);
+  h.seconds(2.5f);
+  EXPECT_FALSE(head->active_self()) << "the round cut ended all the same";
+  EXPECT_EQ(Renderer(circle)->sprite, Manager(h)->FilledCircle);
+}
+
+TEST(Exterior, AMachineLayerColliderWithAnUnknownTagCutsNothing) {
+  Harness h;
+  LoadExterior(h);
+  ToTheCuttingStep(h);
+  Object* stray = h->create_object("Stray", h.find("House"));
+  stray->set_layer(10);
+  stray->set_tag("Chimney");
+  stray->transform().set_position({-6, -3, 0});
+  stray->add_component<hh::BoxCollider>();
+  EXPECT_FALSE(DropOn(h, Icon(h), {-6, -3, 0}, 10, 10));
+  EXPECT_EQ(HouseExteriorManager::MachineCounter, 0);
+  EXPECT_TRUE(Box(stray)->enabled());
+  EXPECT_FALSE(Head(h)->active_self());
+}
+
+TEST(Exterior, LeavingInTheMiddleOfACutSilencesTheBuzz) {
+  Harness h;
+  LoadExterior(h);
+  ToTheCuttingStep(h);
+  Object* door = h.find("House/Door");
+  ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(door), At(door)));
+  auto* fx = game::SoundManager::instance->effectSource.get();
+  ASSERT_TRUE(h->audio().playing(*fx));
+  EXPECT_TRUE(fx->loop);
+  ASSERT_TRUE(h->load_scene("Main"));
+  h.frame();
+  EXPECT_FALSE(h->audio().playing(*fx));
+  EXPECT_FALSE(fx->loop);
+}
+
+TEST(Exterior, TheBackKeyLeadsOnceToTheSelectionScreenWithTwoClicks) {
+  Harness h;
+  LoadExterior(h);
+  h.back(30);
+  EXPECT_EQ(h.sounds("click"), 2u);
+  h.seconds(3.2f);
+  EXPECT_EQ(h->scene_name(), "SelectionScene");
+}
+
+}  // namespace
