@@ -5,6 +5,7 @@
 
 #include "engine/app/log.h"
 #include "engine/ui/ui.h"
+#include "game/demo/ExteriorDemo.h"
 #include "game/demo/FrameDemo.h"
 #include "game/game.h"
 
@@ -13,6 +14,7 @@ namespace game::autoplay {
 const std::vector<Activity>& Activities() {
   static const std::vector<Activity> list{
       {"BuildHouse", "BuildHouse", PlanFrame, 300.0f},
+      {"HouseExterior", "HouseExterior", PlanExterior, 300.0f},
   };
   return list;
 }

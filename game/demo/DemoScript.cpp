@@ -93,6 +93,15 @@ bool Reachable(hh::Engine& e, hh::Object* o) {
   return false;
 }
 
+hh::Object* FindActiveUnder(hh::Object* o, const std::string& name) {
+  for (hh::Object* c : o->children()) {
+    if (!c->active_in_hierarchy()) continue;
+    if (c->name() == name) return c;
+    if (hh::Object* found = FindActiveUnder(c, name)) return found;
+  }
+  return nullptr;
+}
+
 hh::Object* FindActive(hh::Engine& e, const std::string& name) {
   hh::Object* found = nullptr;
   e.for_each_object([&](hh::Object* o) {

@@ -53,6 +53,8 @@ Step Tap(Finger& f, hh::Ref<hh::Object> target);
 hh::Vec3 CentreOf(const hh::Object* o);
 // Whether a press at the object's middle would reach it (nothing drawn over it takes the press).
 bool Reachable(hh::Engine& e, hh::Object* o);
+// The first active object with this name under o (depth first), or null.
+hh::Object* FindActiveUnder(hh::Object* o, const std::string& name);
 // The first active object with this name, or null.
 hh::Object* FindActive(hh::Engine& e, const std::string& name);
 

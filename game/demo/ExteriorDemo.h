@@ -14,6 +14,11 @@ namespace game::autoplay {
 // turn (down, left, up, right), by `overshoot` beyond it, so that the head stops on each corner.
 std::vector<hh::Vec3> CutRoute(const hh::Object* outline, float overshoot = 0.6f);
 
+// The machine icon's way from its place at the left to an outline, passing over no other outline:
+// over the roof to those of the top row, under the house to those of the bottom row; the last point
+// is the outline.
+std::vector<hh::Vec3> MachineRoute(const hh::Object* outline);
+
 // The exterior activity's script.
 void PlanExterior(Script& s, Finger& f);
 

@@ -81,15 +81,6 @@ std::vector<hh::Vec2> AroundTo(const Rect& r, hh::Vec2 p, hh::Vec2 a) {
 
 hh::Vec3 At(hh::Vec2 p) { return {p.x, p.y, 0}; }
 
-hh::Object* FindActiveUnder(hh::Object* o, const std::string& name) {
-  for (hh::Object* c : o->children()) {
-    if (!c->active_in_hierarchy()) continue;
-    if (c->name() == name) return c;
-    if (hh::Object* found = FindActiveUnder(c, name)) return found;
-  }
-  return nullptr;
-}
-
 game::BuildHouseManager* Manager(hh::Engine& e) {
   hh::Object* m = e.find_with_tag(kManagerTag);
   return m ? m->get_component<game::BuildHouseManager>() : nullptr;

@@ -86,12 +86,11 @@ inline bool DropOn(Harness& h, Object* o, Vec3 to, int steps = 20, int hold = 60
   return DropAlong(h, o, {}, to, steps, hold, keep_down);
 }
 
-// The machine's way to an outline from its place at the left, passing over no other outline: over
-// the roof to those of the top row, under the house to those of the bottom row.
+// The machine's way to an outline, passing over no other.
 inline std::vector<Vec3> MachineWay(Object* outline) {
-  Vec3 to = At(outline);
-  float y = to.y > -1.0f ? 3.2f : -4.6f;
-  return {{-6.0f, y, 0}, {to.x, y, 0}};
+  std::vector<Vec3> way = game::autoplay::MachineRoute(outline);
+  if (!way.empty()) way.pop_back();
+  return way;
 }
 
 // Presses on the head and drags it along `route` (world points, z ignored), in small steps.
