@@ -32,7 +32,7 @@ TEST(ChildDirectedAds, EveryRequestOfAWholeRunCarriesTheMarks) {
   h.click(h.find("Consent/ConsentPanel/Dialog/Accept"));
   ASSERT_EQ(h->store().get_int("ConsentSet"), 1);
 
-  // The scripted child plays the house frame from the home screen to its end.
+  // The scripted child plays every activity from the home screen to its end.
   game::autoplay::InstallDemo();
   testing::internal::CaptureStdout();
   bool finished = false;
@@ -42,7 +42,7 @@ TEST(ChildDirectedAds, EveryRequestOfAWholeRunCarriesTheMarks) {
   }
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(finished);
-  EXPECT_EQ(h->scene_name(), "BuildHouse");
+  EXPECT_EQ(h->scene_name(), game::autoplay::Activities().back().scene);
   ASSERT_EQ(game::demo_result, 0);
   size_t while_consented = ads::Simulation::requests().size();
 
