@@ -1,0 +1,118 @@
+#include "game/picture/MatchingObjs.h"
+
+#include <string>
+
+#include "engine/app/log.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/render.h"
+#include "game/picture/ShapeMakerManager.h"
+
+namespace game {
+
+hh::Ref<hh::Object> MatchingObjs::FinalObject;
+hh::Ref<hh::Object> MatchingObjs::FinalObjectSecond;
+
+void MatchingObjs::reflect(hh::Reflect<MatchingObjs>& r) {
+  r.field("Mat", &MatchingObjs::Mat).field("LineStart", &MatchingObjs::LineStart);
+  r.op("setNewLinePosition", &MatchingObjs::setNewLinePosition).op("EnterCalled", &MatchingObjs::EnterCalled);
+  r.on_reset([] {
+    FinalObject.reset();
+    FinalObjectSecond.reset();
+  });
+}
+
+void MatchingObjs::on_pointer_down(const hh::PointerEvent&) { StartLine(&object()); }
+
+void MatchingObjs::setNewLinePosition(hh::Object* NextObj) { StartLine(NextObj); }
+
+void MatchingObjs::StartLine(hh::Object* from) {
+  hh::log::info(std::string("Yes ") + (ShapeMakerManager::LinesAL ? "True" : "False"));
+  if (!ShapeMakerManager::LinesAL || !from) return;
+  hh::log::info("IN Mouse Down");
+  // A second press while the line is still being drawn starts it again: the first one goes, so
+  // that no loose line is left on the screen.
+  if (hh::Object* old = MyLine.get()) engine().destroy(old);
+  hh::Object* lines = engine().find("Lines");
+  if (!lines) hh::log::warning("dot drawing: no object named 'Lines' in the scene; the line is put at the top");
+  hh::Object* line = engine().create_object("Line", lines);
+  auto* lr = line->add_component<hh::LineRenderer>();
+  lr->color = Mat;
+  lr->width = kDotLineWidth;
+  lr->sorting_order = kDotLineOrder;
+  lr->cap = hh::LineCap::Round;
+  lr->use_world_space = true;
+  Line = line->ref();
+  startingPointPart1 = from->ref();
+  const hh::Vec3 at = from->transform().position();
+  lr->points = {at, at};  // the free end starts on the dot and follows the finger from the next frame
+  MyLine = line->ref();
+  LineStart = true;
+}
+
+void MatchingObjs::update() {
+  hh::Input& in = engine().input();
+  if (hh::Camera* cam = engine().main_camera()) {
+    pos = cam->screen_to_world(in.pointer_position());
+    pos.z = 0;
+  }
+  if (!ShapeMakerManager::LinesAL || !in.pointer_held() || !LineStart) return;
+  if (hh::Object* line = Line.get())
+    if (auto* lr = line->get_component<hh::LineRenderer>()) lr->set_position(1, pos);
+  if (hh::Object* marker = Marker()) marker->transform().set_position(pos);
+  hh::log::info(object().name());
+}
+
+void MatchingObjs::EnterCalled() {
+  if (!ShapeMakerManager::LinesAL || !LineStart) return;
+  hh::Object* marker = Marker();
+  hh::Object* entered = FinalObjectSecond.get();
+  if (FinalObject && entered) {
+    hh::Object* drawing_dot = FinalObject->parent();
+    hh::Object* reached_dot = entered->parent();
+    hh::log::info(FinalObject->name() + " " + entered->name());
+    if (hh::Object* line = Line.get()) {
+      if (auto* lr = line->get_component<hh::LineRenderer>(); lr && drawing_dot && reached_dot) {
+        lr->set_position_count(2);
+        lr->set_position(0, reached_dot->transform().position());
+        lr->set_position(1, drawing_dot->transform().position());
+      }
+      MyLine.reset();
+      line->set_name("L" + std::to_string(ShapeMakerManager::LCOunter));
+    }
+    ++ShapeMakerManager::LCOunter;
+    hh::log::info((drawing_dot ? drawing_dot->name() : std::string("?")) + " " +
+                  (reached_dot ? reached_dot->name() : std::string("?")));
+    object().destroy_component(this);  // this dot never draws again
+    if (marker) marker->transform().set_local_position(kMarkerHome);
+    entered->transform().set_local_position(kMarkerHome);
+    hh::log::info(std::to_string(ShapeMakerManager::LCOunter));
+    if (ShapeMakerManager::LCOunter == kLinesForFigure) {
+      hh::log::info("IN IF Condition");
+      MatchingObjsCompleted();
+    }
+    FinalObject.reset();
+    FinalObjectSecond.reset();
+    return;
+  }
+  // No contact: the line in progress goes.
+  startingPointPart1.reset();
+  LineStart = false;
+  if (hh::Object* line = Line.get()) {
+    if (auto* lr = line->get_component<hh::LineRenderer>()) {
+      lr->set_position(0, hh::Vec3(0));
+      lr->set_position(1, hh::Vec3(0));
+    }
+    engine().destroy(line);
+  }
+  Line.reset();
+  MyLine.reset();
+  if (marker) marker->transform().set_local_position(kMarkerCancelled);
+}
+
+void MatchingObjs::MatchingObjsCompleted() {
+  hh::log::info("in co");
+  hh::log::info("Completed");
+}
+
+}  // namespace game

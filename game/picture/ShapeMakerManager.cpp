@@ -1,0 +1,146 @@
+#include "game/picture/ShapeMakerManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/app/log.h"
+#include "engine/app/services.h"
+#include "engine/core/engine.h"
+#include "engine/time/tween.h"
+#include "game/ads/MobAdsNetwork.h"
+#include "game/build/BuildHouseManager.h"
+#include "game/shell/Pulse.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/UIAnimator.h"
+
+namespace game {
+
+bool ShapeMakerManager::LinesAL = false;
+int ShapeMakerManager::LCOunter = 0;
+
+void ShapeMakerManager::reflect(hh::Reflect<ShapeMakerManager>& r) {
+  r.field("SelectedShape", &ShapeMakerManager::SelectedShape)
+      .field("Path", &ShapeMakerManager::Path)
+      .field("TapDrag", &ShapeMakerManager::TapDrag)
+      .field("BG", &ShapeMakerManager::BG)
+      .field("Telescope", &ShapeMakerManager::Telescope)
+      .field("Hand", &ShapeMakerManager::Hand)
+      .field("Home", &ShapeMakerManager::Home)
+      .field("Reload", &ShapeMakerManager::Reload)
+      .field("SmallPs", &ShapeMakerManager::SmallPs)
+      .field("FinalPs", &ShapeMakerManager::FinalPs)
+      .field("AllShapes", &ShapeMakerManager::AllShapes)
+      .field("AllShpesSps", &ShapeMakerManager::AllShpesSps)
+      .field("AllShpesOutlineSps", &ShapeMakerManager::AllShpesOutlineSps);
+  reflect_flow(r);
+  r.op("ShowImage", &ShapeMakerManager::ShowImage)
+      .op("ChangeAlpha", &ShapeMakerManager::ChangeAlpha)
+      .op("ChangeImage", &ShapeMakerManager::ChangeImage)
+      .op("StopAnim", &ShapeMakerManager::StopAnim)
+      .op("FinishDrawing", &ShapeMakerManager::FinishDrawing);
+  r.on_reset([] {
+    LinesAL = false;
+    LCOunter = 0;
+  });
+}
+
+ShapeMakerManager* ShapeMakerManager::Find(hh::Engine& e) {
+  hh::Object* m = e.find_with_tag(kManagerTag);
+  return m ? m->get_component<ShapeMakerManager>() : nullptr;
+}
+
+hh::Object* ShapeMakerManager::WorkingShape() const { return AllShapes.empty() ? nullptr : AllShapes[0].get(); }
+
+void ShapeMakerManager::start() {
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
+  BindLoadingOverlay();
+  LinesAL = true;
+  RandomShapeNo = engine().random().range(0, kShapeCount);
+  LayOutShape();
+  Pulse(Hand.get(), 0.9f);
+  Anim1 = engine().scheduler().start(this, telescopeAnimation());
+}
+
+void ShapeMakerManager::LayOutShape() {
+  // A scene with fewer shapes, outlines or pictures than the number drawn (say, a single dot
+  // figure) has only its own layout: it keeps shape 0 rather than reading past its lists.
+  if (RandomShapeNo < 0 || RandomShapeNo >= kShapeCount ||
+      (RandomShapeNo != 0 && (static_cast<size_t>(RandomShapeNo) >= AllShapes.size() ||
+                              !AllShapes[static_cast<size_t>(RandomShapeNo)] ||
+                              static_cast<size_t>(RandomShapeNo) >= AllShpesOutlineSps.size() ||
+                              static_cast<size_t>(RandomShapeNo) >= AllShpesSps.size()))) {
+    hh::log::info("ShapeMakerManager: no shape " + std::to_string(RandomShapeNo) + " in '" + object().path() +
+                  "'; shape 0 is drawn");
+    RandomShapeNo = 0;
+  }
+  const size_t n = static_cast<size_t>(RandomShapeNo);
+  hh::Object* shape = WorkingShape();
+  if (RandomShapeNo != 0 && shape) {
+    SelectedShapeTemp = AllShapes[n];
+    hh::Object* temp = SelectedShapeTemp.get();
+    // A template with more places than the working shape has checkpoints gives only as many.
+    const size_t count = std::min(temp->child_count(), shape->child_count());
+    for (size_t i = 0; i < count; ++i)
+      shape->child(i)->transform().set_position(temp->child(i)->transform().position());
+    if (auto* sr = shape->get_component<hh::SpriteRenderer>()) sr->sprite = AllShpesOutlineSps[n];
+    if (hh::Object* handle = TapDrag.get(); handle && temp->child_count() > 0)
+      handle->transform().set_position(temp->child(0)->transform().position());
+  }
+  SelectedSpriteTemp = n < AllShpesSps.size() ? AllShpesSps[n] : nullptr;
+}
+
+hh::Sequence ShapeMakerManager::telescopeAnimation() {
+  for (;;) {
+    co_await hh::wait(kTelescopeRest);
+    if (hh::Object* t = Telescope.get())
+      engine().tweens().scale(t, hh::Vec3(1.1f), kTelescopeSwell).ease(hh::Ease::Linear);
+    co_await hh::wait(kTelescopeSwell);
+    // The next rest starts while the telescope shrinks back.
+    if (hh::Object* t = Telescope.get())
+      engine().tweens().scale(t, hh::Vec3(1.0f), kTelescopeSwell).ease(hh::Ease::Linear);
+  }
+}
+
+void ShapeMakerManager::ShowImage() {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  engine().scheduler().stop(Anim1);
+  for (hh::Object* o : {BG.get(), Telescope.get(), Hand.get()})
+    if (o) o->set_active(false);
+}
+
+void ShapeMakerManager::FinishDrawing() {
+  if (finished_) return;
+  finished_ = true;
+  if (hh::ParticleSystem* ps = FinalPs.get()) ps->play();
+  ChangeAlpha();
+  UIAnimator::PlayOn(Home.get(), 0);
+  UIAnimator::PlayOn(Reload.get(), 0);
+}
+
+void ShapeMakerManager::ChangeAlpha() { engine().scheduler().invoke(this, "ChangeImage", kRevealAfter); }
+
+void ShapeMakerManager::ChangeImage() {
+  hh::Object* shape = WorkingShape();
+  if (shape) {
+    for (hh::Object* c : shape->children()) c->set_active(false);
+    if (auto* sr = shape->get_component<hh::SpriteRenderer>()) {
+      sr->color = hh::Color(1, 1, 1, 0);
+      if (SelectedSpriteTemp) sr->sprite = SelectedSpriteTemp;  // no picture: the outline stays
+    }
+  }
+  if (hh::Object* p = Path.get()) p->set_active(false);
+  if (shape)
+    if (auto* anim = shape->get_component<hh::Animator>()) anim->set_enabled(true);
+  engine().scheduler().invoke(this, "StopAnim", kRevealAnimation);
+}
+
+void ShapeMakerManager::StopAnim() {
+  hh::Object* shape = WorkingShape();
+  if (!shape) return;
+  if (auto* sr = shape->get_component<hh::SpriteRenderer>()) sr->color = hh::Color(1, 1, 1, 1);
+  if (auto* anim = shape->get_component<hh::Animator>()) anim->set_enabled(false);
+}
+
+void ShapeMakerManager::update() { HandleBackKey("Main", true); }
+
+}  // namespace game
