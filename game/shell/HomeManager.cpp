@@ -32,9 +32,11 @@ void HomeManager::reflect(hh::Reflect<HomeManager>& r) {
   r.op("LoadSelectionScene", &HomeManager::LoadSelectionScene)
       .op("LoadPuzzleScene", &HomeManager::LoadPuzzleScene)
       .op("LoadPictureScene", &HomeManager::LoadPictureScene)
+      .op("LoadDotToDotScene", &HomeManager::LoadDotToDotScene)
       .op("LoadNextScene", &HomeManager::LoadNextScene)
       .op("LoadNextScenePuzzle", &HomeManager::LoadNextScenePuzzle)
       .op("LoadNextScenePicture", &HomeManager::LoadNextScenePicture)
+      .op("LoadNextSceneDotToDot", &HomeManager::LoadNextSceneDotToDot)
       .op("ShowMiniGamePanel", &HomeManager::ShowMiniGamePanel)
       .op("PrivacyBtn", &HomeManager::PrivacyBtn)
       .op("PrivacyOkBtn", &HomeManager::PrivacyOkBtn)
@@ -102,9 +104,11 @@ void HomeManager::CreateOrFindOverlay() {
 void HomeManager::LoadSelectionScene() { StartSceneChange("LoadNextScene"); }
 void HomeManager::LoadPuzzleScene() { StartSceneChange("LoadNextScenePuzzle"); }
 void HomeManager::LoadPictureScene() { StartSceneChange("LoadNextScenePicture"); }
+void HomeManager::LoadDotToDotScene() { StartSceneChange("LoadNextSceneDotToDot"); }
 void HomeManager::LoadNextScene() { LoadScene("SelectionScene"); }
 void HomeManager::LoadNextScenePuzzle() { LoadScene("MiniGamePuzzle"); }
 void HomeManager::LoadNextScenePicture() { LoadScene("MakePicture"); }
+void HomeManager::LoadNextSceneDotToDot() { LoadScene("DotToDot"); }
 
 void HomeManager::ShowMiniGamePanel() {
   if (isPanelShown) {

@@ -26,9 +26,11 @@ class HomeManager : public LoadingOverlayUser {
   void LoadSelectionScene();
   void LoadPuzzleScene();
   void LoadPictureScene();
+  void LoadDotToDotScene();
   void LoadNextScene();          // "SelectionScene"
   void LoadNextScenePuzzle();    // "MiniGamePuzzle"
   void LoadNextScenePicture();   // "MakePicture"
+  void LoadNextSceneDotToDot();  // "DotToDot"
 
   void ShowMiniGamePanel();  // open / close in turn
   void PrivacyBtn();

@@ -1,0 +1,85 @@
+#include "game/picture/miniGameCollision.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/app/log.h"
+#include "engine/core/engine.h"
+#include "game/picture/Line.h"
+#include "game/picture/NextMark.h"
+#include "game/picture/Rope.h"
+#include "game/picture/ShapeMakerManager.h"
+#include "game/shell/DragHandles.h"
+#include "game/shell/SoundManager.h"
+
+namespace game {
+
+namespace {
+
+hh::BoxCollider* BoxOf(hh::Object* o) { return o ? o->get_component<hh::BoxCollider>() : nullptr; }
+
+Rope* PathRope(hh::Engine& e) {
+  hh::Object* path = e.find(kPathName);
+  return path ? path->get_component<Rope>() : nullptr;
+}
+
+}  // namespace
+
+void miniGameCollision::reflect(hh::Reflect<miniGameCollision>&) {}
+
+void miniGameCollision::start() {
+  Manager = ShapeMakerManager::Find(engine());
+  // The checkpoint that can be reached first is marked from the start.
+  if (hh::BoxCollider* box = BoxOf(&object()); box && box->enabled()) MarkNext(&object());
+}
+
+void miniGameCollision::on_trigger_enter(hh::Collider& other) {
+  hh::log::info("Trigger Enter");
+  if (other.object().name() != kHandleName) return;
+  Reached(other.object());
+}
+
+void miniGameCollision::Reached(hh::Object& handle) {
+  if (hh::BoxCollider* box = BoxOf(&object())) box->set_enabled(false);
+  Unmark(&object());
+  ShapeMakerManager* manager = Manager.get();
+  const bool last = object().name() == kLastCheckpoint;
+  if (!last) {
+    SoundManager::Effect(&SoundManager::CongratsSound);
+    const std::string& name = object().name();
+    int n = 0;
+    auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), n);
+    hh::Object* next = nullptr;
+    if (err == std::errc() && end == name.data() + name.size()) next = engine().find(std::to_string(n + 1));
+    if (hh::BoxCollider* box = BoxOf(next)) {
+      box->set_enabled(true);
+      MarkNext(next);
+    } else {
+      // The tracing cannot go on from here; the child keeps what is drawn and can leave by Home.
+      hh::log::warning("path tracing: checkpoint '" + object().path() + "' has no next checkpoint to open");
+    }
+    if (auto* line = handle.get_component<Line>()) line->startingPointPart1 = object().ref();
+    if (auto* drag = handle.get_component<Drag>()) drag->pos = transform().position();
+    if (manager && manager->SmallPs) {
+      manager->SmallPs->transform().set_position(transform().position());
+      manager->SmallPs->play();
+    }
+  } else {
+    if (auto* drag = handle.get_component<Drag>()) {
+      drag->Release();
+      handle.destroy_component(drag);
+    }
+    if (hh::BoxCollider* box = BoxOf(&handle)) handle.destroy_component(box);
+  }
+  if (Rope* rope = PathRope(engine())) rope->addingNewPoint(&object());
+  if (last) Complete();
+}
+
+void miniGameCollision::Complete() {
+  SoundManager::Effect(&SoundManager::CompletionSound);
+  hh::log::info("Here");
+  if (Rope* rope = PathRope(engine())) rope->addingNewPoint(engine().find(kFirstCheckpoint));
+  if (ShapeMakerManager* manager = Manager.get()) manager->FinishDrawing();
+}
+
+}  // namespace game
