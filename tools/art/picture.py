@@ -24,6 +24,7 @@ PX = 100          # px per world unit
 CANVAS = 720      # every shape sprite: 7.2 x 7.2 units, the shape's centre in the middle
 TRACK = '#B9A58C'  # the outline to follow: a soft, warm grey-brown
 SW = 10           # outline stroke of the pictures, px
+MIN_GAP = 1.0     # units along the outline between two checkpoints, at least
 
 
 def to_px(p):
@@ -114,8 +115,13 @@ def checkpoints(outline, n=16):
         h2 = math.atan2(c[1] - b[1], c[0] - b[0])
         return abs((math.degrees(h2 - h1) + 180) % 360 - 180)
 
-    chosen = sorted({0.0} | {at[i] for i in range(m) if turn(i) > 30})
-    chosen = chosen[:n]
+    # Corners closer than MIN_GAP to one already taken are left out: the crayon would reach both.
+    chosen = [0.0]
+    for i in sorted(range(m), key=lambda i: -turn(i)):
+        if turn(i) > 30 and len(chosen) < n and all(
+                min(abs(at[i] - c), total - abs(at[i] - c)) >= MIN_GAP for c in chosen):
+            chosen.append(at[i])
+    chosen.sort()
     while len(chosen) < n:
         gaps = [((chosen[(k + 1) % len(chosen)] - chosen[k]) % total or total, k) for k in range(len(chosen))]
         g_, k = max(gaps)

@@ -32,9 +32,11 @@ def write(name, header, objects):
         fh.write('\n'.join(lines))
 
 
-def camera():
+def camera(aspect=True):
+    # The tracing's handle sets the 3:2 view itself; the dot figure has no handle, so its file does.
+    a = '"aspect": 1.5, ' if aspect else ''
     return ('    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],\n'
-            '     "components": [{"type": "Camera", "aspect": 1.5, "background": "#F7E3C0"}]}')
+            f'     "components": [{{"type": "Camera", {a}"background": "#F7E3C0"}}]}}')
 
 
 def particles():
@@ -104,7 +106,7 @@ def make_picture():
     names = [n for n, _ in shapes]
     house = shapes[0][1]
     handle_at = [SHAPE_AT[0] + house[0][0], SHAPE_AT[1] + house[0][1]]
-    objs = [camera()]
+    objs = [camera(aspect=False)]
     objs.append('''    {"name": "Manager", "tag": "Manager",
      "components": [
        {"type": "ShapeMakerManager",
@@ -118,11 +120,12 @@ def make_picture():
      ]}''' % (j(['picture_' + n for n in names]), j(['outline_' + n for n in names])))
     objs.append('    {"name": "Table", "components": [{"type": "SpriteRenderer", "sprite": "picture_bg", "sorting_order": -100}]}')
     # The handle comes before the shape so that, on a tie of distance, a press finds it first.
-    objs.append(f'''    // The crayon: its tip (the object's origin, child "Tip") is what reaches the checkpoints; its box
-    // covers the tip and the lower part of the crayon, where a finger takes it.
+    objs.append(f'''    // The crayon: its tip (the object's origin, child "Tip") is what reaches the checkpoints. Its box,
+    // a finger's size, is centred on the tip, so that it reaches a checkpoint only when the tip is
+    // close to it, and the finger that takes it holds the crayon by its point.
     {{"name": "tapDrag", "position": {j(r(handle_at))},
      "components": [
-       {{"type": "BoxCollider", "center": [0.25, 0.25, 0], "size": [1.1, 1.1, 1], "enabled": false}},
+       {{"type": "BoxCollider", "size": [0.8, 0.8, 1], "enabled": false}},
        {{"type": "Drag"}},
        {{"type": "LineRenderer", "width": 0.16, "color": [0.608, 0.42, 1, 1]}},
        {{"type": "Line", "firstLineRenderer": "tapDrag", "endingPointClaw": "tapDrag/Tip"}}

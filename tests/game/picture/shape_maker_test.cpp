@@ -1,0 +1,163 @@
+// The make-a-picture manager: the shape chosen and laid out, the intro, the reveal, the back key and
+// the fall-backs for scenes with fewer shapes than six.
+#include <set>
+
+#include "engine/render/render.h"
+#include "game/picture/ShapeMakerManager.h"
+#include "tests/game/picture/picture_helpers.h"
+
+namespace {
+
+using namespace picture_test;
+
+TEST(ShapeMaker, EveryShapeIsChosenAndLaidOutFromItsTemplate) {
+  Harness h;
+  LoadPicture(h, "MakePicture", SeedFor(0));
+  std::set<int> seen;
+  // The working shape's own layout (shape 0), before anything moves it.
+  std::vector<Vec3> own;
+  for (Object* c : Shape(h)->children()) own.push_back(At(c));
+  for (int visit = 0; visit < 40; ++visit) {
+    if (visit > 0) {
+      ASSERT_TRUE(h.load("MakePicture"));
+    }
+    ShapeMakerManager* m = Manager(h);
+    const int n = m->RandomShapeNo;
+    ASSERT_GE(n, 0);
+    ASSERT_LT(n, 6);
+    seen.insert(n);
+    Object* shape = Shape(h);
+    ASSERT_EQ(shape->child_count(), 16u);
+    Object* temp = n == 0 ? nullptr : m->AllShapes[static_cast<size_t>(n)].get();
+    EXPECT_EQ(m->SelectedShapeTemp.get(), temp) << "shape " << n;
+    for (size_t i = 0; i < 16; ++i) {
+      Vec3 want = temp ? At(temp->child(i)) : own[i];
+      EXPECT_LT(glm::length(At(shape->child(i)) - want), 1e-4f) << "shape " << n << " checkpoint " << i + 1;
+    }
+    EXPECT_LT(glm::length(At(Handle(h)) - At(Checkpoint(h, 1))), 1e-4f) << "the crayon starts on checkpoint 1";
+    EXPECT_EQ(Renderer(shape)->sprite, m->AllShpesOutlineSps[static_cast<size_t>(n)]);
+    EXPECT_EQ(m->SelectedSpriteTemp, m->AllShpesSps[static_cast<size_t>(n)]);
+    EXPECT_TRUE(ShapeMakerManager::LinesAL);
+  }
+  EXPECT_EQ(seen.size(), 6u) << "over many starts every shape comes up";
+}
+
+TEST(ShapeMaker, TheIntroPulsesUntilTheStartTapAndThenIsGone) {
+  Harness h;
+  LoadPicture(h);
+  ShapeMakerManager* m = Manager(h);
+  Object* telescope = m->Telescope.get();
+  Object* hand = m->Hand.get();
+  h.frames(3);
+  EXPECT_TRUE(h->tweens().any_on(hand)) << "the hand pulses from the first frame";
+  EXPECT_LT(hand->transform().local_scale().x, 1.0f);
+
+  // The telescope rests 4 s, swells to 1.1 in 0.3 s, shrinks back in 0.3 s, and again every 4.3 s.
+  h.seconds(3.9f);
+  EXPECT_EQ(telescope->transform().local_scale(), Vec3(1));
+  EXPECT_FALSE(h->tweens().any_on(telescope));
+  h.seconds(0.4f);  // 4.3 s
+  EXPECT_GT(telescope->transform().local_scale().x, 1.08f);
+  h.seconds(0.35f);
+  EXPECT_LT(telescope->transform().local_scale().x, 1.02f);
+  h.seconds(3.5f);  // 8.15 s: resting
+  EXPECT_LT(telescope->transform().local_scale().x, 1.001f);
+  h.seconds(0.4f);  // 8.55 s: the second swell, 4.3 s after the first
+  EXPECT_GT(telescope->transform().local_scale().x, 1.05f);
+
+  size_t clicks = h.sounds("click");
+  h.tap(Vec3(-4, 3, 0));  // anywhere on the intro
+  EXPECT_EQ(h.sounds("click"), clicks + 1);
+  EXPECT_FALSE(m->BG->active_self());
+  EXPECT_FALSE(telescope->active_self());
+  EXPECT_FALSE(hand->active_self());
+  EXPECT_FALSE(h->scheduler().running(m->Anim1));
+  // Nothing of the intro comes back, and a second ShowImage changes nothing.
+  m->ShowImage();
+  h.seconds(10.0f);
+  EXPECT_FALSE(m->BG->active_self() || telescope->active_self() || hand->active_self());
+}
+
+TEST(ShapeMaker, TheRevealSwapsInThePicture1sAfterCompletionAndFixesIt3sLater) {
+  Harness h;
+  LoadPicture(h);
+  ShapeMakerManager* m = Manager(h);
+  Object* shape = Shape(h);
+  hh::SpriteRef outline = Renderer(shape)->sprite;
+  auto* anim = shape->get_component<hh::Animator>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_FALSE(anim->enabled());
+  m->ChangeAlpha();
+  h.seconds(0.95f);
+  EXPECT_EQ(Renderer(shape)->sprite, outline);
+  h.seconds(0.1f);
+  EXPECT_EQ(Renderer(shape)->sprite, m->SelectedSpriteTemp);
+  EXPECT_TRUE(anim->enabled()) << "the reveal animation plays";
+  for (Object* c : shape->children()) EXPECT_FALSE(c->active_self()) << "checkpoint " << c->name();
+  EXPECT_FALSE(m->Path->active_self());
+  h.seconds(2.85f);
+  EXPECT_TRUE(anim->enabled());
+  h.seconds(0.2f);
+  EXPECT_FALSE(anim->enabled());
+  EXPECT_EQ(Renderer(shape)->color, hh::Color(1, 1, 1, 1));
+}
+
+TEST(ShapeMaker, ThePictureStartsTransparentWhateverTheAnimationDoes) {
+  Harness h;
+  LoadPicture(h);
+  Object* shape = Shape(h);
+  shape->get_component<hh::Animator>()->clip.keys.clear();  // an animation that does nothing
+  Manager(h)->ChangeAlpha();
+  h.seconds(1.02f);
+  EXPECT_EQ(Renderer(shape)->color.a, 0.0f);
+  h.seconds(3.0f);
+  EXPECT_EQ(Renderer(shape)->color, hh::Color(1, 1, 1, 1));
+}
+
+TEST(ShapeMaker, TheBackKeyLeadsHomeOnce) {
+  Harness h;
+  LoadPicture(h);
+  size_t clicks = h.sounds("click");
+  h.back(20);
+  EXPECT_EQ(h.sounds("click"), clicks + 2) << "the back key's own click and the scene change's";
+  EXPECT_EQ(Manager(h)->SceneName, "Main");
+  h.back(3);
+  EXPECT_EQ(h.sounds("click"), clicks + 2);
+  h.seconds(3.2f);
+  EXPECT_EQ(h->scene_name(), "Main");
+}
+
+// A scene with two shapes only, the template holding more places than the shape has checkpoints.
+class ShortLists : public ::testing::Test {
+ protected:
+  void Start(int shape) {
+    h->random().seed(SeedFor(shape));
+    ASSERT_TRUE(h->add_scene_file(HH_TEST_DATA_DIR "/game/picture/ShortLists.scene.json"));
+    h.frame();
+    m = Manager(h);
+    ASSERT_NE(m, nullptr);
+  }
+  Harness h;
+  ShapeMakerManager* m = nullptr;
+};
+
+TEST_F(ShortLists, AShapeNumberPastTheListsKeepsShapeZero) {
+  Start(4);
+  EXPECT_EQ(m->RandomShapeNo, 0);
+  EXPECT_TRUE(h.logged("ShapeMakerManager: no shape 4 in 'Manager'; shape 0 is drawn"));
+  EXPECT_EQ(At(h.find("Work/1")), Vec3(1, 0, 0));
+  EXPECT_EQ(Renderer(h.find("Work"))->sprite, h->assets().sprite("outline_house"));
+  EXPECT_EQ(m->SelectedSpriteTemp, h->assets().sprite("picture_house"));
+}
+
+TEST_F(ShortLists, ATemplateWithMorePlacesMovesOnlyTheCheckpointsThereAre) {
+  Start(1);
+  EXPECT_EQ(m->RandomShapeNo, 1);
+  EXPECT_EQ(At(h.find("Work/1")), Vec3(5, 5, 0));
+  EXPECT_EQ(At(h.find("Work/2")), Vec3(6, 5, 0));
+  EXPECT_EQ(h.find("Work")->child_count(), 2u);
+  EXPECT_EQ(At(h.find("Handle")), Vec3(5, 5, 0)) << "the handle on the template's first place";
+  EXPECT_EQ(Renderer(h.find("Work"))->sprite, h->assets().sprite("outline_star"));
+}
+
+}  // namespace
