@@ -7,7 +7,9 @@
 #include "engine/ui/ui.h"
 #include "game/demo/ExteriorDemo.h"
 #include "game/demo/FrameDemo.h"
+#include "game/demo/PictureDemo.h"
 #include "game/game.h"
+#include "game/shell/HomeManager.h"
 
 namespace game::autoplay {
 
@@ -15,6 +17,8 @@ const std::vector<Activity>& Activities() {
   static const std::vector<Activity> list{
       {"BuildHouse", "BuildHouse", PlanFrame, 300.0f},
       {"HouseExterior", "HouseExterior", PlanExterior, 300.0f},
+      {"MakePicture", "MakePicture", PlanPicture, 120.0f},
+      {"DotToDot", "DotToDot", PlanDots, 120.0f},
   };
   return list;
 }
@@ -27,6 +31,14 @@ constexpr double kNoWayAfter = 40.0;   // seconds in a scene with no button that
 
 // Dialogs that stand in the way are answered first; then the way on.
 const char* const kDismiss[] = {"Decline", "PrivacyOkay"};
+
+// Scenes reached from the home screen's tray of mini games, by their button's operation.
+const char* TrayOp(const std::string& scene) {
+  if (scene == "MiniGamePuzzle") return "LoadPuzzleScene";
+  if (scene == "MakePicture") return "LoadPictureScene";
+  if (scene == "DotToDot") return "LoadDotToDotScene";
+  return nullptr;
+}
 
 bool Leads(const hh::Button& b, const std::string& op, const std::string& arg) {
   for (const hh::ClickBinding& c : b.on_click) {
@@ -80,6 +92,7 @@ class Driver {
       if (more) ++failures_;
       ++current_;
       playing_ = false;
+      scene_since_ = e.time();  // the way to the next activity is timed from here
     }
     return true;
   }
@@ -95,6 +108,10 @@ class Driver {
     for (const char* op : kDismiss)
       if (!next) next = ButtonFor(e, op);
     if (!next) next = ButtonFor(e, "LoadSelectedLevel", target);
+    if (const char* op = TrayOp(target); !next && op) {  // home first, then the tray's button
+      if (scene_ != "Main") next = ButtonFor(e, "LoadSelectedLevel", "Main");
+      else if (!(next = ButtonFor(e, op)) && !HomeManager::isPanelShown) next = ButtonFor(e, "ShowMiniGamePanel");
+    }
     if (!next && target != "Main") next = ButtonFor(e, "LoadSelectionScene");
     if (next && Reachable(e, next)) {
       hh::Vec3 p = CentreOf(next);

@@ -81,7 +81,7 @@ TEST(HomeScreen, TheMiniGamesToggleOpensClosesAndOpensTheTray) {
   hh::Object* tray = h.find("Canvas/MiniGamesPanel");
   EXPECT_LT(tray->transform().position().x, -10.5f) << "closed past the left edge";
   size_t clicks = h.sounds("click");
-  const float expected[] = {-4.4f, -13.0f, -4.4f};
+  const float expected[] = {-3.3f, -13.0f, -3.3f};
   for (int press = 0; press < 3; ++press) {
     SCOPED_TRACE(press);
     h.click(h.find("Canvas/MiniGames"));

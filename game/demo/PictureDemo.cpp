@@ -1,0 +1,121 @@
+#include "game/demo/PictureDemo.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "game/picture/ShapeMakerManager.h"
+
+namespace game::autoplay {
+
+namespace {
+
+constexpr float kDrawSpeed = 4.0f;  // units per second: a steady small hand
+
+ShapeMakerManager* Manager(hh::Engine& e) { return ShapeMakerManager::Find(e); }
+
+hh::Vec3 Flat(hh::Vec3 v) { return {v.x, v.y, 0}; }
+
+// The intro is up: the child taps it.
+void TapIntro(Script& s, Finger& f) {
+  s.then(WaitUntil([](hh::Engine& e) {
+    ShapeMakerManager* m = Manager(e);
+    return m && m->BG && m->BG->active_in_hierarchy();
+  }));
+  s.then(Wait(1.0f));
+  s.then([&s, &f](hh::Engine& e) {
+    if (ShapeMakerManager* m = Manager(e)) s.first({Tap(f, m->BG)});
+    return true;
+  });
+}
+
+// The finger down at the first point, then along the points at a steady speed; it stays down.
+Step DrawAlong(Finger& f, std::function<std::vector<hh::Vec3>(hh::Engine&)> points) {
+  struct State {
+    std::vector<hh::Vec3> route;
+    size_t next = 0;
+    bool started = false;
+  };
+  auto st = std::make_shared<State>();
+  return [&f, points, st](hh::Engine& e) {
+    if (!st->started) {
+      st->route = points(e);
+      if (st->route.empty()) return true;
+      f.down(e, st->route.front());
+      st->next = 1;
+      st->started = true;
+      return false;
+    }
+    if (st->next >= st->route.size()) return true;
+    hh::Vec3 at = f.at(), to = st->route[st->next];
+    float len = glm::length(to - at), step = kDrawSpeed * std::max(e.delta_time(), 1.0f / 60.0f);
+    if (len <= step) {
+      f.move(e, to);
+      ++st->next;
+    } else {
+      f.move(e, at + (to - at) * (step / len));
+    }
+    return false;
+  };
+}
+
+// The reveal has run its course: the picture stands at full opacity.
+Step WaitForPicture() {
+  return WaitUntil([](hh::Engine& e) {
+    ShapeMakerManager* m = Manager(e);
+    hh::Object* shape = m ? m->WorkingShape() : nullptr;
+    auto* sr = shape ? shape->get_component<hh::SpriteRenderer>() : nullptr;
+    return sr && m->SelectedSpriteTemp && sr->sprite == m->SelectedSpriteTemp && sr->color.a >= 1.0f;
+  });
+}
+
+void LiftAndWait(Script& s, Finger& f) {
+  s.then([&f](hh::Engine& e) {
+    if (f.is_down()) f.up(e);
+    return true;
+  });
+  s.then(WaitForPicture());
+  s.then(Wait(1.0f));
+}
+
+}  // namespace
+
+void PlanPicture(Script& s, Finger& f) {
+  TapIntro(s, f);
+  // The crayon wakes up after 5 s.
+  s.then(WaitUntil([](hh::Engine& e) {
+    ShapeMakerManager* m = Manager(e);
+    hh::Object* handle = m ? m->TapDrag.get() : nullptr;
+    auto* box = handle ? handle->get_component<hh::BoxCollider>() : nullptr;
+    return box && box->enabled();
+  }));
+  s.then(Wait(0.5f));
+  s.then(DrawAlong(f, [](hh::Engine& e) {
+    std::vector<hh::Vec3> route;
+    ShapeMakerManager* m = Manager(e);
+    hh::Object* shape = m ? m->WorkingShape() : nullptr;
+    if (!shape || !m->TapDrag) return route;
+    route.push_back(Flat(m->TapDrag->transform().position()));
+    for (size_t i = 1; i < shape->child_count(); ++i) route.push_back(Flat(shape->child(i)->transform().position()));
+    return route;
+  }));
+  LiftAndWait(s, f);
+}
+
+void PlanDots(Script& s, Finger& f) {
+  TapIntro(s, f);
+  s.then(Wait(0.8f));
+  s.then(DrawAlong(f, [](hh::Engine& e) {
+    std::vector<hh::Vec3> route;
+    ShapeMakerManager* m = Manager(e);
+    if (!m || !m->SelectedShape) return route;
+    for (hh::Object* dot : m->SelectedShape->children()) route.push_back(Flat(dot->transform().position()));
+    return route;
+  }));
+  LiftAndWait(s, f);
+}
+
+}  // namespace game::autoplay
