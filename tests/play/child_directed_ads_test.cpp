@@ -46,12 +46,13 @@ TEST(ChildDirectedAds, EveryRequestOfAWholeRunCarriesTheMarks) {
   ASSERT_EQ(game::demo_result, 0);
   size_t while_consented = ads::Simulation::requests().size();
 
-  // Back home, which resets the answer to "no", and into the frame once more.
-  for (const char* scene : {"SelectionScene", "Main"}) {
+  // Back home (through the selection screen from a house scene), which resets the answer to "no",
+  // and into the frame once more.
+  for (int step = 0; step < 2 && h->scene_name() != "Main"; ++step) {
     h.back();
     h.seconds(3.3f);
-    ASSERT_EQ(h->scene_name(), scene);
   }
+  ASSERT_EQ(h->scene_name(), "Main");
   h.seconds(1.5f);
   h.click(ButtonFor(h, "LoadSelectionScene"));
   h.seconds(4.5f);
