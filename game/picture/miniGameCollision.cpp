@@ -5,6 +5,7 @@
 
 #include "engine/app/log.h"
 #include "engine/core/engine.h"
+#include "engine/render/render.h"
 #include "game/picture/Line.h"
 #include "game/picture/NextMark.h"
 #include "game/picture/Rope.h"
@@ -70,6 +71,12 @@ void miniGameCollision::Reached(hh::Object& handle) {
       handle.destroy_component(drag);
     }
     if (hh::BoxCollider* box = BoxOf(&handle)) handle.destroy_component(box);
+    // It can no longer be taken, so nothing on it pulses any more.
+    for (hh::Object* c : handle.children())
+      if (auto* pulse = c->get_component<hh::Animator>()) {
+        pulse->set_enabled(false);
+        c->transform().set_local_scale(hh::Vec3(1));
+      }
   }
   if (Rope* rope = PathRope(engine())) rope->addingNewPoint(&object());
   if (last) Complete();

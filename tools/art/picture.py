@@ -22,7 +22,7 @@ HOME = os.path.join(ROOT, 'game', 'scenes', 'home', 'sprites')
 
 PX = 100          # px per world unit
 CANVAS = 720      # every shape sprite: 7.2 x 7.2 units, the shape's centre in the middle
-TRACK = '#B9A58C'  # the outline to follow: a soft, warm grey-brown
+TRACK = '#A38B70'  # the outline to follow: a soft, warm grey-brown
 SW = 10           # outline stroke of the pictures, px
 MIN_GAP = 1.0     # units along the outline between two checkpoints, at least
 
@@ -142,7 +142,7 @@ def checkpoints(outline, n=16):
 def outline_sprite(name, outline):
     p = pts_px(outline)
     body = [poly(p, '#FFFFFF', None, None, op=0.55),
-            poly(p, None, TRACK, 16, extra='stroke-dasharray="2 30"'),
+            poly(p, None, TRACK, 18, extra='stroke-dasharray="2 28"'),
             poly(p, None, TRACK, 6, op=0.5)]
     write(D, 'outline_' + name, svg(CANVAS, CANVAS, body))
 
@@ -254,8 +254,7 @@ def intro_bg():
     for x, y, k in stars:
         body.append(poly(star_points(x, y, 26 * k, 11 * k), SUN, OUT, 3))
     # the moon with a sleepy smile
-    body += [circle(1240, 250, 90, '#FFF4B0', OUT, 5), circle(1275, 225, 80, '#2B2D6E', None),
-             ]
+    body.append(path('M1215,165 A90,90 0 1 0 1320,290 A75,75 0 1 1 1215,165 Z', '#FFF4B0', OUT, 5))
     # hills
     body += [path(f'M0,{H} L0,760 Q300,640 620,740 Q980,850 1500,700 L1500,{H} Z', '#4E9A55', OUT, 6),
              path(f'M0,{H} L0,880 Q420,790 800,880 Q1160,960 1500,860 L1500,{H} Z', GRASS, OUT, 6)]

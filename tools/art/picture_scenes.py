@@ -86,16 +86,16 @@ def canvas(reload_scene):
           {{"type": "Image", "sprite": "intro_bg"}},
           {{"type": "Button", "pressed_tint": [1, 1, 1, 1], "on_click": [{{"target": "Manager", "op": "ShowImage"}}]}}
         ]}},
-       {{"name": "Telescope", "position": [0, -0.6],
+       {{"name": "Telescope", "position": [0, -0.9],
         "components": [
           {{"type": "RectTransform", "size": [3.6, 3.6]}},
           {{"type": "Image", "sprite": "telescope"}},
           {{"type": "Button", "on_click": [{{"target": "Manager", "op": "ShowImage"}}]}}
         ]}},
        // The fingertip (the pivot) rests on the telescope's eyepiece; the pulse shrinks it towards it.
-       {{"name": "Hand", "position": [-0.55, -1.0],
+       {{"name": "Hand", "position": [-1.05, -1.55],
         "components": [
-          {{"type": "RectTransform", "size": [1.3, 1.3], "pivot": [0.169, 0.923]}},
+          {{"type": "RectTransform", "size": [1.6, 1.6], "pivot": [0.115, 0.885]}},
           {{"type": "Image", "sprite": "hand", "raycast_target": false}}
         ]}}
      ]}}'''

@@ -100,6 +100,7 @@ TEST(PathTracing, CheckpointSixteenClosesTheOutlineAndEndsTheDrawing) {
   EXPECT_EQ(handle->get_component<game::Drag>(), nullptr);
   EXPECT_EQ(Box(handle), nullptr);
   EXPECT_LT(glm::length(At(handle) - At(Checkpoint(h, 15))), 1e-4f);
+  EXPECT_FALSE(h.find("tapDrag/Crayon")->get_component<hh::Animator>()->enabled()) << "it pulses no more";
   Vec3 fixed = At(handle);
   h.drag(Grip(h), Grip(h) + Vec3(1, 1, 0));
   h.release();
