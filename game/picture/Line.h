@@ -13,9 +13,9 @@ inline constexpr int kHandleLineOrder = 100;
 
 class Line : public hh::Component {
  public:
-  hh::Ref<hh::Object> startingPointPart1;           // the last checkpoint reached
-  hh::Ref<hh::LineRenderer> firstLineRenderer;      // from there to the tip
-  hh::Ref<hh::Object> endingPointClaw;              // the handle's tip
+  hh::Ref<hh::Object> startingPointPart1;       // the last checkpoint reached
+  hh::Ref<hh::LineRenderer> firstLineRenderer;  // from there to the tip
+  hh::Ref<hh::Object> endingPointClaw;          // the handle's tip
 
   void start() override;
   void update() override;

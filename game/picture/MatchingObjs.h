@@ -12,19 +12,19 @@ namespace game {
 inline constexpr float kDotLineWidth = 0.1f;
 inline constexpr int kDotLineOrder = 100;
 inline constexpr int kLinesForFigure = 16;
-inline constexpr hh::Vec3 kMarkerHome{0, 0, -2};       // a marker at rest on its dot
+inline constexpr hh::Vec3 kMarkerHome{0, 0, -2};  // a marker at rest on its dot
 inline constexpr hh::Vec3 kMarkerCancelled{0, 0, 0.1f};
 
 class MatchingObjs : public hh::Component {
  public:
-  hh::Vec3 pos{0, 0, 0};                 // the pointer on the screen plane, every frame
-  hh::Ref<hh::Object> startingPointPart1;  // the dot where the line in progress starts
-  bool LineStart = false;                // a line from this dot is in progress (stays on once fixed)
-  hh::Ref<hh::Object> Line;              // this dot's line object
-  hh::Color Mat{0.231f, 0.165f, 0.102f, 1};  // the lines' colour
+  hh::Vec3 pos{0, 0, 0};                         // the pointer on the screen plane, every frame
+  hh::Ref<hh::Object> startingPointPart1;        // the dot where the line in progress starts
+  bool LineStart = false;                        // a line from this dot is in progress (stays on once fixed)
+  hh::Ref<hh::Object> Line;                      // this dot's line object
+  hh::Color Mat{0.231f, 0.165f, 0.102f, 1};      // the lines' colour
   static hh::Ref<hh::Object> FinalObject;        // during a contact: the marker that entered
   static hh::Ref<hh::Object> FinalObjectSecond;  // during a contact: the marker that was entered
-  hh::Ref<hh::Object> MyLine;            // the line while it is in progress
+  hh::Ref<hh::Object> MyLine;                    // the line while it is in progress
 
   void setNewLinePosition(hh::Object* NextObj);  // a line starts from NextObj
   void EnterCalled();                            // fixes the line at a contact, cancels it otherwise

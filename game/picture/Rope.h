@@ -10,9 +10,9 @@ namespace game {
 
 class Rope : public hh::Component {
  public:
-  hh::Ref<hh::LineRenderer> lineRenderer;        // the object's own, found at the start
-  std::vector<hh::Ref<hh::Object>> points;       // in drawing order
-  std::vector<hh::Vec3> positionsOfPoints;       // their places when the line was last drawn
+  hh::Ref<hh::LineRenderer> lineRenderer;   // the object's own, found at the start
+  std::vector<hh::Ref<hh::Object>> points;  // in drawing order
+  std::vector<hh::Vec3> positionsOfPoints;  // their places when the line was last drawn
 
   void addingNewPoint(hh::Object* point);  // appends and redraws
   void start() override;

@@ -65,10 +65,10 @@ void ShapeMakerManager::LayOutShape() {
   // A scene with fewer shapes, outlines or pictures than the number drawn (say, a single dot
   // figure) has only its own layout: it keeps shape 0 rather than reading past its lists.
   if (RandomShapeNo < 0 || RandomShapeNo >= kShapeCount ||
-      (RandomShapeNo != 0 && (static_cast<size_t>(RandomShapeNo) >= AllShapes.size() ||
-                              !AllShapes[static_cast<size_t>(RandomShapeNo)] ||
-                              static_cast<size_t>(RandomShapeNo) >= AllShpesOutlineSps.size() ||
-                              static_cast<size_t>(RandomShapeNo) >= AllShpesSps.size()))) {
+      (RandomShapeNo != 0 &&
+       (static_cast<size_t>(RandomShapeNo) >= AllShapes.size() || !AllShapes[static_cast<size_t>(RandomShapeNo)] ||
+        static_cast<size_t>(RandomShapeNo) >= AllShpesOutlineSps.size() ||
+        static_cast<size_t>(RandomShapeNo) >= AllShpesSps.size()))) {
     hh::log::info("ShapeMakerManager: no shape " + std::to_string(RandomShapeNo) + " in '" + object().path() +
                   "'; shape 0 is drawn");
     RandomShapeNo = 0;

@@ -16,29 +16,29 @@
 namespace game {
 
 inline constexpr int kShapeCount = 6;
-inline constexpr float kTelescopeRest = 4.0f;      // seconds between two swells of the telescope
-inline constexpr float kTelescopeSwell = 0.3f;     // one way of a swell
-inline constexpr float kRevealAfter = 1.0f;        // from the last checkpoint to the picture
-inline constexpr float kRevealAnimation = 3.0f;    // from the picture to its full opacity
+inline constexpr float kTelescopeRest = 4.0f;    // seconds between two swells of the telescope
+inline constexpr float kTelescopeSwell = 0.3f;   // one way of a swell
+inline constexpr float kRevealAfter = 1.0f;      // from the last checkpoint to the picture
+inline constexpr float kRevealAnimation = 3.0f;  // from the picture to its full opacity
 
 class ShapeMakerManager : public SceneFlow {
  public:
-  hh::Ref<hh::Object> SelectedShape;  // dot drawing: its children are the dots, in drawing order
-  hh::Ref<hh::Object> Path;           // the drawn outline; hidden at the reveal
-  hh::Ref<hh::Object> TapDrag;        // the drag handle, put on the first checkpoint
-  hh::Ref<hh::Object> BG, Telescope, Hand;  // the intro
-  hh::Ref<hh::Object> Home, Reload;   // UIAnimator 0 brings them in
-  hh::Ref<hh::ParticleSystem> SmallPs;  // at every checkpoint reached
-  hh::Ref<hh::ParticleSystem> FinalPs;  // at completion
-  hh::Ref<hh::Object> SelectedShapeTemp;  // the chosen shape's template (shapes 1 to 5)
+  hh::Ref<hh::Object> SelectedShape;           // dot drawing: its children are the dots, in drawing order
+  hh::Ref<hh::Object> Path;                    // the drawn outline; hidden at the reveal
+  hh::Ref<hh::Object> TapDrag;                 // the drag handle, put on the first checkpoint
+  hh::Ref<hh::Object> BG, Telescope, Hand;     // the intro
+  hh::Ref<hh::Object> Home, Reload;            // UIAnimator 0 brings them in
+  hh::Ref<hh::ParticleSystem> SmallPs;         // at every checkpoint reached
+  hh::Ref<hh::ParticleSystem> FinalPs;         // at completion
+  hh::Ref<hh::Object> SelectedShapeTemp;       // the chosen shape's template (shapes 1 to 5)
   hh::SpriteRef SelectedSpriteTemp = nullptr;  // the chosen shape's picture
   // Entry 0 is the working shape (outline sprite, checkpoints as children, the reveal's animator);
   // entries 1 to 5 are templates whose children give the checkpoints' places.
   std::vector<hh::Ref<hh::Object>> AllShapes;
   std::vector<hh::SpriteRef> AllShpesSps;         // the pictures, by shape number
   std::vector<hh::SpriteRef> AllShpesOutlineSps;  // the outlines, by shape number
-  static bool LinesAL;   // line drawing is allowed (once a picture scene has started)
-  static int LCOunter;   // lines fixed in dot drawing since the program started
+  static bool LinesAL;                            // line drawing is allowed (once a picture scene has started)
+  static int LCOunter;                            // lines fixed in dot drawing since the program started
   int RandomShapeNo = 0;
   hh::SequenceHandle Anim1;  // the telescope's swelling
 

@@ -17,8 +17,11 @@ Object* ButtonFor(Harness& h, const std::string& op) {
   return found;
 }
 
-// From the home screen: the tray opened with the joystick, then its button for the scene.
+// A returning player's home screen, the tray opened with the joystick, then its button for the
+// scene; the scene's manager has taken over the overlay and shows its intro.
 void OpenFromTray(Harness& h, const std::string& op, const std::string& scene) {
+  h->store().set_int("ConsentSet", 1);
+  ASSERT_TRUE(h.boot());
   h.seconds(1.5f);
   h.click(h.find("Canvas/MiniGames"));
   h.seconds(0.7f);
@@ -28,6 +31,10 @@ void OpenFromTray(Harness& h, const std::string& op, const std::string& scene) {
   h.click(button);
   h.seconds(3.2f);
   ASSERT_EQ(h->scene_name(), scene);
+  ShapeMakerManager* m = Manager(h);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->LoadingPanel->active_self());
+  EXPECT_TRUE(m->BG->active_self());
 }
 
 // The picture in colour, 1 s and then 3 s after the end of the drawing.
@@ -43,13 +50,8 @@ void ExpectReveal(Harness& h, Object* shape) {
 
 TEST(PicturePlaythrough, TracingAWholeShapeFromTheHomeScreen) {
   Harness h;
-  h->store().set_int("ConsentSet", 1);
-  ASSERT_TRUE(h.boot());
   OpenFromTray(h, "LoadPictureScene", "MakePicture");
   ShapeMakerManager* m = Manager(h);
-  ASSERT_NE(m, nullptr);
-  EXPECT_FALSE(m->LoadingPanel->active_self());
-  EXPECT_TRUE(m->BG->active_self());
   StartTracing(h);
   TraceThrough(h, 2, 8);
   h.release();  // a rest halfway round: the crayon waits on checkpoint 8
@@ -69,11 +71,8 @@ TEST(PicturePlaythrough, TracingAWholeShapeFromTheHomeScreen) {
 
 TEST(PicturePlaythrough, DrawingTheDotToDotRocketFromTheHomeScreen) {
   Harness h;
-  h->store().set_int("ConsentSet", 1);
-  ASSERT_TRUE(h.boot());
   OpenFromTray(h, "LoadDotToDotScene", "DotToDot");
   ShapeMakerManager* m = Manager(h);
-  ASSERT_NE(m, nullptr);
   h.tap(Vec3(0, -3, 0));  // the intro
   EXPECT_FALSE(m->BG->active_self());
   std::vector<Object*> dots = Dots(h);

@@ -60,7 +60,8 @@ TEST(PathTracing, OnlyTheNextCheckpointCountsAndLettingGoReturnsToTheLastReached
   EXPECT_EQ(small->play_count(), bursts + 2);
   EXPECT_LT(glm::length(At(&small->object()) - At(Checkpoint(h, 3))), 1e-4f);
   // Let go halfway to 4: back on 3, the outline keeps its three points.
-  SlideTipTo(h, offset, Flat(At(Checkpoint(h, 3))), (Flat(At(Checkpoint(h, 3))) + Flat(At(Checkpoint(h, 4)))) * 0.5f, 3);
+  SlideTipTo(h, offset, Flat(At(Checkpoint(h, 3))), (Flat(At(Checkpoint(h, 3))) + Flat(At(Checkpoint(h, 4)))) * 0.5f,
+             3);
   h.release();
   EXPECT_LT(glm::length(At(Handle(h)) - At(Checkpoint(h, 3))), 1e-4f);
   EXPECT_EQ(Reached(h), 3);

@@ -14,10 +14,10 @@
 
 namespace picture_test {
 
+using game::ShapeMakerManager;
 using hh::Object;
 using hh::Vec3;
 using hh::test::Harness;
-using game::ShapeMakerManager;
 
 inline ShapeMakerManager* Manager(Harness& h) {
   Object* m = h.find("Manager");
