@@ -29,6 +29,7 @@ const char* const kUsage =
     "  --demo                 a scripted child plays every activity; exit 0 when all are done\n"
     "  --ad-network MODE      the simulated ad network: online, offline or no-fill\n"
     "  --ad-latency S         seconds the simulated ad network takes to answer\n"
+    "  --content DIR          where the scenes, sprites and sounds are (default: the game's own)\n"
     "  --help                 this text\n";
 
 struct Options {
@@ -40,6 +41,7 @@ struct Options {
   std::string data_dir;
   std::string scene;
   std::string screenshot;
+  std::string content_dir;
   bool demo = false;
   std::optional<std::string> ad_network;
   std::optional<float> ad_latency;
@@ -118,6 +120,9 @@ int parse(int argc, char** argv, Options& o) {
       } else if (arg == "--scene") {
         o.scene = value();
         if (o.scene.empty()) throw std::string("--scene needs a scene name");
+      } else if (arg == "--content") {
+        o.content_dir = value();
+        if (o.content_dir.empty()) throw std::string("--content needs a folder");
       } else if (arg == "--screenshot") {
         o.screenshot = value();
         if (o.screenshot.empty()) throw std::string("--screenshot needs a file name");
@@ -157,6 +162,7 @@ int main(int argc, char** argv) {
   game::register_types();
   hh::EngineConfig cfg;
   cfg.data_dir = o.data_dir;
+  cfg.content_dir = o.content_dir;
   cfg.seed = o.seed;
   std::unique_ptr<hh::Platform> platform;
   if (!o.headless) {
@@ -182,7 +188,10 @@ int main(int argc, char** argv) {
     hh::log::error("hammerhouse: there is no scene to start in");
     return 1;
   }
-  if (!engine.load_scene_now(first)) return 1;
+  if (!engine.load_scene_now(first)) {
+    hh::log::error("hammerhouse: the first scene '" + first + "' cannot be shown; the game stops");
+    return 1;
+  }
   if (o.demo && !game::demo.step) {
     std::printf("demo: nothing to play\n");
     return 1;
@@ -208,6 +217,7 @@ int main(int argc, char** argv) {
     engine.step(dt);
     ++frame;
   }
+  if (game::exit_code != 0) exit_code = game::exit_code;  // the game stopped on a failure
   if (o.demo && !demo_over) {
     std::printf("demo: stopped after %lld frames before the end\n", frame);
     exit_code = 1;

@@ -7,6 +7,7 @@ float ad_latency = 0.5f;
 std::string start_scene;
 DemoHooks demo;
 int demo_result = 1;
+int exit_code = 0;
 
 void register_shell_types();  // game/shell/shell_types.cpp
 void register_ads_types();    // game/ads/ads_types.cpp

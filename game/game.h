@@ -28,4 +28,8 @@ struct DemoHooks {
 extern DemoHooks demo;
 extern int demo_result;
 
+// Non-zero when the game stopped itself on a failure it cannot play past (no home screen); main
+// exits with it.
+extern int exit_code;
+
 }  // namespace game

@@ -110,6 +110,7 @@ void Engine::step(float dt) {
   tweens_->step(dt);                       // 7
   physics_->triggers();                    // 8
   end_of_frame();                          // 9
+  store_->retry_pending();                 // settings that could not be saved yet
   in_frame_ = false;
   if (platform_) platform_->present(*this);  // 10
   render_next_ = false;

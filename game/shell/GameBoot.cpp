@@ -1,6 +1,7 @@
 #include "game/shell/GameBoot.h"
 
 #include "engine/app/log.h"
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "game/game.h"
 #include "game/shell/HomeManager.h"
@@ -26,7 +27,22 @@ void GameBoot::start() {
 }
 
 void GameBoot::update() {
-  if (loading_) return;
+  if (loading_) {
+    // Still here a frame after the load was due: the scene file could not be read (its error is
+    // logged). The scene asked for gives way to the home screen; without a home screen the child
+    // would be left on this background with no way on, so the game says so and stops.
+    loading_ = false;
+    if (target_ != NextScene) {
+      hh::log::error("boot: the scene '" + target_ + "' cannot be shown; going to the home screen");
+      target_ = NextScene;
+    } else {
+      hh::log::error("boot: the home screen '" + NextScene + "' cannot be shown; the game stops");
+      exit_code = 1;
+      engine().app().quit();
+      return;
+    }
+  }
+  if (engine().app().quit_requested()) return;
   // The sound manager keeps itself across loads when it starts, one frame after it was made.
   if (SoundManager* sound = SoundManager::instance.get(); sound && !sound->object().kept_across_loads()) return;
   if (target_ != "Main" && !HomeManager::instentitaed) {
@@ -38,7 +54,15 @@ void GameBoot::update() {
     }
   }
   loading_ = engine().load_scene(target_);
-  if (!loading_ && target_ != NextScene) loading_ = engine().load_scene(NextScene);  // an unknown name: home
+  if (!loading_ && target_ != NextScene) {  // an unknown name: home
+    target_ = NextScene;
+    loading_ = engine().load_scene(target_);
+  }
+  if (!loading_) {
+    hh::log::error("boot: there is no home screen '" + NextScene + "'; the game stops");
+    exit_code = 1;
+    engine().app().quit();
+  }
 }
 
 }  // namespace game

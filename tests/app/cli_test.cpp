@@ -118,3 +118,26 @@ TEST(CommandLine, TheWindowRunsOnAnInvisibleDisplayWithSound) {
   EXPECT_EQ(w, 1280);  // the window's own size
   EXPECT_EQ(h, 720);
 }
+
+// A copy of the game's content in which one scene file is replaced.
+struct ContentWith {
+  hh::test::TempDir dir;
+  ContentWith(const std::string& scene_file, const std::string& text) {
+    std::filesystem::copy(HH_CONTENT_DIR, dir.path(), std::filesystem::copy_options::recursive);
+    std::ofstream(dir.path() + "/" + scene_file, std::ios::trunc) << text;
+  }
+};
+
+TEST(CommandLine, AHomeScreenThatCannotBeShownStopsTheGameWithAFailure) {
+  ContentWith content("home/Main.scene.json", "{\"objects\": [ {\"name\": 3} ]}");
+  Outcome r = run("--headless --frames 600 --content " + content.dir.path());
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("home/Main.scene.json"), std::string::npos) << "the broken file is named";
+  EXPECT_NE(r.out.find("the home screen 'Main' cannot be shown; the game stops"), std::string::npos) << r.out;
+
+  // A start scene that cannot be shown gives way to the home screen.
+  ContentWith other("selection/SelectionScene.scene.json", "not json");
+  r = run("--headless --frames 120 --scene SelectionScene --content " + other.dir.path());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("the scene 'SelectionScene' cannot be shown; going to the home screen"), std::string::npos) << r.out;
+}

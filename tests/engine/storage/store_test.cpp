@@ -1,6 +1,9 @@
-// The persistent key-value store: absent keys, writes that survive a kill, corrupt files and an
-// unusable data folder.
+// The persistent key-value store: absent keys, writes that survive a kill, corrupt files, files
+// another program holds locked, writes that keep failing and an unusable data folder.
+#include <sqlite3.h>
+
 #include <fstream>
+#include <iterator>
 
 #include "tests/engine/probe.h"
 #include "tests/support/kill.h"
@@ -103,6 +106,104 @@ TEST(Store, AnUnusableDataFolderKeepsTheGameRunning) {
   EXPECT_EQ(h->store().get_int("ConsentSet"), 1);
   ASSERT_TRUE(h.load("Basic"));
   h.frames(3);
+}
+
+std::string file_bytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool anything_set_aside(const std::string& dir) {
+  for (auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos) return true;
+  return false;
+}
+
+// A second connection to the store file that takes a lock and lets it go.
+struct OtherProgram {
+  sqlite3* db = nullptr;
+  explicit OtherProgram(const std::string& file, const char* begin) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, begin, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  }
+  void let_go() {
+    if (db) sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    db = nullptr;
+  }
+  ~OtherProgram() { let_go(); }
+};
+
+TEST(Store, AFileLockedPastTheWaitIsLeftAsItIsAndWhatChangesIsSavedOnceItIsFree) {
+  TempDir dir;
+  {
+    Store s(dir.path());
+    s.set_int("ConsentSet", 1);
+    s.set_int("Lock_Door", 1);
+  }
+  std::string file = (fs::path(dir.path()) / "settings.db").string();
+  const std::string before = file_bytes(file);
+  OtherProgram other(file, "BEGIN EXCLUSIVE;");  // readers and writers alike must wait
+
+  log::set_capture(true);
+  log::clear();
+  EngineHarness h(dir.path());
+  auto errors = error_lines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("locked by another program"), std::string::npos) << errors[0];
+  EXPECT_FALSE(anything_set_aside(dir.path())) << "a busy store is not a corrupt one";
+  EXPECT_EQ(file_bytes(file), before);
+  EXPECT_TRUE(h->store().persistent());
+
+  // The child plays on: what it earns is kept for this run and waits for the file.
+  EXPECT_FALSE(h->store().set_int("Lock_Roof", 1));
+  EXPECT_FALSE(h->store().set_int("ConsentSet", 0));
+  EXPECT_EQ(h->store().get_int("Lock_Roof"), 1);
+  EXPECT_EQ(h->store().get_int("ConsentSet"), 0);
+  EXPECT_FALSE(h->store().saved());
+  h.frames(3);
+  EXPECT_EQ(error_lines().size(), 1u) << "no line for each write that waits";
+  EXPECT_EQ(file_bytes(file), before);
+
+  other.let_go();
+  h.frames(Store::kRetryEvery);  // the engine tries again by itself
+  EXPECT_TRUE(h->store().saved());
+  EXPECT_TRUE(h.logged("store: the settings are saved again"));
+  EXPECT_EQ(error_lines().size(), 1u);
+
+  Store again(dir.path());
+  EXPECT_EQ(again.get_int("Lock_Door"), 1) << "what was there before is kept";
+  EXPECT_EQ(again.get_int("Lock_Roof"), 1) << "what was earned while it was locked is saved";
+  EXPECT_EQ(again.get_int("ConsentSet"), 0);
+}
+
+TEST(Store, WritesThatKeepFailingAreOneLineUntilTheyWorkAgain) {
+  TempDir dir;
+  std::string file = (fs::path(dir.path()) / "settings.db").string();
+  {
+    Store s(dir.path());
+    s.set_int("Kept", 1);
+  }
+  log::set_capture(true);
+  log::clear();
+  Store s(dir.path());
+  EXPECT_EQ(s.get_int("Kept"), 1);
+  {
+    // Another program writing: the file can be read, not written (as a read-only file).
+    OtherProgram other(file, "BEGIN IMMEDIATE;");
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(s.set_int("Lock_" + std::to_string(i), i));
+    EXPECT_FALSE(s.remove("Kept"));
+    EXPECT_EQ(error_lines().size(), 1u) << "one line, not one per write";
+    EXPECT_EQ(s.get_int("Lock_4"), 4);
+    EXPECT_FALSE(s.has("Kept"));
+  }
+  EXPECT_TRUE(s.set_int("Lock_5", 5)) << "the next write goes through with everything that waited";
+  EXPECT_TRUE(s.saved());
+  EXPECT_EQ(error_lines().size(), 1u);
+  Store again(dir.path());
+  EXPECT_EQ(again.get_int("Lock_3"), 3);
+  EXPECT_EQ(again.get_int("Lock_5"), 5);
+  EXPECT_FALSE(again.has("Kept"));
 }
 
 }  // namespace
