@@ -187,6 +187,22 @@ def make_congrats(rng):
     return normalise(fade(remove_dc(x), 0.002, 0.12), EFFECT_PEAK_DB)
 
 
+def make_grownup(rng):
+    """calls a grown-up: a soft two-note door chime, E5 then C5, with a hush of air; 0.95 s"""
+    total = 0.95
+    x = silence(total)
+    for k, (name, at) in enumerate([('E5', 0.0), ('C5', 0.32)]):
+        dur = total - at
+        v = bell(note_hz(name), dur, 0.30)
+        v2 = tone(note_hz(name) / 2, dur, ((1, 1.0),), attack=0.008, decay=0.22, release=0.08)
+        mix_into(x, [a + 0.4 * b for a, b in zip(v, v2)], int(at * SR), 0.85 if k == 0 else 1.0)
+    air = lowpass(noise(0.12, rng), 1800, passes=2)
+    mix_into(x, fade(air, 0.03, 0.08), 0, 0.05)
+    x = x[:int(total * SR)]
+    x = lowpass(x, 5500, passes=2)
+    return normalise(fade(remove_dc(x), 0.003, 0.2), EFFECT_PEAK_DB)
+
+
 def horn(freq, seconds, attack=0.03, release=0.25, decay=None):
     """a warm, rounded brass-like voice: odd and even harmonics falling off fast, a little vibrato"""
     parts = ((1, 1.0), (2, 0.5), (3, 0.28), (4, 0.14), (5, 0.07), (6, 0.035))
@@ -370,7 +386,7 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     rng = random.Random(20240611)
     clips = [('click', make_click), ('congrats', make_congrats), ('completion', make_completion),
-             ('hammer', make_hammer), ('cutting_machine', make_cutting_machine)]
+             ('hammer', make_hammer), ('cutting_machine', make_cutting_machine), ('grownup', make_grownup)]
     for name, fn in clips:
         write_wav(os.path.join(out_dir, name + '.wav'), fn(rng))
         print('wrote', name + '.wav')

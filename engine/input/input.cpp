@@ -39,9 +39,31 @@ void Input::begin_frame() {
     held_ = raw_down_;
     pos_ = raw_pos_;
   }
-  back_pressed_ = raw_back_went_down_;
-  back_held_ = raw_back_ || raw_back_went_down_;
+  const bool went_down = raw_back_went_down_;
+  const bool held = raw_back_ || went_down;
   raw_back_went_down_ = false;
+  if (back_swallowed_ && !held) back_swallowed_ = false;
+  const bool taken = !takers_.empty();
+  back_taken_pressed_ = taken && went_down;
+  back_pressed_ = !taken && !back_swallowed_ && went_down;
+  back_held_ = !taken && !back_swallowed_ && held;
+}
+
+int Input::take_back() {
+  takers_.push_back(++next_taker_);
+  // Taken from now on, also for the rest of this frame.
+  back_held_ = back_pressed_ = false;
+  return next_taker_;
+}
+
+void Input::release_back(int token) {
+  for (size_t i = 0; i < takers_.size(); ++i)
+    if (takers_[i] == token) {
+      takers_.erase(takers_.begin() + static_cast<long>(i));
+      if (i == takers_.size()) back_taken_pressed_ = false;  // the top layer's press is spent
+      if (raw_back_) back_swallowed_ = true;
+      return;
+    }
 }
 
 }  // namespace hh

@@ -8,6 +8,7 @@
 #include "engine/storage/store.h"
 #include "engine/time/scheduler.h"
 #include "game/game.h"
+#include "game/shell/ParentalGate.h"
 #include "sdk/ads/simulation.h"
 
 namespace game {
@@ -345,6 +346,7 @@ void MobAdsNetwork::HandleRewardedAdClosed() {
 
 // ---- rating -------------------------------------------------------------------------------------
 
-void MobAdsNetwork::RateUs() { engine().app().open_url("market://details?id=" + PackageName); }
+// The store page leaves the game: a grown-up answers the parental gate first.
+void MobAdsNetwork::RateUs() { ParentalGate::OpenUrl(engine(), "market://details?id=" + PackageName); }
 
 }  // namespace game

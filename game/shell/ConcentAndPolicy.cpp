@@ -17,7 +17,9 @@ void ConcentAndPolicy::reflect(hh::Reflect<ConcentAndPolicy>& r) {
   r.op("Accept", &ConcentAndPolicy::Accept)
       .op("Decline", &ConcentAndPolicy::Decline)
       .op("ShowPrivacy", &ConcentAndPolicy::ShowPrivacy)
-      .op("PrivacyOkay", &ConcentAndPolicy::PrivacyOkay);
+      .op("PrivacyOkay", &ConcentAndPolicy::PrivacyOkay)
+      .op("AskAgain", &ConcentAndPolicy::AskAgain)
+      .op("CloseQuestion", &ConcentAndPolicy::CloseQuestion);
 }
 
 void ConcentAndPolicy::start() {
@@ -45,6 +47,14 @@ void ConcentAndPolicy::ShowPrivacy() {
 
 void ConcentAndPolicy::PrivacyOkay() {
   if (hh::Object* p = privacyPanel.get()) p->set_active(false);
+}
+
+void ConcentAndPolicy::AskAgain() {
+  if (hh::Object* panel = consentPanel.get()) panel->set_active(true);
+}
+
+void ConcentAndPolicy::CloseQuestion() {
+  if (hh::Object* panel = consentPanel.get()) panel->set_active(false);
 }
 
 }  // namespace game

@@ -8,13 +8,17 @@ namespace game {
 
 class ConcentAndPolicy : public hh::Component {
  public:
-  hh::Ref<hh::Object> consentPanel;   // the question, with Accept and Decline
-  hh::Ref<hh::Object> privacyPanel;   // the privacy policy, with OK
+  hh::Ref<hh::Object> consentPanel;  // the question, with Accept and Decline
+  hh::Ref<hh::Object> privacyPanel;  // the privacy policy, with OK
 
   void Accept();
   void Decline();
   void ShowPrivacy();
   void PrivacyOkay();
+  // The question again, from the grown-ups' corner: answered as on the first run; closed without
+  // an answer (the back key there), the stored answer stays.
+  void AskAgain();
+  void CloseQuestion();
 
   void start() override;
   static void reflect(hh::Reflect<ConcentAndPolicy>& r);

@@ -4,6 +4,7 @@
 #include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "game/shell/SoundManager.h"
 
 namespace game {
 
@@ -42,6 +43,7 @@ void ExitPopUp::update() {
 }
 
 void ExitPopUp::Click() {
+  if (!SoundManager::EffectsAllowed()) return;  // the grown-ups' switch holds for this click too
   if (hh::AudioSource* src = buttonAudioSource.get()) src->play_one_shot(buttonClickSound);
 }
 

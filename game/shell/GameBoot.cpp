@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "game/game.h"
 #include "game/shell/HomeManager.h"
+#include "game/shell/ParentalGate.h"
 #include "game/shell/SoundManager.h"
 
 namespace game {
@@ -19,6 +20,7 @@ void GameBoot::start() {
   // The command line's scene is taken once, here; a later visit of the boot scene goes home.
   target_ = start_scene.empty() ? NextScene : start_scene;
   start_scene.clear();
+  ParentalGate::GuardRatePrompt(engine());
   // A second visit of the boot scene finds the sound manager of the first and makes no other.
   if (!SoundManager::instance) {
     if (!engine().instantiate(soundManagerPrefab))

@@ -1,5 +1,8 @@
 #include "game/shell/SoundManager.h"
 
+#include "engine/core/engine.h"
+#include "engine/storage/store.h"
+
 namespace game {
 
 hh::Ref<SoundManager> SoundManager::instance;
@@ -18,19 +21,53 @@ void SoundManager::reflect(hh::Reflect<SoundManager>& r) {
 }
 
 // A second sound manager takes over as instance; the first keeps playing what it plays.
-void SoundManager::awake() { instance = this; }
+void SoundManager::awake() {
+  instance = this;
+  hh::Store& store = engine().store();
+  musicOn_ = store.get_int(kMusicOffKey) != 1;
+  soundEffectsOn_ = store.get_int(kSoundEffectsOffKey) != 1;
+  if (auto* src = effectSource.get()) effectVolume_ = src->volume;
+  ApplyEffectVolume();
+}
 
 void SoundManager::start() { object().keep_across_loads(); }
 
 void SoundManager::PlayEffect(hh::ClipRef x) {
+  if (!soundEffectsOn_) return;
   if (auto* src = effectSource.get()) src->play_one_shot(x);
 }
 
 void SoundManager::PlayLoop(hh::ClipRef x) {
   if (auto* src = loopSource.get()) {
     src->clip = x;
-    src->play();
+    if (musicOn_) src->play();
   }
+}
+
+void SoundManager::SetMusicOn(bool on) {
+  musicOn_ = on;
+  engine().store().set_int(kMusicOffKey, on ? 0 : 1);
+  auto* src = loopSource.get();
+  if (!src) return;
+  if (!on) src->stop();
+  else if (src->clip && !src->is_playing()) src->play();
+}
+
+void SoundManager::SetSoundEffectsOn(bool on) {
+  soundEffectsOn_ = on;
+  engine().store().set_int(kSoundEffectsOffKey, on ? 0 : 1);
+  ApplyEffectVolume();
+}
+
+// Components that start the effect source themselves (the cutting machine's loop) are silenced
+// through its volume.
+void SoundManager::ApplyEffectVolume() {
+  if (auto* src = effectSource.get()) src->volume = soundEffectsOn_ ? effectVolume_ : 0.0f;
+}
+
+bool SoundManager::EffectsAllowed() {
+  SoundManager* s = instance.get();
+  return !s || s->soundEffectsOn_;
 }
 
 void SoundManager::StopLoop() {

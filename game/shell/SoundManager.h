@@ -22,15 +22,31 @@ class SoundManager : public hh::Component {
   hh::ClipRef CuttingMachineSOund = nullptr;
 
   void PlayEffect(hh::ClipRef x);  // one-shot on the effect source, over what it plays
-  void PlayLoop(hh::ClipRef x);    // the loop source restarts with x
+  void PlayLoop(hh::ClipRef x);    // the loop source restarts with x (only takes the clip while the music is off)
   void StopLoop();                 // silence, and no clip
 
   // Plays one of the clips above on the effect source of the current manager, if there is one.
   static void Effect(hh::ClipRef SoundManager::*clip);
 
+  // The grown-ups' switches, kept in the store (absent = on) and read when the manager is made.
+  static constexpr const char* kMusicOffKey = "MusicOff";
+  static constexpr const char* kSoundEffectsOffKey = "SoundEffectsOff";
+  bool MusicOn() const { return musicOn_; }
+  bool SoundEffectsOn() const { return soundEffectsOn_; }
+  void SetMusicOn(bool on);         // stops the music now, or starts its clip again from the top
+  void SetSoundEffectsOn(bool on);  // from the next effect on; also silences direct plays on effectSource
+  // Whether effects may sound: for components that play on a source of their own.
+  static bool EffectsAllowed();
+
   void awake() override;
   void start() override;
   static void reflect(hh::Reflect<SoundManager>& r);
+
+ private:
+  void ApplyEffectVolume();
+  bool musicOn_ = true;
+  bool soundEffectsOn_ = true;
+  float effectVolume_ = 1.0f;  // the effect source's own volume, given back when effects come on
 };
 
 }  // namespace game

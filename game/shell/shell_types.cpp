@@ -5,7 +5,9 @@
 #include "game/shell/ExitPopUp.h"
 #include "game/shell/GameBoot.h"
 #include "game/shell/GoToNextSceneDirect.h"
+#include "game/shell/GrownUpsCorner.h"
 #include "game/shell/HomeManager.h"
+#include "game/shell/ParentalGate.h"
 #include "game/shell/SelectionManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIAnimator.h"
@@ -24,6 +26,8 @@ void register_shell_types() {
   hh::register_type<GameBoot>("GameBoot");
   hh::register_type<Drag>("Drag");
   hh::register_type<Drag1>("Drag1");
+  hh::register_type<ParentalGate>("ParentalGate");
+  hh::register_type<GrownUpsCorner>("GrownUpsCorner");
 }
 
 }  // namespace game

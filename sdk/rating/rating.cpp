@@ -188,14 +188,41 @@ void RateDialog::close(int32_t new_state) {
   if (cb) cb();
 }
 
-void RateDialog::Rate() {
+void RateDialog::AfterGrownUp(void (RateDialog::*choice)()) {
+  if (closing_ || asking_) return;
+  if (!g_config.ask_grown_up) {
+    (this->*choice)();
+    return;
+  }
+  asking_ = true;
+  Ref<RateDialog> self(this);
+  g_config.ask_grown_up(
+      [self, choice] {
+        if (RateDialog* d = self.get()) {
+          d->asking_ = false;
+          (d->*choice)();
+        }
+      },
+      [self] {
+        if (RateDialog* d = self.get()) {
+          d->asking_ = false;
+          d->Later();
+        }
+      });
+}
+
+void RateDialog::Rate() { AfterGrownUp(&RateDialog::RateNow); }
+
+void RateDialog::RateNow() {
   engine().app().open_url(g_config.store_url);
   close(static_cast<int32_t>(PromptState::Rated));
 }
 
 void RateDialog::Later() { close(-1); }
 
-void RateDialog::NoThanks() { close(static_cast<int32_t>(PromptState::Declined)); }
+void RateDialog::NoThanks() { AfterGrownUp(&RateDialog::NoThanksNow); }
+
+void RateDialog::NoThanksNow() { close(static_cast<int32_t>(PromptState::Declined)); }
 
 void RateDialog::on_destroy() {
   if (g_dialog.get() == this) g_dialog.reset();

@@ -17,6 +17,10 @@ struct PromptConfig {
   int min_days = 2;
   std::string store_url = "market://details?id=com.hammerhouse.kids";
   std::function<int32_t()> today;  // days since 1970-01-01; empty = the system clock
+  // The app's own check that a grown-up is there, asked before "Rate" and "No thanks" act (an app
+  // for children asks behind its parental gate). It calls go_on to carry the choice out, or
+  // refused to close the prompt as "Later". Empty: the choices act at once.
+  std::function<void(std::function<void()> go_on, std::function<void()> refused)> ask_grown_up;
 };
 
 enum class PromptState : int32_t { Undecided = 0, Rated = 1, Declined = 2 };
@@ -30,9 +34,9 @@ class RatePrompt {
   static void configure(const PromptConfig& c);  // back to the defaults with every new engine
   static PromptConfig config();
 
-  static void increase_custom_events();                               // one custom event
+  static void increase_custom_events();                                      // one custom event
   static bool show_if_conditions_met(std::function<void()> on_closed = {});  // true if it opened
-  static void force_show(std::function<void()> on_closed = {});      // whatever the conditions say
+  static void force_show(std::function<void()> on_closed = {});              // whatever the conditions say
   static bool conditions_met();
   static bool is_showing();
   static int32_t custom_events();

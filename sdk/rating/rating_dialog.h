@@ -22,7 +22,12 @@ class RateDialog : public Component {
 
  private:
   void close(int32_t new_state);  // -1: later
+  // Runs choice at once, or once the app's grown-up check lets it; a refused check is "Later".
+  void AfterGrownUp(void (RateDialog::*choice)());
+  void RateNow();
+  void NoThanksNow();
   bool closing_ = false;
+  bool asking_ = false;  // the grown-up check is open
 };
 
 }  // namespace hh::sdk::rating::detail

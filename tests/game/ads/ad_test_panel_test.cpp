@@ -1,6 +1,7 @@
 // The ad test scene driven through its buttons, as a developer would.
 #include "sdk/rating/rating.h"
 #include "tests/game/ads/ads_support.h"
+#include "tests/game/shell/gate_fixture.h"
 
 namespace {
 
@@ -77,7 +78,9 @@ TEST_F(Panel, BannerAndInterstitialButtons) {
 TEST_F(Panel, StoreLinkAndRatePromptButtons) {
   open_panel();
   press("Canvas/RateColumn/RateUs");
-  EXPECT_EQ(h->app().opened_urls().back(), "market://details?id=com.hammerhouse.kids");
+  EXPECT_TRUE(h->app().opened_urls().empty()) << "the store page waits for a grown-up at the gate";
+  ASSERT_TRUE(gate_test::AnswerGate(h));
+  EXPECT_EQ(h->app().opened_urls(), std::vector<std::string>{"market://details?id=com.hammerhouse.kids"});
 
   press("Canvas/RateColumn/CountEvent");
   press("Canvas/RateColumn/CountEvent");

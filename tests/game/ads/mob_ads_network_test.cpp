@@ -1,5 +1,6 @@
 #include "sdk/ads/ads.h"
 #include "tests/game/ads/ads_support.h"
+#include "tests/game/shell/gate_fixture.h"
 
 namespace {
 
@@ -280,6 +281,8 @@ TEST_F(MobAds, ASecondCopyDestroysItselfAndChangesNothing) {
 TEST_F(MobAds, PackageNameLinesAndTheStoreLink) {
   open_panel();
   ads()->RateUs();
+  EXPECT_TRUE(h->app().opened_urls().empty()) << "behind the parental gate";
+  ASSERT_TRUE(gate_test::AnswerGate(h));
   ASSERT_FALSE(h->app().opened_urls().empty());
   EXPECT_EQ(h->app().opened_urls().back(), "market://details?id=com.hammerhouse.kids");
 
@@ -292,6 +295,10 @@ TEST_F(MobAds, PackageNameLinesAndTheStoreLink) {
     if (l.text == "Enter a valid package name in inspector view!") error_level = l.level == hh::log::Level::Error;
   EXPECT_TRUE(error_level);
   m->RateUs();
+  h2.frame();
+  ASSERT_NE(game::ParentalGate::Current(), nullptr);
+  for (int d : game::ParentalGate::Current()->Answer()) game::ParentalGate::Current()->Press(d);
+  ASSERT_FALSE(h2->app().opened_urls().empty());
   EXPECT_EQ(h2->app().opened_urls().back(), "market://details?id=");
 }
 

@@ -1,0 +1,163 @@
+#include "game/shell/GrownUpsCorner.h"
+
+#include "engine/app/log.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/storage/store.h"
+#include "game/ads/MobAdsNetwork.h"
+#include "game/shell/ParentalGate.h"
+#include "game/shell/SoundManager.h"
+
+namespace game {
+
+namespace {
+
+bool Shown(const hh::Ref<hh::Object>& o) {
+  hh::Object* obj = o.get();
+  return obj && obj->active_in_hierarchy();
+}
+
+}  // namespace
+
+void GrownUpsCorner::reflect(hh::Reflect<GrownUpsCorner>& r) {
+  r.field("Corner", &GrownUpsCorner::Corner)
+      .field("Consent", &GrownUpsCorner::Consent)
+      .field("MusicImage", &GrownUpsCorner::MusicImage)
+      .field("MusicLabel", &GrownUpsCorner::MusicLabel)
+      .field("MusicOnSprite", &GrownUpsCorner::MusicOnSprite)
+      .field("MusicOffSprite", &GrownUpsCorner::MusicOffSprite)
+      .field("SoundImage", &GrownUpsCorner::SoundImage)
+      .field("SoundLabel", &GrownUpsCorner::SoundLabel)
+      .field("SoundOnSprite", &GrownUpsCorner::SoundOnSprite)
+      .field("SoundOffSprite", &GrownUpsCorner::SoundOffSprite)
+      .field("ConsentLabel", &GrownUpsCorner::ConsentLabel)
+      .field("PrivacyPageUrl", &GrownUpsCorner::PrivacyPageUrl);
+  r.op("Open", &GrownUpsCorner::Open)
+      .op("CloseCorner", &GrownUpsCorner::CloseCorner)
+      .op("ToggleMusic", &GrownUpsCorner::ToggleMusic)
+      .op("ToggleSounds", &GrownUpsCorner::ToggleSounds)
+      .op("ShowPrivacy", &GrownUpsCorner::ShowPrivacy)
+      .op("AskConsentAgain", &GrownUpsCorner::AskConsentAgain)
+      .op("RateGame", &GrownUpsCorner::RateGame)
+      .op("OpenPrivacyPage", &GrownUpsCorner::OpenPrivacyPage);
+}
+
+void GrownUpsCorner::start() {
+  if (hh::Object* c = Corner.get()) c->set_active(false);
+  if (PrivacyPageUrl.empty()) hh::log::warning("grown-ups' corner: no PrivacyPageUrl set on '" + object().path() + "'");
+}
+
+bool GrownUpsCorner::IsOpen() const { return Shown(Corner); }
+
+// ---- opening and closing ------------------------------------------------------------------------
+
+void GrownUpsCorner::Open() {
+  if (IsOpen() || ParentalGate::IsOpen()) return;
+  SoundManager::Effect(&SoundManager::buttonClick);
+  hh::Ref<GrownUpsCorner> self(this);
+  ParentalGate::Ask(engine(), [self] {
+    if (GrownUpsCorner* c = self.get()) c->Show();
+  });
+}
+
+void GrownUpsCorner::Show() {
+  hh::Object* c = Corner.get();
+  if (!c) {
+    hh::log::warning("grown-ups' corner: no Corner set on '" + object().path() + "'");
+    return;
+  }
+  c->set_active(true);
+  ParentalGate::HoldPassWhile(c);
+  if (!backToken_) backToken_ = engine().input().take_back();
+  Refresh();
+}
+
+void GrownUpsCorner::CloseCorner() {
+  if (!IsOpen()) return;
+  SoundManager::Effect(&SoundManager::buttonClick);
+  if (ConcentAndPolicy* consent = Consent.get()) {
+    consent->PrivacyOkay();
+    consent->CloseQuestion();
+  }
+  if (hh::Object* c = Corner.get()) c->set_active(false);
+  ParentalGate::HoldPassWhile(nullptr);
+  GiveBackKey();
+}
+
+void GrownUpsCorner::GiveBackKey() {
+  if (backToken_) engine().input().release_back(backToken_);
+  backToken_ = 0;
+}
+
+// The corner's pass ends by itself once the board is hidden or gone; the back key is handed back.
+void GrownUpsCorner::on_disable() { GiveBackKey(); }
+
+void GrownUpsCorner::update() {
+  if (!IsOpen()) return;
+  ConcentAndPolicy* consent = Consent.get();
+  bool question = consent && Shown(consent->consentPanel);
+  if (consentShown_ && !question) Refresh();  // answered (or closed): the label follows
+  consentShown_ = question;
+  if (!engine().input().back_pressed_by(backToken_)) return;
+  // The back key closes what is on top: the privacy policy, the question, then the corner.
+  if (consent && Shown(consent->privacyPanel)) consent->PrivacyOkay();
+  else if (question) consent->CloseQuestion();
+  else CloseCorner();
+}
+
+// ---- the switches and the ways out --------------------------------------------------------------
+
+void GrownUpsCorner::ToggleMusic() {
+  if (SoundManager* s = SoundManager::instance.get()) {
+    s->SetMusicOn(!s->MusicOn());
+    s->PlayEffect(s->buttonClick);
+  }
+  Refresh();
+}
+
+void GrownUpsCorner::ToggleSounds() {
+  if (SoundManager* s = SoundManager::instance.get()) {
+    s->SetSoundEffectsOn(!s->SoundEffectsOn());
+    s->PlayEffect(s->buttonClick);  // heard when they come back on, not when they go
+  }
+  Refresh();
+}
+
+void GrownUpsCorner::ShowPrivacy() {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  if (ConcentAndPolicy* consent = Consent.get()) consent->ShowPrivacy();
+}
+
+void GrownUpsCorner::AskConsentAgain() {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  if (ConcentAndPolicy* consent = Consent.get()) consent->AskAgain();
+}
+
+void GrownUpsCorner::RateGame() {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->RateUs();
+  else hh::log::warning("grown-ups' corner: no ad manager, so no store page to open");
+}
+
+void GrownUpsCorner::OpenPrivacyPage() {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  if (PrivacyPageUrl.empty()) {
+    hh::log::warning("grown-ups' corner: no privacy page to open");
+    return;
+  }
+  ParentalGate::OpenUrl(engine(), PrivacyPageUrl);
+}
+
+void GrownUpsCorner::Refresh() {
+  SoundManager* s = SoundManager::instance.get();
+  bool music = s ? s->MusicOn() : true;
+  bool sounds = s ? s->SoundEffectsOn() : true;
+  if (hh::Image* i = MusicImage.get()) i->sprite = music ? MusicOnSprite : MusicOffSprite;
+  if (hh::Text* t = MusicLabel.get()) t->text = music ? "Music\non" : "Music\noff";
+  if (hh::Image* i = SoundImage.get()) i->sprite = sounds ? SoundOnSprite : SoundOffSprite;
+  if (hh::Text* t = SoundLabel.get()) t->text = sounds ? "Sounds\non" : "Sounds\noff";
+  bool personalised = engine().store().get_int("ConsentSet") == 1;
+  if (hh::Text* t = ConsentLabel.get()) t->text = personalised ? "Personalised\nads: yes" : "Personalised\nads: no";
+}
+
+}  // namespace game

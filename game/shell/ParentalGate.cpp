@@ -1,0 +1,202 @@
+#include "game/shell/ParentalGate.h"
+
+#include "engine/app/log.h"
+#include "engine/app/services.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/render.h"
+#include "engine/time/tween.h"
+#include "game/ads/MobAdsNetwork.h"
+#include "game/shell/SoundManager.h"
+#include "sdk/rating/rating.h"
+
+namespace game {
+
+namespace {
+
+hh::Ref<ParentalGate> g_gate;
+hh::Ref<hh::Object> g_pass;  // shown while a grown-up who answered is in charge
+
+const char* const kWords[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+
+}  // namespace
+
+void ParentalGate::reflect(hh::Reflect<ParentalGate>& r) {
+  r.field("Words", &ParentalGate::Words)
+      .field("Slots", &ParentalGate::Slots)
+      .field("FilledSlot", &ParentalGate::FilledSlot)
+      .field("Figure", &ParentalGate::Figure)
+      .field("Arm", &ParentalGate::Arm)
+      .field("CallSound", &ParentalGate::CallSound);
+  r.op("Press", &ParentalGate::Press).op("Close", &ParentalGate::Close);
+  r.on_reset([] {
+    g_gate.reset();
+    g_pass.reset();
+  });
+}
+
+// ---- asking -------------------------------------------------------------------------------------
+
+void ParentalGate::Ask(hh::Engine& e, std::function<void()> passed, std::function<void()> refused) {
+  if (g_gate) {
+    hh::log::warning("parental gate: already open, a second question is turned down");
+    if (refused) refused();
+    return;
+  }
+  std::optional<std::string> file = e.assets().template_file(kTemplate);
+  hh::Object* o = file ? e.instantiate_file(*file) : nullptr;
+  ParentalGate* gate = o ? o->get_component<ParentalGate>() : nullptr;
+  if (!gate) {
+    // Nothing leaves the game unguarded: without its gate the way out stays shut.
+    hh::log::error(std::string("parental gate: template ") + kTemplate + " could not be made; the way out stays shut");
+    if (o) e.destroy(o);
+    if (refused) refused();
+    return;
+  }
+  gate->passed_ = std::move(passed);
+  gate->refused_ = std::move(refused);
+}
+
+bool ParentalGate::IsOpen() { return static_cast<bool>(g_gate); }
+ParentalGate* ParentalGate::Current() { return g_gate.get(); }
+
+void ParentalGate::HoldPassWhile(hh::Object* o) { g_pass = o ? o->ref() : hh::Ref<hh::Object>(); }
+
+bool ParentalGate::GrownUpInCharge() {
+  hh::Object* o = g_pass.get();
+  return o && o->active_in_hierarchy();
+}
+
+void ParentalGate::OpenUrl(hh::Engine& e, const std::string& url) {
+  if (GrownUpInCharge()) {
+    e.app().open_url(url);
+    return;
+  }
+  hh::Engine* engine = &e;
+  Ask(e, [engine, url] { engine->app().open_url(url); });
+}
+
+void ParentalGate::GuardRatePrompt(hh::Engine& e) {
+  namespace rating = hh::sdk::rating;
+  rating::PromptConfig c = rating::RatePrompt::config();
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get(); ads && !ads->PackageName.empty())
+    c.store_url = "market://details?id=" + ads->PackageName;
+  hh::Engine* engine = &e;
+  c.ask_grown_up = [engine](std::function<void()> go_on, std::function<void()> refused) {
+    if (GrownUpInCharge()) go_on();
+    else Ask(*engine, std::move(go_on), std::move(refused));
+  };
+  rating::RatePrompt::configure(c);
+}
+
+// ---- life ---------------------------------------------------------------------------------------
+
+void ParentalGate::awake() {
+  if (g_gate && g_gate.get() != this) {
+    hh::log::warning("parental gate: a second gate removes itself");
+    finished_ = true;
+    engine().destroy(&object());
+    return;
+  }
+  g_gate = this;
+  backToken_ = engine().input().take_back();
+  // Three different digits, drawn afresh every time.
+  hh::Random& rnd = engine().random();
+  for (int i = 0; i < kDigits; ++i) {
+    int d = 0;
+    bool repeat = true;
+    while (repeat) {
+      d = rnd.range(0, 10);
+      repeat = false;
+      for (int j = 0; j < i; ++j) repeat = repeat || answer_[static_cast<size_t>(j)] == d;
+    }
+    answer_[static_cast<size_t>(i)] = d;
+  }
+  FollowCamera();
+}
+
+void ParentalGate::start() {
+  if (finished_) return;
+  std::string words;
+  for (int i = 0; i < kDigits; ++i) {
+    if (i) words += ",  ";
+    words += kWords[answer_[static_cast<size_t>(i)]];
+  }
+  if (hh::Text* t = Words.get()) t->text = words;
+  else hh::log::warning("parental gate: no Words text on '" + object().path() + "'");
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayEffect(CallSound);
+  // The grown-up waves from the shoulder and sways a little, for as long as the gate is open.
+  hh::Tweens& tw = engine().tweens();
+  if (hh::Object* arm = Arm.get()) {
+    hh::Vec3 e = arm->transform().local_euler();
+    arm->transform().set_local_euler({e.x, e.y, e.z - 14.0f});
+    tw.rotate(arm, arm->transform().euler() + hh::Vec3(0, 0, 28.0f), 0.45f).ease(hh::Ease::InOutSine).ping_pong();
+  }
+  if (hh::Object* fig = Figure.get())
+    tw.scale(fig, fig->transform().local_scale() * hh::Vec3(1.03f, 0.97f, 1.0f), 0.9f)
+        .ease(hh::Ease::InOutSine)
+        .ping_pong();
+}
+
+void ParentalGate::update() {
+  if (finished_) return;
+  FollowCamera();
+  if (engine().input().back_pressed_by(backToken_)) Finish(false);
+}
+
+void ParentalGate::on_destroy() {
+  if (backToken_) engine().input().release_back(backToken_);
+  backToken_ = 0;
+  if (g_gate.get() == this) g_gate.reset();
+}
+
+// The gate sits on the screen, not in the world: it covers the camera's view however the scene
+// moves or zooms its camera.
+void ParentalGate::FollowCamera() {
+  hh::Camera* cam = engine().main_camera();
+  if (!cam) return;
+  hh::Vec3 c = cam->transform().position();
+  float s = cam->ortho_size / 5.0f;
+  hh::Transform& t = transform();
+  if (t.position() != hh::Vec3(c.x, c.y, 0)) t.set_position({c.x, c.y, 0});
+  if (t.local_scale() != hh::Vec3(s, s, 1)) t.set_local_scale({s, s, 1});
+}
+
+// ---- answering ----------------------------------------------------------------------------------
+
+void ParentalGate::Press(int digit) {
+  if (finished_) return;
+  if (digit != answer_[static_cast<size_t>(entered_)]) {
+    Finish(false);  // quietly: no sound of failure, the gate just goes
+    return;
+  }
+  SoundManager::Effect(&SoundManager::buttonClick);
+  if (static_cast<size_t>(entered_) < Slots.size())
+    if (hh::Image* slot = Slots[static_cast<size_t>(entered_)].get()) {
+      if (FilledSlot) slot->sprite = FilledSlot;
+      hh::Object& so = slot->object();
+      so.transform().set_local_scale({1.3f, 1.3f, 1});
+      engine().tweens().scale(&so, {1, 1, 1}, 0.25f).ease(hh::Ease::OutBack);
+    }
+  if (++entered_ == kDigits) Finish(true);
+}
+
+void ParentalGate::Close() {
+  if (finished_) return;
+  SoundManager::Effect(&SoundManager::buttonClick);
+  Finish(false);
+}
+
+void ParentalGate::Finish(bool passed) {
+  finished_ = true;
+  hh::log::info(passed ? "parental gate: answered" : "parental gate: closed");
+  if (backToken_) engine().input().release_back(backToken_);
+  backToken_ = 0;
+  if (g_gate.get() == this) g_gate.reset();
+  std::function<void()> then = passed ? std::move(passed_) : std::move(refused_);
+  passed_ = refused_ = nullptr;
+  engine().destroy(&object());
+  if (then) then();
+}
+
+}  // namespace game
