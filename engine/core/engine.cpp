@@ -31,10 +31,11 @@ std::vector<Engine*>& live_engines() {
 std::string default_data_dir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   std::string base;
-  if (xdg && *xdg) base = xdg;
-  else if (const char* home = std::getenv("HOME")) base = std::string(home) + "/.local/share";
-  else base = ".";
-  return base + "/Hammerhouse/Hammerhouse";
+  // Appended, not assigned: GCC 12 warns falsely (-Wrestrict) about assigning a literal in release builds.
+  if (xdg && *xdg) base.append(xdg);
+  else if (const char* home = std::getenv("HOME")) base.append(home).append("/.local/share");
+  else base.push_back('.');
+  return base.append("/Hammerhouse/Hammerhouse");
 }
 }  // namespace
 
