@@ -147,3 +147,43 @@ TEST_F(Answers, OnePromptAtATimeThatKeepsThePressesAndSurvivesASceneLoad) {
 }
 
 }  // namespace
+
+// The app's grown-up check stands before "Rate" and "No thanks"; turned down, the prompt is a "Later".
+TEST(RatePrompt, TheAppsGrownUpCheckComesBeforeRateAndNoThanks) {
+  struct Case {
+    const char* button;
+    bool let_through;
+    PromptState state;
+    size_t urls;
+  };
+  for (Case c :
+       {Case{"Rate", true, PromptState::Rated, 1}, Case{"Rate", false, PromptState::Undecided, 0},
+        Case{"NoThanks", true, PromptState::Declined, 0}, Case{"NoThanks", false, PromptState::Undecided, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.button << (c.let_through ? " let through" : " turned down"));
+    hh::test::Harness h;
+    add_camera(h);
+    PromptConfig cfg;
+    int asked = 0;
+    std::function<void()> go_on, refused;
+    cfg.ask_grown_up = [&](std::function<void()> g, std::function<void()> r) {
+      ++asked;
+      go_on = std::move(g);
+      refused = std::move(r);
+    };
+    RatePrompt::configure(cfg);
+    int closed = 0;
+    RatePrompt::force_show([&] { ++closed; });
+    h.frame();
+    press(h, c.button);
+    press(h, c.button);  // a second tap while the check is open asks nothing more
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(RatePrompt::is_showing()) << "it waits for the check";
+    EXPECT_TRUE(h->app().opened_urls().empty());
+    (c.let_through ? go_on : refused)();
+    h.frame();
+    EXPECT_FALSE(RatePrompt::is_showing());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(RatePrompt::state(), c.state);
+    EXPECT_EQ(h->app().opened_urls().size(), c.urls);
+  }
+}
