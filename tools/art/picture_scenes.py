@@ -73,6 +73,7 @@ def reveal_animator():
 
 
 def canvas(reload_scene):
+    # Reload, "once more", pulses from the start (out of sight until the end brings it in).
     return f'''    {{"name": "Canvas", "components": [{{"type": "Canvas", "size": [{VIEW_W}, 10]}}],
      "children": [
        {{"name": "Home", "position": [4.9, -6.8],
@@ -88,6 +89,8 @@ def canvas(reload_scene):
           {{"type": "RectTransform", "size": [1.5, 1.5]}},
           {{"type": "Image", "sprite": "button_reload"}},
           {{"type": "Button", "on_click": [{{"target": "Manager", "op": "LoadSelectedLevel", "arg": "{reload_scene}"}}]}},
+          {{"type": "Animator", "clip": {{"name": "pulse", "animate_scale": true, "loop": true, "keys": [
+            {{"time": 0, "scale": [1, 1, 1]}}, {{"time": 0.3, "scale": [1.1, 1.1, 1]}}, {{"time": 0.6, "scale": [1, 1, 1]}}]}}}},
           {{"type": "UIAnimator", "tweenProperties": [
             {{"tweenType": "position", "finalVector": [6.6, -3.9, 0], "waitInStart": 0.15, "time": 0.6,
              "animationType": "easeOutBack"}}]}}

@@ -156,4 +156,15 @@ TEST(PathTracing, BrokenCheckpointsAreSkipped) {
   EXPECT_LT(glm::length(At(Handle(h)) - At(four)), 1e-4f);
 }
 
+TEST(PathTracing, ACheckpointWithoutItsNextStopsTheTracingThere) {
+  Harness h;
+  LoadPicture(h);
+  h.tap(Vec3(3, 3, 0));
+  Checkpoint(h, 2)->set_name("zwei");  // checkpoint "1" finds no "2"
+  h.seconds(game::kHandleHeldBack + 0.1f);
+  EXPECT_EQ(Reached(h), 1);
+  EXPECT_TRUE(h.logged("path tracing: checkpoint 'Shape/1' has no next checkpoint to open"));
+  EXPECT_FALSE(Box(h.find("Shape/zwei"))->enabled());
+}
+
 }  // namespace
