@@ -44,11 +44,14 @@ void GameCol::on_trigger_enter_2d(hh::Collider& other) {
   drawing->EnterCalled();
 
   const int index = my_dot->sibling_index();
-  hh::log::info("Index" + std::to_string(index));
+  std::string line = "Index";
+  line += std::to_string(index);
+  hh::log::info(line);
   ShapeMakerManager* manager = ShapeMakerManager::Find(engine());
   hh::Object* shape = manager && manager->SelectedShape ? manager->SelectedShape.get() : my_dot->parent();
   hh::Object* reached = shape ? shape->child(static_cast<size_t>(index)) : nullptr;
   if (!reached) return;
+  Unmark(drawing_dot);
   Unmark(reached);
   hh::Object* following = shape->child(static_cast<size_t>(index) + 1);
   if (!following) {

@@ -1,11 +1,14 @@
 #include "game/picture/MatchingObjs.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/app/log.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "game/picture/NextMark.h"
 #include "game/picture/ShapeMakerManager.h"
 
 namespace game {
@@ -22,7 +25,19 @@ void MatchingObjs::reflect(hh::Reflect<MatchingObjs>& r) {
   });
 }
 
-void MatchingObjs::on_pointer_down(const hh::PointerEvent&) { StartLine(&object()); }
+void MatchingObjs::start() {
+  // The dot to press first is marked from the start.
+  if (auto* box = get_component<hh::BoxCollider>(); box && box->enabled()) MarkNext(&object());
+}
+
+void MatchingObjs::on_pointer_down(const hh::PointerEvent&) {
+  StartLine(&object());
+  if (!LineStart) return;
+  // The line is on its way: the dot to reach is marked now.
+  Unmark(&object());
+  if (hh::Object* figure = object().parent())
+    MarkNext(figure->child(static_cast<size_t>(object().sibling_index()) + 1));
+}
 
 void MatchingObjs::setNewLinePosition(hh::Object* NextObj) { StartLine(NextObj); }
 
@@ -78,7 +93,9 @@ void MatchingObjs::EnterCalled() {
         lr->set_position(1, drawing_dot->transform().position());
       }
       MyLine.reset();
-      line->set_name("L" + std::to_string(ShapeMakerManager::LCOunter));
+      std::string name = "L";  // appended, not "L" + ...: GCC 12 at -O3 warns falsely on that form
+      name += std::to_string(ShapeMakerManager::LCOunter);
+      line->set_name(std::move(name));
     }
     ++ShapeMakerManager::LCOunter;
     hh::log::info((drawing_dot ? drawing_dot->name() : std::string("?")) + " " +

@@ -29,6 +29,7 @@ class MatchingObjs : public hh::Component {
   void setNewLinePosition(hh::Object* NextObj);  // a line starts from NextObj
   void EnterCalled();                            // fixes the line at a contact, cancels it otherwise
 
+  void start() override;
   void update() override;
   void on_pointer_down(const hh::PointerEvent&) override;
   static void reflect(hh::Reflect<MatchingObjs>& r);

@@ -12,15 +12,17 @@ inline constexpr float kNextMarkScale = 1.35f;
 
 inline hh::Object* SpotOf(hh::Object* o) { return o ? o->find_child("Spot") : nullptr; }
 
-inline void MarkNext(hh::Object* o) {
-  if (hh::Object* spot = SpotOf(o)) Pulse(spot, kNextMarkScale);
-}
-
 inline void Unmark(hh::Object* o) {
   if (hh::Object* spot = SpotOf(o)) {
     spot->engine().tweens().cancel_all(spot);
     spot->transform().set_local_scale(hh::Vec3(1));
   }
+}
+
+// Marking again starts the pulse afresh rather than adding a second one.
+inline void MarkNext(hh::Object* o) {
+  Unmark(o);
+  if (hh::Object* spot = SpotOf(o)) Pulse(spot, kNextMarkScale);
 }
 
 }  // namespace game

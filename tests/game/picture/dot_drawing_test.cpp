@@ -20,7 +20,12 @@ TEST(DotDrawing, APressStartsALineThatFollowsTheFingerAnywhere) {
   Harness h;
   StartDots(h);
   std::vector<Object*> dots = Dots(h);
+  auto pulsing = [&](Object* dot) { return h->tweens().any_on(dot->find_child("Spot")); };
+  EXPECT_TRUE(pulsing(dots[0])) << "the dot to press is marked";
+  EXPECT_FALSE(pulsing(dots[1]));
   h.press(Flat(At(dots[0])));
+  EXPECT_TRUE(pulsing(dots[1])) << "then the dot to reach";
+  EXPECT_FALSE(pulsing(dots[0]));
   EXPECT_TRUE(h.logged("Yes True"));
   EXPECT_TRUE(h.logged("IN Mouse Down"));
   ASSERT_EQ(Lines(h)->child_count(), 1u);
@@ -81,6 +86,8 @@ TEST(DotDrawing, TouchingTheNextDotFixesTheLineAndStartsTheNextWithoutLifting) {
   EXPECT_FALSE(Box(dots[0])->enabled());
   EXPECT_FALSE(Box(dots[1])->enabled());
   EXPECT_EQ(dots[0]->child(0)->transform().local_position(), game::kMarkerHome);
+  EXPECT_TRUE(h->tweens().any_on(dots[2]->find_child("Spot")));
+  EXPECT_FALSE(h->tweens().any_on(dots[1]->find_child("Spot")));
   // The first dot can no longer be pressed or touched.
   h.release();
   size_t lines = Lines(h)->child_count();
