@@ -276,19 +276,22 @@ void Assets::scan_sheet(const std::string& stem, const std::string& svg, const s
     const float cw = w / static_cast<float>(cols), ch = h / static_cast<float>(rows);
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c)
-        regions.push_back({std::to_string(r * cols + c + 1), static_cast<float>(c) * cw, static_cast<float>(r) * ch, cw, ch});
+        regions.push_back(
+            {std::to_string(r * cols + c + 1), static_cast<float>(c) * cw, static_cast<float>(r) * ch, cw, ch});
   } else {
     const Json& rs = j["regions"];
     if (!rs.is_object() || rs.empty()) return fail("'regions' must map names to [x, y, width, height]");
     for (auto& [name, v] : rs.items()) {
-      const bool numbers = v.is_array() && v.size() == 4 && std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); });
-      if (name.empty() || name.find(':') != std::string::npos) return fail("a region name must be non-empty and without ':'");
+      const bool numbers =
+          v.is_array() && v.size() == 4 && std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); });
+      if (name.empty() || name.find(':') != std::string::npos)
+        return fail("a region name must be non-empty and without ':'");
       if (!numbers) return fail("region '" + name + "' must be [x, y, width, height]");
       Region r{name, v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
       // A little slack for rounding in hand-written numbers.
       if (!(r.w > 0) || !(r.h > 0) || r.x < 0 || r.y < 0 || r.x + r.w > w + 0.5f || r.y + r.h > h + 0.5f)
-        return fail("region '" + name + "' does not lie inside the sheet's " + std::to_string(static_cast<int>(w)) + " x " +
-                    std::to_string(static_cast<int>(h)));
+        return fail("region '" + name + "' does not lie inside the sheet's " + std::to_string(static_cast<int>(w)) +
+                    " x " + std::to_string(static_cast<int>(h)));
       regions.push_back(r);
     }
   }

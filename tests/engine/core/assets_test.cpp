@@ -13,7 +13,8 @@ void write(const std::string& path, const std::string& text) {
   std::ofstream(path) << text;
 }
 
-const char* kSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"><rect width="200" height="100"/></svg>)";
+const char* kSquare =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"><rect width="200" height="100"/></svg>)";
 
 TEST(Sheets, RegionsOfTwoSheetsShareNamesAndKeepTheirOwnPlace) {
   EngineHarness h;
