@@ -1,7 +1,8 @@
-// The house exterior from the selection screen, all through the pointer: walls (one missed drop, one
-// from the second page), the roof, the five cuts, then (WholeExterior) the windows, the door, a
-// design, a missed fence and the fence, the bar, the interstitial, the reveal, the zoom and Next.
+// The house exterior from boot, through the selection screen and the frame, all through the pointer:
+// walls (one missed drop, one from the second page), the roof, the five cuts, the windows, the door,
+// a design, a missed fence and the fence, the bar, the interstitial, the reveal, the zoom and Next.
 #include "game/ads/MobAdsNetwork.h"
+#include "game/demo/FrameDemo.h"
 #include "game/exterior/ExteriorTools.h"
 #include "tests/game/exterior/exterior_helpers.h"
 
@@ -22,7 +23,8 @@ Object* ButtonFor(Harness& h, const std::string& op, const std::string& arg = ""
   return found;
 }
 
-// Boots, goes to the selection screen and into the exterior (its button is set up like the frame's).
+// Boots, goes through the selection screen into the frame, builds it as the demo's child does, and
+// takes Next into the exterior.
 void IntoTheExterior(Harness& h) {
   h->store().set_int("ConsentSet", 1);
   ASSERT_TRUE(h.boot());
@@ -30,9 +32,19 @@ void IntoTheExterior(Harness& h) {
   h.click(ButtonFor(h, "LoadSelectionScene"));
   h.seconds(3.2f);
   ASSERT_EQ(h->scene_name(), "SelectionScene");
-  // The selection screen leads to the frame; the exterior is reached from there, as a child would.
-  ASSERT_TRUE(h->load_scene("HouseExterior"));
-  h.seconds(0.1f);
+  h.seconds(1.8f);
+  h.click(ButtonFor(h, "LoadSelectedLevel", "BuildHouse"));
+  h.seconds(3.2f);
+  ASSERT_EQ(h->scene_name(), "BuildHouse");
+  game::autoplay::Script frame;
+  game::autoplay::Finger finger;
+  game::autoplay::PlanFrame(frame, finger);
+  for (int i = 0; i < 60 * 200 && frame.step(h.engine()); ++i) h.frame();
+  ASSERT_TRUE(frame.empty());
+  if (finger.is_down()) finger.up(h.engine());
+  h.frame();
+  h.click(ButtonFor(h, "LoadSelectedLevel", "HouseExterior"));
+  h.seconds(3.2f);
   ASSERT_EQ(h->scene_name(), "HouseExterior");
   h.seconds(2.7f);
 }
@@ -140,15 +152,75 @@ void WallsRoofAndCuts(Harness& h) {
   }
 }
 
-TEST(ExteriorPlaythrough, WallsRoofAndTheFiveCutsByThePointer) {
+// Windows of all three kinds, a door, design "2", a missed fence and the fence; then the end.
+void WindowsDoorDesignAndFence(Harness& h) {
+  HouseExteriorManager* m = Manager(h);
+  auto group = [&](int k) { return m->SmallWindowSelectionPanel->child(static_cast<size_t>(k)); };
+  const std::pair<int, Object*> kinds[] = {{1, m->Window1New.get()}, {0, m->CircleNew.get()}, {2, m->Window3New.get()}};
+  for (auto [kind, opening] : kinds) {
+    h.click(m->WindowSelectionPannel->child(static_cast<size_t>(kind)));
+    h.seconds(0.6f);
+    Object* style = group(kind)->child(0);
+    ASSERT_TRUE(DropOn(h, style, At(opening))) << kind;
+    EXPECT_EQ(Renderer(opening)->sprite, style->get_component<hh::Image>()->sprite);
+  }
+  EXPECT_EQ(Renderer(m->Window2New.get())->sprite, Renderer(m->Window1New.get())->sprite) << "the pair";
+  h.seconds(0.8f);
+  h.click(Done(h));
+  h.seconds(0.8f);
+  ASSERT_TRUE(DropOn(h, m->DoorsSelectionPanel->child(3), At(m->DoorNew.get())));
+  h.seconds(0.8f);
+  h.click(Done(h));
+  h.seconds(0.8f);
+  Object* flower = nullptr;
+  for (Object* d : m->DoorDesignPanel->children())
+    if (d->child(0)->tag() == "2") flower = d;
+  ASSERT_TRUE(DropOn(h, flower, At(m->DoorDesignParent.get())));
+  EXPECT_EQ(Alpha(m->DoorDesignParent->child(2)), 1.0f);
+  h.seconds(0.8f);
+  h.click(Done(h));
+  h.seconds(0.8f);
+  ASSERT_TRUE(m->FenceIcon->active_self());
+  EXPECT_FALSE(DropOn(h, m->FenceIcon.get(), {-6, 3, 0}, 10, 10));
+  EXPECT_EQ(Alpha(m->Fence.get()), 0.0f);
+  h.seconds(0.5f);
+  auto* ads = game::MobAdsNetwork::instance.get();
+  ASSERT_NE(ads, nullptr);
+  size_t shown = h.logged_count("HandleInterstitialOpened event received");
+  int ps3 = m->PS3->play_count();
+  ASSERT_TRUE(DropOn(h, m->FenceIcon.get(), At(m->Fence.get())));
+  double accepted = h->time();
+  Object* bar = m->LoadingAd->child(2);
+  while (m->LoadingAd->active_self() && h->time() - accepted < 4.0) h.frame();
+  EXPECT_NEAR(h->time() - accepted, 3.0, 0.05) << "the bar fills for 3 s";
+  EXPECT_FLOAT_EQ(bar->get_component<hh::SpriteRenderer>()->size.x, 1.809581f);
+  h.frames(3);  // the ad's events come back through the main-thread queue
+  EXPECT_EQ(h.logged_count("HandleInterstitialOpened event received"), shown + 1) << "the interstitial shows";
+  EXPECT_EQ(m->PS3->play_count(), ps3 + 1);
+  h.seconds(1.5f);
+  if (Object* close = h.find("TestAds/FullScreenAd/Panel/Close"); close && close->active_in_hierarchy()) h.click(close);
+  h.frames(2);
+  EXPECT_EQ(m->House->transform().local_scale(), Vec3(0.5f));
+  EXPECT_EQ(At(m->House.get()), Vec3(0, 0.65f, 0));
+  EXPECT_EQ(m->BG->transform().local_scale(), Vec3(1, 1, 1));
+  for (Object* b : {m->Home.get(), m->Next.get(), m->Reload.get(), m->MakePictureButton.get()})
+    EXPECT_NEAR(At(b).y, -3.55f, 1e-3f) << b->name();
+}
+
+TEST(ExteriorPlaythrough, TheWholeExteriorFromBootToNextIntoTheInterior) {
   Harness h;
   IntoTheExterior(h);
   auto* m = Manager(h);
   ASSERT_NE(m, nullptr);
-  EXPECT_FALSE(m->LoadingPanel->active_self());
-  EXPECT_EQ(h.find("House")->transform().local_scale(), Vec3(1, 1, 1));
+  EXPECT_FALSE(m->LoadingPanel->active_self()) << "the overlay found and hidden";
+  EXPECT_EQ(m->FillImage->fill_amount, 0.0f);
+  EXPECT_EQ(h.find("House")->transform().local_scale(), Vec3(1, 1, 1)) << "zoomed in";
   WallsRoofAndCuts(h);
+  WindowsDoorDesignAndFence(h);
   for (const std::string& line : h.log()) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+  h.click(Manager(h)->Next.get());
+  h.seconds(3.2f);
+  EXPECT_EQ(h->scene_name(), "HouseInterior");
 }
 
 }  // namespace
