@@ -6,9 +6,11 @@
 #include "engine/app/log.h"
 #include "engine/app/services.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/time/tween.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/build/BuildHouseManager.h"
+#include "game/picture/Line.h"
 #include "game/shell/Pulse.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIAnimator.h"
@@ -31,13 +33,15 @@ void ShapeMakerManager::reflect(hh::Reflect<ShapeMakerManager>& r) {
       .field("FinalPs", &ShapeMakerManager::FinalPs)
       .field("AllShapes", &ShapeMakerManager::AllShapes)
       .field("AllShpesSps", &ShapeMakerManager::AllShpesSps)
-      .field("AllShpesOutlineSps", &ShapeMakerManager::AllShpesOutlineSps);
+      .field("AllShpesOutlineSps", &ShapeMakerManager::AllShpesOutlineSps)
+      .field("DrawingHand", &ShapeMakerManager::DrawingHand);
   reflect_flow(r);
   r.op("ShowImage", &ShapeMakerManager::ShowImage)
       .op("ChangeAlpha", &ShapeMakerManager::ChangeAlpha)
       .op("ChangeImage", &ShapeMakerManager::ChangeImage)
       .op("StopAnim", &ShapeMakerManager::StopAnim)
-      .op("FinishDrawing", &ShapeMakerManager::FinishDrawing);
+      .op("FinishDrawing", &ShapeMakerManager::FinishDrawing)
+      .op("ShowDrawingHint", &ShapeMakerManager::ShowDrawingHint);
   r.on_reset([] {
     LinesAL = false;
     LCOunter = 0;
@@ -54,6 +58,7 @@ hh::Object* ShapeMakerManager::WorkingShape() const { return AllShapes.empty() ?
 void ShapeMakerManager::start() {
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
   BindLoadingOverlay();
+  started_at_ = engine().time();
   LinesAL = true;
   RandomShapeNo = engine().random().range(0, kShapeCount);
   LayOutShape();
@@ -106,6 +111,23 @@ void ShapeMakerManager::ShowImage() {
   engine().scheduler().stop(Anim1);
   for (hh::Object* o : {BG.get(), Telescope.get(), Hand.get()})
     if (o) o->set_active(false);
+  // The first stroke is shown once it can be made: the crayon wakes 5 s after the scene starts.
+  if (DrawingHand && !DrawingHint && !engine().scheduler().invoke_pending(this, "ShowDrawingHint")) {
+    const double awake_in = TapDrag ? started_at_ + kHandleHeldBack - engine().time() : 0.0;
+    engine().scheduler().invoke(this, "ShowDrawingHint", static_cast<float>(std::max(0.0, awake_in)));
+  }
+}
+
+void ShapeMakerManager::ShowDrawingHint() {
+  hh::Ref<hh::Object> from, to;
+  if (hh::Object* shape = WorkingShape(); TapDrag && shape && shape->child_count() > 1) {
+    from = TapDrag;
+    to = shape->child(1);
+  } else if (hh::Object* dots = SelectedShape.get(); dots && dots->child_count() > 1) {
+    from = dots->child(0);
+    to = dots->child(1);
+  }
+  if (from && to) DrawingHint = hints_.Start(this, DrawingHand, HintHand::Round(DrawingHand, from, to));
 }
 
 void ShapeMakerManager::FinishDrawing() {
@@ -141,6 +163,10 @@ void ShapeMakerManager::StopAnim() {
   if (auto* anim = shape->get_component<hh::Animator>()) anim->set_enabled(false);
 }
 
-void ShapeMakerManager::update() { HandleBackKey("Main", true); }
+void ShapeMakerManager::update() {
+  HandleBackKey("Main", true);
+  // The first press, wherever it is, is the child taking over: the hint goes for good.
+  if (DrawingHint && engine().input().pointer_pressed()) hints_.Stop(DrawingHint);
+}
 
 }  // namespace game

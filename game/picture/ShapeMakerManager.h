@@ -11,6 +11,7 @@
 #include "engine/core/reflect.h"
 #include "engine/render/render.h"
 #include "engine/time/scheduler.h"
+#include "game/shell/HintHand.h"
 #include "game/shell/SceneFlow.h"
 
 namespace game {
@@ -41,6 +42,10 @@ class ShapeMakerManager : public SceneFlow {
   static int LCOunter;                            // lines fixed in dot drawing since the program started
   int RandomShapeNo = 0;
   hh::SequenceHandle Anim1;  // the telescope's swelling
+  // Not one of the intro's objects: a hand that shows, once the drawing can begin, the first stroke
+  // (the crayon to checkpoint "2", or the first dot to the second) until the child's first press.
+  hh::Ref<hh::Object> DrawingHand;
+  hh::SequenceHandle DrawingHint;
 
   void ShowImage();    // the start tap: the intro goes away
   void ChangeAlpha();  // the drawing is complete: the reveal starts in 1 s
@@ -60,9 +65,12 @@ class ShapeMakerManager : public SceneFlow {
  private:
   void ChangeImage();
   void StopAnim();
+  void ShowDrawingHint();
   hh::Sequence telescopeAnimation();
   void LayOutShape();
   bool finished_ = false;
+  double started_at_ = 0;
+  HintHand hints_;
 };
 
 }  // namespace game

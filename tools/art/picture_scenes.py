@@ -46,7 +46,7 @@ def manager(fields, shapes, pictures, outlines):
             f'        {fields}\n'
             '        "BG": "Canvas/BG", "Telescope": "Canvas/Telescope", "Hand": "Canvas/Hand",\n'
             '        "Home": "Canvas/Home", "Reload": "Canvas/Reload",\n'
-            '        "SmallPs": "SmallPs", "FinalPs": "FinalPs",\n'
+            '        "SmallPs": "SmallPs", "FinalPs": "FinalPs", "DrawingHand": "Canvas/DrawingHand",\n'
             f'        "AllShapes": {j(shapes)},\n'
             f'        "AllShpesSps": {j(pictures)},\n'
             f'        "AllShpesOutlineSps": {j(outlines)}}}\n'
@@ -114,7 +114,9 @@ def canvas(reload_scene):
         "components": [
           {{"type": "RectTransform", "size": [1.6, 1.6], "pivot": [0.115, 0.885]}},
           {{"type": "Image", "sprite": "hand", "raycast_target": false}}
-        ]}}
+        ]}},
+       // Shows the first stroke once the drawing can begin, until the first press.
+       {{"template": "common/HintHand", "name": "DrawingHand"}}
      ]}}'''
 
 

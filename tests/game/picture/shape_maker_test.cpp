@@ -161,3 +161,32 @@ TEST_F(ShortLists, ATemplateWithMorePlacesMovesOnlyTheCheckpointsThereAre) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once the drawing can begin, a hand shows the first stroke until the child's first press.
+TEST(ShapeMaker, AHandShowsTheFirstStrokeUntilTheFirstPress) {
+  struct Case {
+    const char* scene;
+    float awake;  // seconds after the start tap before the stroke can be made
+  };
+  for (Case c : {Case{"MakePicture", game::kHandleHeldBack}, Case{"DotToDot", 0.0f}}) {
+    SCOPED_TRACE(c.scene);
+    Harness h;
+    LoadPicture(h, c.scene);
+    Object* hand = Manager(h)->DrawingHand.get();
+    ASSERT_NE(hand, nullptr);
+    h.tap(Vec3(3, 3, 0));
+    h.seconds(c.awake + 0.9f);
+    EXPECT_FALSE(hand->active_self()) << "not before the stroke can be made, and a second later";
+    h.seconds(0.6f);
+    EXPECT_TRUE(hand->active_self());
+    h.press(Vec3(-6, -4, 0));
+    h.release();
+    EXPECT_FALSE(hand->active_self());
+    h.seconds(6.0f);
+    EXPECT_FALSE(hand->active_self()) << "gone for good";
+  }
+}
+
+}  // namespace
