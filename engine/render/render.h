@@ -173,10 +173,15 @@ class Renderer {
   // The current scene as a draw list for a target of width x height pixels (renderer.h).
   const DrawList& build(int width, int height);
   const DrawList& last() const { return list_; }  // what the last build produced
+  // Everything the scene holds, shown now or not (inactive, switched off, clear, off screen), as
+  // it stands: what a backend rasterises ahead while a new scene starts. Kept apart from last().
+  const DrawList& build_everything(int width, int height);
 
  private:
+  const DrawList& build_into(DrawList& L, int width, int height, bool everything);
   Engine& engine_;
   DrawList list_;
+  DrawList all_;
 };
 
 }  // namespace hh

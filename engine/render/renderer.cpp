@@ -17,6 +17,12 @@ void DrawList::clear() {
   texts.clear();
 }
 
+bool DrawList::operator==(const DrawList& o) const {
+  return width == o.width && height == o.height && view == o.view && background == o.background &&
+         bar_color == o.bar_color && items == o.items && vertices == o.vertices && indices == o.indices &&
+         texts == o.texts;
+}
+
 ViewMapping ViewMapping::of(const Camera* cam, int width, int height) {
   ViewMapping m;
   float aspect = cam && cam->aspect > 0 ? cam->aspect : 16.0f / 9.0f;
@@ -168,8 +174,8 @@ struct Scratch {
 
 class Builder {
  public:
-  Builder(DrawList& L, Scratch& s)
-      : L_(L), V_(L.view), ppu_(L.view.ppu()), canvases_(s.canvases), rank_(s.rank), byorder_(s.byorder),
+  Builder(DrawList& L, Scratch& s, bool everything)
+      : all_(everything), L_(L), V_(L.view), ppu_(L.view.ppu()), canvases_(s.canvases), rank_(s.rank), byorder_(s.byorder),
         entries_(s.entries), items_(s.items), pts_(s.pts), hw_(s.hw), cols_(s.cols) {
     canvases_.clear();
     entries_.clear();
@@ -196,19 +202,20 @@ class Builder {
     });
     L_.items.reserve(entries_.size());
     for (auto& e : entries_) L_.items.push_back(items_[e.item]);
+    L_.texts.resize(texts_used_);
   }
 
  private:
   void visit(Object* o, int group) {
-    if (!o->active_in_hierarchy() || o->destroyed()) return;
+    if (o->destroyed() || (!all_ && !o->active_in_hierarchy())) return;
     if (auto* cv = o->get_component<Canvas>()) {
-      if (!cv->enabled()) return;  // a switched-off canvas shows nothing of its tree
+      if (!cv->enabled() && !all_) return;  // a switched-off canvas shows nothing of its tree
       group = static_cast<int>(canvases_.size());
       canvases_.push_back(cv->sort_order);
     }
     for (auto& up : o->components()) {
       Component* c = up.get();
-      if (c->destroyed() || !c->enabled()) continue;
+      if (c->destroyed() || (!c->enabled() && !all_)) continue;
       if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) add_sprite(*sr, group);
       else if (auto* im = dynamic_cast<Image*>(c)) {
         if (group >= 0) add_image(*im, group);
@@ -239,7 +246,7 @@ class Builder {
     it.size = {w, h};
     it.angle = std::atan2(ax.y, ax.x) * 57.2957795f;
     it.flip_v = ax.x * ay.y - ax.y * ay.x > 0;  // y is down on the screen: a plain quad is negative
-    if (cull) {
+    if (cull && !all_) {
       float r = 0.5f * std::sqrt(w * w + h * h);
       const PixelRect& vp = V_.viewport;
       if (it.center.x + r < vp.x || it.center.x - r > vp.x + vp.w || it.center.y + r < vp.y ||
@@ -266,7 +273,7 @@ class Builder {
   }
 
   void add_sprite(const SpriteRenderer& sr, int group) {
-    if (!sr.sprite || !(sr.color.a > 0)) return;
+    if (!sr.sprite || !shows(sr.color)) return;
     Mat4 M = sr.transform().world_matrix();
     if (sr.flip_x) M = M * glm::scale(Mat4(1.0f), Vec3(-1, 1, 1));
     Vec2 size = sr.drawn_size();
@@ -295,7 +302,7 @@ class Builder {
     if (!im.sprite) return;
     Color col = im.color;
     if (auto* b = im.get_component<Button>(); b && b->held() && b->interactable) col = mul(col, b->pressed_tint);
-    if (!(col.a > 0)) return;
+    if (!shows(col)) return;
     const Mat4& M = im.transform().world_matrix();
     Vec2 mn, sz;
     if (auto* rt = im.get_component<RectTransform>()) {
@@ -370,7 +377,7 @@ class Builder {
   }
 
   void add_text(const Text& tx, int group) {
-    if (tx.text.empty() || !(tx.color.a > 0) || !(tx.font_size > 0)) return;
+    if (tx.text.empty() || !shows(tx.color) || !(tx.font_size > 0)) return;
     const Mat4& M = tx.transform().world_matrix();
     Vec2 mn, sz;
     auto* rt = tx.get_component<RectTransform>();
@@ -393,8 +400,11 @@ class Builder {
     it.align = tx.align == TextAlign::Left ? TextAlignment::Left
                : tx.align == TextAlign::Right ? TextAlignment::Right
                                               : TextAlignment::Center;
-    it.text = static_cast<uint32_t>(L_.texts.size());
-    L_.texts.push_back(tx.text);
+    // The list's strings are overwritten in place, so a steady frame copies no text onto the heap.
+    it.text = static_cast<uint32_t>(texts_used_);
+    if (texts_used_ < L_.texts.size()) L_.texts[texts_used_].assign(tx.text);
+    else L_.texts.push_back(tx.text);
+    ++texts_used_;
     push(it, group, 0);
   }
 
@@ -440,7 +450,7 @@ class Builder {
     for (const auto& p : ps.particles()) {
       float k = p.life > 0 ? std::clamp(p.age / p.life, 0.0f, 1.0f) : 1.0f;
       Color col = lerp(ps.color_start, ps.color_end, k);
-      if (!(col.a > 0) || !(p.size > 0)) continue;
+      if (!shows(col) || !(p.size > 0)) continue;
       DrawItem it;
       it.kind = DrawKind::Sprite;
       it.sprite = ps.sprite;
@@ -454,6 +464,12 @@ class Builder {
     }
   }
 
+  // Everything the scene holds, shown or not (to rasterise ahead): inactive, switched off, clear
+  // and off-screen things too.
+  bool shows(const Color& c) const { return all_ || c.a > 0; }
+
+  bool all_;
+  size_t texts_used_ = 0;
   DrawList& L_;
   const ViewMapping& V_;
   float ppu_;
@@ -470,16 +486,21 @@ class Builder {
 
 }  // namespace
 
-const DrawList& Renderer::build(int width, int height) {
-  DrawList& L = list_;
-  L.clear();
+const DrawList& Renderer::build(int width, int height) { return build_into(list_, width, height, false); }
+
+const DrawList& Renderer::build_everything(int width, int height) { return build_into(all_, width, height, true); }
+
+const DrawList& Renderer::build_into(DrawList& L, int width, int height, bool everything) {
+  L.items.clear();
+  L.vertices.clear();
+  L.indices.clear();
   L.width = width;
   L.height = height;
   Camera* cam = engine_.main_camera();
   L.view = ViewMapping::of(cam, width, height);
   L.background = cam ? cam->background : Color(0, 0, 0, 1);
   static thread_local Scratch scratch;
-  Builder b(L, scratch);
+  Builder b(L, scratch, everything);
   b.walk(engine_.roots());
   b.finish();
   return L;

@@ -24,6 +24,7 @@ class Camera;
 
 struct PixelRect {
   float x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const PixelRect&) const = default;
 };
 
 // The mapping from world units to target pixels (origin top left, y down) of one frame.
@@ -39,12 +40,14 @@ struct ViewMapping {
   }
   // From the camera (or the default 16:9 view of 10 units at the origin when there is none).
   static ViewMapping of(const Camera* cam, int width, int height);
+  bool operator==(const ViewMapping&) const = default;
 };
 
 struct DrawVertex {
   Vec2 pos;                        // target pixels
   Color color;
   Vec2 uv;                         // 0..1 inside the sprite's region (textured meshes)
+  bool operator==(const DrawVertex&) const = default;
 };
 
 enum class DrawKind : uint8_t {
@@ -76,6 +79,7 @@ struct DrawItem {
   uint32_t text = 0;
   float line_px = 0;
   TextAlignment align = TextAlignment::Center;
+  bool operator==(const DrawItem&) const = default;
 };
 
 struct DrawList {
@@ -86,8 +90,11 @@ struct DrawList {
   std::vector<DrawItem> items;     // in drawing order
   std::vector<DrawVertex> vertices;
   std::vector<int> indices;
-  std::vector<std::string> texts;
+  std::vector<std::string> texts;  // kept from frame to frame and overwritten: no copies in a steady frame
   void clear();
+  // The same picture: equal items, geometry, texts, view and colours (a frame that need not be drawn
+  // again).
+  bool operator==(const DrawList& o) const;
 };
 
 // Thick polylines as triangles: per-point half width and colour, mitred joins, optional round caps.

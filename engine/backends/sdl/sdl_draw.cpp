@@ -6,8 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string_view>
+#include <thread>
 
 #include "engine/app/log.h"
 
@@ -29,12 +38,308 @@ SDL_Color sdl_color(const Color& c) { return {to_u8(c.r), to_u8(c.g), to_u8(c.b)
 
 int round_px(float v) { return static_cast<int>(std::lround(v)); }
 
-constexpr int64_t kMaxSvgBytes = int64_t{16} << 20;  // far above any sprite; a runaway file is refused
+constexpr uint32_t kWhite = 0xffffffffu;
+constexpr uintmax_t kMaxSvgBytes = uintmax_t{16} << 20;  // far above any sprite; a runaway file is refused
+constexpr int kLargestGrid = 1 << 15;  // a runaway scale is drawn from a smaller raster
+
+// One channel of a colour modulated as SDL's blitters do it.
+uint32_t modulate(uint32_t c, uint32_t m) { return c * m / 255u; }
+
+// ---- SVG documents ------------------------------------------------------------------------------
+
+bool parse_numbers(std::string_view v, float* out, int n) {
+  std::string s(v);
+  for (char& c : s)
+    if (c == ',') c = ' ';
+  const char* p = s.c_str();
+  for (int i = 0; i < n; ++i) {
+    char* end = nullptr;
+    out[i] = std::strtof(p, &end);
+    if (end == p || !std::isfinite(out[i])) return false;
+    p = end;
+  }
+  return true;
+}
+
+// A length in user units: plain or in px; percentages and other units read as absent.
+bool parse_length(std::string_view v, float& out) {
+  std::string s(v);
+  char* end = nullptr;
+  float f = std::strtof(s.c_str(), &end);
+  if (end == s.c_str() || !(f > 0) || !std::isfinite(f)) return false;
+  std::string unit(end);
+  unit.erase(std::remove(unit.begin(), unit.end(), ' '), unit.end());
+  if (!unit.empty() && unit != "px") return false;
+  out = f;
+  return true;
+}
 
 }  // namespace
 
+// An SVG file read once: its text, and its root element cut open where the size and the view go,
+// so that any window of it can be rasterised at any pixel size.
+struct SdlDraw::Doc {
+  bool ok = false;
+  std::string head;    // up to and including "<svg"
+  std::string attrs;   // the root's other attributes
+  std::string tail;    // from the root tag's end on
+  float vx = 0, vy = 0, vw = 0, vh = 0;  // its viewBox
+  std::string error;
+
+  void read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      error = "cannot read the file";
+      return;
+    }
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) > kMaxSvgBytes && !ec) {
+      error = "the file is larger than " + std::to_string(kMaxSvgBytes >> 20) + " MB";
+      return;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t s = text.find("<svg");
+    while (s != std::string::npos && s + 4 < text.size() && !std::isspace(static_cast<unsigned char>(text[s + 4])) &&
+           text[s + 4] != '>')
+      s = text.find("<svg", s + 4);
+    if (s == std::string::npos) {
+      error = "no <svg> element";
+      return;
+    }
+    size_t p = s + 4;
+    float w = 0, h = 0;
+    bool has_w = false, has_h = false, has_vb = false;
+    // The root tag's attributes, one by one; quotes may hold '>'.
+    while (p < text.size()) {
+      while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+      if (p >= text.size() || text[p] == '>' || text[p] == '/') break;
+      size_t name_at = p;
+      while (p < text.size() && !std::isspace(static_cast<unsigned char>(text[p])) && text[p] != '=' && text[p] != '>')
+        ++p;
+      std::string_view name(text.data() + name_at, p - name_at);
+      std::string_view value;
+      while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+      if (p < text.size() && text[p] == '=') {
+        ++p;
+        while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+        if (p >= text.size() || (text[p] != '"' && text[p] != '\'')) break;
+        char q = text[p++];
+        size_t close = text.find(q, p);
+        if (close == std::string::npos) break;
+        value = std::string_view(text.data() + p, close - p);
+        p = close + 1;
+      }
+      if (name == "width") {
+        has_w = parse_length(value, w);
+      } else if (name == "height") {
+        has_h = parse_length(value, h);
+      } else if (name == "viewBox") {
+        float v[4];
+        has_vb = parse_numbers(value, v, 4) && v[2] > 0 && v[3] > 0;
+        if (has_vb) vx = v[0], vy = v[1], vw = v[2], vh = v[3];
+      } else if (name != "preserveAspectRatio") {
+        attrs += ' ';
+        attrs.append(text, name_at, p - name_at);
+      }
+    }
+    if (p >= text.size() || (text[p] != '>' && text[p] != '/')) {
+      error = "the <svg> element is not closed";
+      return;
+    }
+    if (!has_vb) {
+      if (!has_w || !has_h) {
+        error = "no width and height or viewBox";
+        return;
+      }
+      vx = vy = 0, vw = w, vh = h;
+    }
+    head = text.substr(0, s + 4);
+    tail = text.substr(p);
+    ok = true;
+  }
+
+  // The part of the document (x, y, w, h in its own units, origin top left, doc_w x doc_h in all)
+  // stretched over exactly pw x ph pixels.
+  std::string window(float doc_w, float doc_h, float x, float y, float w, float h, int pw, int ph) const {
+    const float kx = vw / doc_w, ky = vh / doc_h;
+    char buf[256];
+    std::snprintf(buf, sizeof buf, " width=\"%d\" height=\"%d\" viewBox=\"%.6g %.6g %.6g %.6g\" preserveAspectRatio=\"none\"",
+                  pw, ph, static_cast<double>(vx + x * kx), static_cast<double>(vy + y * ky), static_cast<double>(w * kx),
+                  static_cast<double>(h * ky));
+    std::string out;
+    out.reserve(head.size() + attrs.size() + tail.size() + 128);
+    out += head;
+    out += buf;
+    out += attrs;
+    out += tail;
+    return out;
+  }
+};
+
+namespace {
+
+// Rasterises an SVG text to exactly w x h pixels of ARGB8888 (whatever format the surface's header
+// names: only its pixels are read). Safe on any thread.
+SDL_Surface* rasterise_svg(const std::string& svg, int w, int h, std::string& err) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!raw) {
+    err = IMG_GetError();
+    return nullptr;
+  }
+  if (raw->format->format == SDL_PIXELFORMAT_ABGR8888) {
+    // Red and blue swapped in place: no second copy of a raster that may fill the screen.
+    for (int y = 0; y < raw->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raw->pixels) + y * raw->pitch);
+      for (int x = 0; x < raw->w; ++x) {
+        const uint32_t p = row[x];
+        row[x] = (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+      }
+    }
+    return raw;
+  }
+  SDL_Surface* out = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!out) err = SDL_GetError();
+  return out;
+}
+
+// The one colour of a raster whose every pixel is the same and opaque, or 0.
+uint32_t solid_colour(const SDL_Surface* s) {
+  if (!s || s->w <= 0 || s->h <= 0) return 0;
+  const auto* row0 = static_cast<const uint32_t*>(s->pixels);
+  const uint32_t c = row0[0];
+  if ((c >> 24) != 255u) return 0;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != c) return 0;
+  }
+  return c;
+}
+
+}  // namespace
+
+// What a draw asks of a sprite: the whole of its region as a grid of gw x gh pixels, and the
+// window [x0, x1) x [y0, y1) of that grid that must be there.
+struct SdlDraw::Want {
+  int gw = 0, gh = 0;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool base = false;  // the whole sprite at the screen's size, kept to scale from
+  bool operator==(const Want&) const = default;
+};
+
+struct SdlDraw::Tex {
+  SDL_Texture* tex = nullptr;
+  int gw = 0, gh = 0;             // the grid it was cut from
+  int x0 = 0, y0 = 0, w = 0, h = 0;  // the window of the grid it holds (its own size)
+  bool base = false;
+  uint64_t last_used = 0;
+  uint32_t mod = kWhite;          // current colour/alpha modulation, RGBA
+  uint32_t solid = 0;             // ARGB when every pixel is this one opaque colour
+  SDL_Texture* tint = nullptr;    // a copy with tint_mod multiplied in (the software renderer)
+  uint32_t tint_mod = kWhite;
+  uint32_t asked_mod = kWhite;    // the tint asked for in the frames before, and how long
+  uint64_t asked_frame = 0;
+  int asked_streak = 0;
+  size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4u * (tint ? 2u : 1u); }
+  bool covers(const Want& q) const { return x0 <= q.x0 && y0 <= q.y0 && x0 + w >= q.x1 && y0 + h >= q.y1; }
+};
+
+struct Miss {
+  int w = 0;
+  uint64_t frame = 0;
+  int streak = 0;                 // frames in a row this size was asked for
+};
+
+struct SdlDraw::Entry {
+  SpriteRef sprite = nullptr;
+  const Doc* doc = nullptr;
+  float doc_w = 0, doc_h = 0;
+  bool failed = false;
+  uint64_t first_frame = 0;       // the frame it was first drawn in
+  bool probed = false;
+  Tex solid;                      // a sprite of one opaque colour all over is filled, not rasterised
+  std::vector<std::unique_ptr<Tex>> texs;
+  std::vector<Want> pending;      // being rasterised off the main thread
+  Miss misses[8];
+};
+
+struct SdlDraw::TextBlock {
+  size_t hash = 0;
+  std::string text;
+  int pt = 0, max_w = 0;
+  uint32_t rgb = 0;
+  int line_h = 0;
+  struct Line {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+  };
+  std::vector<Line> lines;        // empty lines hold no texture
+  uint8_t alpha = 255;
+  uint64_t last_used = 0;
+};
+
+// Rasterises SVG windows on its own thread. The renderer itself is only touched on the main thread.
+struct SdlDraw::Worker {
+  struct Job {
+    Entry* entry = nullptr;
+    Want want;
+    std::string svg;
+    SDL_Surface* out = nullptr;
+    uint32_t solid = 0;
+    std::string error;
+  };
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<Job> jobs, later;    // later: rasterising ahead, after what is wanted now
+  std::vector<Job> done;
+  int running = 0;
+  bool stop = false;
+  std::thread thread;
+
+  Worker() : thread([this] { run(); }) {}
+  ~Worker() {
+    {
+      std::lock_guard<std::mutex> l(m);
+      stop = true;
+    }
+    cv.notify_all();
+    thread.join();
+    for (Job& j : done) SDL_FreeSurface(j.out);
+  }
+  void post(Job j, bool ahead) {
+    {
+      std::lock_guard<std::mutex> l(m);
+      (ahead ? later : jobs).push_back(std::move(j));
+    }
+    cv.notify_one();
+  }
+  void run() {
+    for (;;) {
+      Job j;
+      {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return stop || !jobs.empty() || !later.empty(); });
+        if (stop) return;
+        std::deque<Job>& q = jobs.empty() ? later : jobs;
+        j = std::move(q.front());
+        q.pop_front();
+        ++running;
+      }
+      j.out = rasterise_svg(j.svg, j.want.x1 - j.want.x0, j.want.y1 - j.want.y0, j.error);
+      j.solid = solid_colour(j.out);
+      std::lock_guard<std::mutex> l(m);
+      done.push_back(std::move(j));
+      --running;
+    }
+  }
+};
+
 struct SdlDraw::Scratch {
   std::vector<SDL_Vertex> vertices;
+  std::vector<Worker::Job> finished;
 };
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string font_file)
@@ -45,17 +350,41 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string font_file)
   if (SDL_GetRendererInfo(r_, &info) == 0) {
     int m = std::min(info.max_texture_width, info.max_texture_height);
     if (m > 0) max_tex_ = std::min(m, 4096);
-    snap_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::strcmp(info.name, "software") == 0);
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::strcmp(info.name, "software") == 0);
   }
 }
 
 SdlDraw::~SdlDraw() {
-  for (auto& [k, e] : files_)
-    for (auto& t : e->sizes) SDL_DestroyTexture(t.tex);
-  for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
+  worker_.reset();  // no raster is being made for an entry that goes below
+  for (auto& [k, e] : entries_)
+    for (auto& t : e->texs) {
+      SDL_DestroyTexture(t->tex);
+      if (t->tint) SDL_DestroyTexture(t->tint);
+    }
+  for (auto& b : texts_)
+    for (auto& l : b->lines)
+      if (l.tex) SDL_DestroyTexture(l.tex);
   for (auto& [pt, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (ttf_ok_) TTF_Quit();
+}
+
+size_t SdlDraw::budget_for_screen(int width, int height) {
+  // The screen's own pixels four times over: a zoomed background where it shows and whole, a
+  // full-screen dim, and the panels and parts of a busy scene.
+  const size_t screen = static_cast<size_t>(std::max(width, 320)) * static_cast<size_t>(std::max(height, 180)) * 4u;
+  return screen * 4u;
+}
+
+void SdlDraw::set_async(bool on) {
+  async_ = on;
+  if (on && !worker_) worker_ = std::make_unique<Worker>();
+}
+
+bool SdlDraw::busy() const {
+  if (!worker_) return false;
+  std::lock_guard<std::mutex> l(worker_->m);
+  return !worker_->jobs.empty() || !worker_->later.empty() || worker_->running > 0 || !worker_->done.empty();
 }
 
 int SdlDraw::bucket_width(int px) {
@@ -68,142 +397,370 @@ int SdlDraw::bucket_width(int px) {
 
 // ---- sprites ------------------------------------------------------------------------------------
 
-SdlDraw::Tex* SdlDraw::rasterise(FileEntry& e, int width) {
-  SDL_RWops* rw = SDL_RWFromFile(e.file.c_str(), "rb");
-  if (rw && SDL_RWsize(rw) > kMaxSvgBytes) {
-    SDL_RWclose(rw);
-    e.failed = true;
-    log::error("draw: " + e.file + " is larger than " + std::to_string(kMaxSvgBytes >> 20) + " MB; it is not drawn");
-    return nullptr;
+SdlDraw::Entry* SdlDraw::entry(SpriteRef s) {
+  if (!s || !(s->rw > 0) || !(s->rh > 0)) return nullptr;
+  if (auto it = entries_.find(s); it != entries_.end()) return it->second.get();
+  auto e = std::make_unique<Entry>();
+  e->sprite = s;
+  e->doc_w = s->src_w > 0 ? s->src_w : s->rw;
+  e->doc_h = s->src_h > 0 ? s->src_h : s->rh;
+  auto& doc = docs_[s->file];
+  if (!doc) {
+    doc = std::make_unique<Doc>();
+    doc->read(s->file);
   }
-  // A sheet region: the same file cut to the region's rectangle, rasterised on its own.
-  std::string text;
-  if (rw && e.region) {
-    SDL_RWclose(rw);
-    text = svg_region_text(e.file, e.ox, e.oy, e.src_w, e.src_h);
-    rw = text.empty() ? nullptr : SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  e->doc = doc.get();
+  if (!doc->ok) {
+    e->failed = true;
+    log::error("draw: cannot rasterise " + s->file + ": " + doc->error);
   }
-  // Both sides bound the raster: a file whose own idea of its size differs from the one read at
-  // load (units, a viewBox, a header past the first lines) still cannot ask for more pixels.
-  const float tall = std::ceil(static_cast<float>(width) * e.src_h / e.src_w) + 1.0f;
-  const int height = tall < static_cast<float>(max_tex_) ? std::max(1, static_cast<int>(tall)) : max_tex_;
-  SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, std::min(width, max_tex_), height) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  if (!surf) {
-    e.failed = true;
-    log::error("draw: cannot rasterise " + e.file + ": " + IMG_GetError());
-    return nullptr;
-  }
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, surf);
-  int w = surf->w, h = surf->h;
-  SDL_FreeSurface(surf);
-  if (!tex) {
-    log::error("draw: cannot make a texture of " + e.file + ": " + SDL_GetError());
+  return entries_.emplace(s, std::move(e)).first->second.get();
+}
+
+SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
+  for (auto& t : e.texs)
+    if (t->gw == w.gw && t->gh == w.gh && t->x0 == w.x0 && t->y0 == w.y0 && t->w == argb->w && t->h == argb->h) {
+      t->last_used = frame_;
+      return t.get();  // made twice (ahead and when it was needed): one is enough
+    }
+  // Room is made before, not after: the cache never holds more than its budget and this frame's.
+  const size_t incoming = static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h) * 4u;
+  if (stats_.texture_bytes + incoming > budget_) evict(incoming);
+  SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888,
+                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
+  if (!tex || SDL_UpdateTexture(tex, nullptr, argb->pixels, argb->pitch) != 0) {
+    log::error("draw: cannot make a texture of " + e.sprite->file + ": " + SDL_GetError());
+    if (tex) SDL_DestroyTexture(tex);
     return nullptr;
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  ++stats_.rasterised;
-  stats_.texture_bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4u;
+  auto t = std::make_unique<Tex>();
+  t->tex = tex;
+  t->gw = w.gw;
+  t->gh = w.gh;
+  t->x0 = w.x0;
+  t->y0 = w.y0;
+  t->w = argb->w;
+  t->h = argb->h;
+  t->base = w.base;
+  t->last_used = frame_;
+  t->solid = solid_colour(argb);
+  stats_.texture_bytes += t->bytes();
   ++stats_.textures;
-  Tex t;
-  t.tex = tex;
-  t.key = width;  // the surface may be a pixel wider than asked
-  t.w = w;
-  t.h = h;
-  t.last_used = frame_;
-  e.sizes.push_back(t);
-  return &e.sizes.back();
+  if (static_cast<long>(t->w) * t->h > static_cast<long>(stats_.largest_w) * stats_.largest_h) {
+    stats_.largest_w = t->w;
+    stats_.largest_h = t->h;
+  }
+  e.texs.push_back(std::move(t));
+  return e.texs.back().get();
 }
 
-SdlDraw::Tex* SdlDraw::sprite_texture(SpriteRef s, float want_w, float want_h, FileEntry*& entry) {
-  entry = nullptr;
-  if (!s || !(s->rw > 0) || !(s->rh > 0)) return nullptr;
-  FileEntry* e;
-  if (auto it = by_sprite_.find(s); it != by_sprite_.end()) {
-    e = it->second;
-  } else {
-    const bool region = !s->sheet.empty() && (s->rx > 0 || s->ry > 0 || s->rw < s->src_w || s->rh < s->src_h);
-    auto& slot = files_[region ? s->file + "#" + s->sheet + ":" + s->name : s->file];
-    if (!slot) {
-      slot = std::make_unique<FileEntry>();
-      slot->file = s->file;
-      slot->src_w = region || !(s->src_w > 0) ? s->rw : s->src_w;
-      slot->src_h = region || !(s->src_h > 0) ? s->rh : s->src_h;
-      slot->region = region;
-      slot->ox = region ? s->rx : 0;
-      slot->oy = region ? s->ry : 0;
-    }
-    e = slot.get();
-    by_sprite_[s] = e;
+// The SVG text of a window of the sprite's grid: only that part of its region, at exactly its size.
+std::string SdlDraw::svg_for(const Entry& e, const Want& w) {
+  const Sprite& s = *e.sprite;
+  const float ux = s.rw / static_cast<float>(w.gw), uy = s.rh / static_cast<float>(w.gh);
+  return e.doc->window(e.doc_w, e.doc_h, s.rx + static_cast<float>(w.x0) * ux, s.ry + static_cast<float>(w.y0) * uy,
+                       static_cast<float>(w.x1 - w.x0) * ux, static_cast<float>(w.y1 - w.y0) * uy, w.x1 - w.x0, w.y1 - w.y0);
+}
+
+SdlDraw::Tex* SdlDraw::rasterise_now(Entry& e, const Want& w) {
+  const Sprite& s = *e.sprite;
+  std::string err;
+  SDL_Surface* surf = rasterise_svg(svg_for(e, w), w.x1 - w.x0, w.y1 - w.y0, err);
+  if (!surf) {
+    e.failed = true;
+    log::error("draw: cannot rasterise " + s.file + ": " + err);
+    return nullptr;
   }
-  entry = e;
-  if (e->failed) return nullptr;
-  // Pixels per SVG unit: the larger of the two so that neither side is drawn blown up.
-  float scale = std::max(want_w / s->rw, want_h / s->rh);
-  if (!(scale > 0) || !std::isfinite(scale)) return nullptr;
-  float limit = static_cast<float>(max_tex_) / std::max(e->src_w, e->src_h);
-  scale = std::min(scale, limit);
-  int W = std::max(1, round_px(scale * e->src_w));
-  auto use = [&](Tex& t) {
-    t.last_used = frame_;
+  ++stats_.rasterised;
+  Tex* t = add_texture(e, w, surf);
+  SDL_FreeSurface(surf);
+  return t;
+}
+
+void SdlDraw::request(Entry& e, const Want& w, bool ahead) {
+  if (!worker_) return;
+  for (const Want& p : e.pending)
+    if (p == w || (!p.base && !w.base && !ahead)) return;  // one size at a time: the latest when it lands
+  Worker::Job j;
+  j.entry = &e;
+  j.want = w;
+  j.svg = svg_for(e, w);
+  e.pending.push_back(w);
+  worker_->post(std::move(j), ahead);
+}
+
+void SdlDraw::take_finished() {
+  if (!worker_) return;
+  auto& fin = scratch_->finished;
+  {
+    std::lock_guard<std::mutex> l(worker_->m);
+    if (worker_->done.empty()) return;
+    fin.swap(worker_->done);
+  }
+  for (Worker::Job& j : fin) {
+    Entry& e = *j.entry;
+    auto p = std::find(e.pending.begin(), e.pending.end(), j.want);
+    if (p != e.pending.end()) e.pending.erase(p);
+    if (!j.out) {
+      if (!e.failed) log::error("draw: cannot rasterise " + e.sprite->file + ": " + j.error);
+      e.failed = true;
+      continue;
+    }
+    ++stats_.rasterised;
+    ++stats_.rasterised_async;
+    if (add_texture(e, j.want, j.out)) landed_ = true;
+    SDL_FreeSurface(j.out);
+    j.out = nullptr;
+  }
+  fin.clear();
+}
+
+// The texture of the grid and window asked for, or (exact_grid false) any texture that holds that
+// part of the sprite: the closest at or above the size asked for, else the largest.
+SdlDraw::Tex* SdlDraw::find_cover(Entry& e, const Want& w, bool exact_grid) {
+  Tex* best = nullptr;
+  for (auto& up : e.texs) {
+    Tex& t = *up;
+    if (t.gw == w.gw && t.gh == w.gh && t.covers(w)) return &t;
+    if (exact_grid) continue;
+    // The same part of the sprite, in fractions of it.
+    const double ax = static_cast<double>(t.gw) / w.gw, ay = static_cast<double>(t.gh) / w.gh;
+    if (t.x0 > w.x0 * ax + 0.5 || t.y0 > w.y0 * ay + 0.5 || t.x0 + t.w < w.x1 * ax - 0.5 || t.y0 + t.h < w.y1 * ay - 0.5)
+      continue;
+    if (!best) {
+      best = &t;
+    } else if (t.gw >= w.gw) {
+      if (best->gw < w.gw || t.gw < best->gw) best = &t;
+    } else if (best->gw < w.gw && t.gw > best->gw) {
+      best = &t;
+    }
+  }
+  return best;
+}
+
+// Whether the sprite is one opaque colour all over (a dim, a plain bar), from a small raster: such a
+// sprite is drawn as a fill at any size and never rasterised large.
+void SdlDraw::probe(Entry& e) {
+  e.probed = true;
+  Want w;
+  w.gw = w.gh = w.x1 = w.y1 = 32;
+  std::string err;
+  if (SDL_Surface* surf = rasterise_svg(svg_for(e, w), 32, 32, err)) {
+    e.solid.solid = solid_colour(surf);
+    SDL_FreeSurface(surf);
+  }
+}
+
+// The whole of a sprite larger than the screen, at the screen's size: its region's own shape fitted
+// into the screen, so that it stays one texture while the drawn size changes.
+SdlDraw::Want SdlDraw::base_want(const Sprite& s) const {
+  const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
+  const float k = std::min(static_cast<float>(cap_w) / s.rw, static_cast<float>(cap_h) / s.rh);
+  Want w;
+  w.gw = w.x1 = std::clamp(round_px(s.rw * k), 1, cap_w);
+  w.gh = w.y1 = std::clamp(round_px(s.rh * k), 1, cap_h);
+  w.base = true;
+  return w;
+}
+
+SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want) {
+  Entry* e = entry(it.sprite);
+  if (!e || e->failed) return nullptr;
+  if (!e->probed) probe(*e);
+  if (!(it.raster.x > 0) || !(it.raster.y > 0) || !std::isfinite(it.raster.x) || !std::isfinite(it.raster.y)) return nullptr;
+  float gx = it.raster.x, gy = it.raster.y;
+  if (gx > kLargestGrid || gy > kLargestGrid) {
+    float k = kLargestGrid / std::max(gx, gy);
+    gx *= k;
+    gy *= k;
+  }
+  Want w;
+  w.gw = std::max(1, round_px(gx));
+  w.gh = std::max(1, round_px(gy));
+  w.x1 = w.gw;
+  w.y1 = w.gh;
+  const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
+  const bool upright = !whole && it.angle == 0;
+  Want base;
+  const bool over = w.gw > cap_w || w.gh > cap_h;
+  if (over) {
+    // Larger than the screen: the whole of it at the screen's size, to scale from while it moves
+    // and to turn...
+    base = base_want(*it.sprite);
+    if (!upright) {
+      w = base;
+    } else {
+      // ... and where it is on screen, at its own size.
+      const float L = it.center.x - it.size.x * 0.5f, T = it.center.y - it.size.y * 0.5f;
+      const float du = it.u1 - it.u0, dv = it.v1 - it.v0;
+      float vl = std::max(L, clip_.x), vr = std::min(L + it.size.x, clip_.x + clip_.w);
+      float vt = std::max(T, clip_.y), vb = std::min(T + it.size.y, clip_.y + clip_.h);
+      if (!(vr > vl) || !(vb > vt)) return nullptr;  // nothing of it shows
+      float ua = it.u0 + (vl - L) / it.size.x * du, ub = it.u0 + (vr - L) / it.size.x * du;
+      float ta = (vt - T) / it.size.y, tb = (vb - T) / it.size.y;
+      float va = it.flip_v ? it.v1 - tb * dv : it.v0 + ta * dv, vb2 = it.flip_v ? it.v1 - ta * dv : it.v0 + tb * dv;
+      w.x0 = std::clamp(static_cast<int>(std::floor(ua * static_cast<float>(w.gw) + 1e-3f)), 0, w.gw - 1);
+      w.x1 = std::clamp(static_cast<int>(std::ceil(ub * static_cast<float>(w.gw) - 1e-3f)), w.x0 + 1, w.gw);
+      w.y0 = std::clamp(static_cast<int>(std::floor(va * static_cast<float>(w.gh) + 1e-3f)), 0, w.gh - 1);
+      w.y1 = std::clamp(static_cast<int>(std::ceil(vb2 * static_cast<float>(w.gh) - 1e-3f)), w.y0 + 1, w.gh);
+      w.x1 = std::min(w.x1, w.x0 + max_tex_);
+      w.y1 = std::min(w.y1, w.y0 + max_tex_);
+      // The whole of it stays while it is drawn, so that a zoom out has something to scale from.
+      if (async_) {
+        if (Tex* b = find_cover(*e, base, true)) b->last_used = frame_;
+        else request(*e, base, true);
+      }
+    }
+  }
+  want = w;
+  if (e->solid.solid && upright) {
+    Tex& t = e->solid;
+    t.gw = t.w = w.gw;
+    t.gh = t.h = w.gh;
+    t.x0 = t.y0 = 0;
     return &t;
+  }
+  auto use = [&](Tex* t) {
+    t->last_used = frame_;
+    return t;
   };
-  for (auto& t : e->sizes)
-    if (t.key == W) return use(t);
-  if (e->sizes.empty() || e->first_frame == frame_) {
+  if (Tex* t = find_cover(*e, w, true)) return use(t);
+  if (e->texs.empty() || e->first_frame == frame_) {
+    // New on screen: at its own size at once.
     e->first_frame = frame_;
-    return rasterise(*e, W);
+    return rasterise_now(*e, w);
   }
   // A size that stays for a few frames has settled: make it sharp, at its own size.
   Miss* slot = nullptr;
   for (auto& m : e->misses)
-    if (m.w == W) slot = &m;
+    if (m.w == w.gw) slot = &m;
   if (!slot) {
     slot = &e->misses[0];
     for (auto& m : e->misses)
       if (m.frame < slot->frame) slot = &m;
-    *slot = {W, 0, 0};
+    *slot = {w.gw, 0, 0};
   }
   if (slot->frame != frame_) {
     slot->streak = slot->frame + 1 == frame_ ? slot->streak + 1 : 1;
     slot->frame = frame_;
   }
-  if (slot->streak >= kSettleFrames) return rasterise(*e, W);
-  // Changing size (a pulse, a zoom): the nearest step at or above.
-  int B = std::min(bucket_width(W), std::max(W, static_cast<int>(limit * e->src_w)));
-  Tex* best = nullptr;
-  for (auto& t : e->sizes)
-    if (t.key >= W && t.key <= B && (!best || t.key < best->key)) best = &t;
-  if (best) return use(*best);
-  return rasterise(*e, B);
+  Want target = w;
+  if (slot->streak < kSettleFrames && !w.base) {
+    // Changing size (a pulse, a zoom): the step at or above, and a texture between the two if any.
+    const int B = std::min(bucket_width(w.gw), std::max(w.gw, over ? w.gw : cap_w));
+    for (auto& t : e->texs)
+      if (t->gw >= w.gw && t->gw <= B && !t->base) {
+        Want q = w;
+        const double a = static_cast<double>(t->gw) / w.gw;
+        q.gw = t->gw;
+        q.gh = t->gh;
+        q.x0 = static_cast<int>(std::floor(w.x0 * a));
+        q.y0 = static_cast<int>(std::floor(w.y0 * static_cast<double>(t->gh) / w.gh));
+        q.x1 = std::min(t->gw, static_cast<int>(std::ceil(w.x1 * a)));
+        q.y1 = std::min(t->gh, static_cast<int>(std::ceil(w.y1 * static_cast<double>(t->gh) / w.gh)));
+        if (t->covers(q)) return use(t.get());
+      }
+    if (B != w.gw) {
+      const double a = static_cast<double>(B) / w.gw;
+      target.gw = B;
+      target.gh = std::max(1, static_cast<int>(std::lround(w.gh * a)));
+      target.x0 = static_cast<int>(std::floor(w.x0 * a));
+      target.y0 = static_cast<int>(std::floor(w.y0 * static_cast<double>(target.gh) / w.gh));
+      target.x1 = std::min(target.gw, static_cast<int>(std::ceil(w.x1 * a)));
+      target.y1 = std::min(target.gh, static_cast<int>(std::ceil(w.y1 * static_cast<double>(target.gh) / w.gh)));
+      if (Tex* t = find_cover(*e, target, true)) return use(t);
+    }
+  }
+  if (async_) {
+    // Off the main thread; meanwhile whatever holds that part of it is scaled.
+    if (Tex* t = find_cover(*e, w, false)) {
+      request(*e, target, false);
+      return use(t);
+    }
+  }
+  return rasterise_now(*e, target);
 }
 
-void SdlDraw::set_mod(Tex& t, const Color& c) {
-  uint32_t m = pack(c);
-  if (m == t.mod) return;
-  // White is the fast path of the software renderer: only modulate when it changes something.
-  SDL_SetTextureColorMod(t.tex, static_cast<Uint8>(m >> 24), static_cast<Uint8>(m >> 16), static_cast<Uint8>(m >> 8));
-  SDL_SetTextureAlphaMod(t.tex, static_cast<Uint8>(m));
-  t.mod = m;
+SDL_Texture* SdlDraw::tinted(Tex& t, uint32_t m) {
+  if (t.tint && t.tint_mod == m) return t.tint;
+  if (t.asked_mod != m || t.asked_frame + 1 < frame_) t.asked_streak = 0;
+  if (t.asked_frame != frame_) ++t.asked_streak;
+  t.asked_mod = m;
+  t.asked_frame = frame_;
+  if (t.asked_streak < kSettleFrames) return nullptr;  // still changing (a fade): SDL modulates
+  // Constant for a while: the tint multiplied into a copy once, as SDL's blitters would per frame.
+  void* src = nullptr;
+  int src_pitch = 0;
+  if (SDL_LockTexture(t.tex, nullptr, &src, &src_pitch) != 0) return nullptr;
+  SDL_Texture* dst_tex = t.tint;
+  if (!dst_tex) {
+    dst_tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, t.w, t.h);
+    if (!dst_tex) {
+      SDL_UnlockTexture(t.tex);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(dst_tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(dst_tex, SDL_ScaleModeLinear);
+    stats_.texture_bytes += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4u;
+  }
+  void* dst = nullptr;
+  int dst_pitch = 0;
+  if (SDL_LockTexture(dst_tex, nullptr, &dst, &dst_pitch) != 0) {
+    SDL_UnlockTexture(t.tex);
+    if (!t.tint) SDL_DestroyTexture(dst_tex);
+    return nullptr;
+  }
+  const uint32_t mr = m >> 24, mg = (m >> 16) & 255u, mb = (m >> 8) & 255u, ma = m & 255u;
+  for (int y = 0; y < t.h; ++y) {
+    const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src) + y * src_pitch);
+    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst) + y * dst_pitch);
+    for (int x = 0; x < t.w; ++x) {
+      const uint32_t p = s[x];
+      d[x] = (modulate(p >> 24, ma) << 24) | (modulate((p >> 16) & 255u, mr) << 16) | (modulate((p >> 8) & 255u, mg) << 8) |
+             modulate(p & 255u, mb);
+    }
+  }
+  SDL_UnlockTexture(dst_tex);
+  SDL_UnlockTexture(t.tex);
+  t.tint = dst_tex;
+  t.tint_mod = m;
+  ++stats_.tinted;
+  return dst_tex;
 }
+
+namespace {
+void set_mod(SDL_Texture* tex, uint32_t& current, uint32_t m) {
+  if (m == current) return;
+  // White is the fast path of the software renderer: only modulate when it changes something.
+  SDL_SetTextureColorMod(tex, static_cast<Uint8>(m >> 24), static_cast<Uint8>(m >> 16), static_cast<Uint8>(m >> 8));
+  SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(m));
+  current = m;
+}
+}  // namespace
 
 void SdlDraw::draw_sprite(const DrawItem& it) {
-  SpriteRef s = it.sprite;
-  FileEntry* e = nullptr;
-  Tex* t = sprite_texture(s, it.raster.x, it.raster.y, e);
+  Want want;
+  Tex* t = sprite_texture(it, false, want);
   if (!t) return;
-  float kx = static_cast<float>(t->w) / e->src_w, ky = static_cast<float>(t->h) / e->src_h;
-  const float rx = s->rx - e->ox, ry = s->ry - e->oy;  // the region's corner in the raster
-  int x0 = round_px((rx + it.u0 * s->rw) * kx), x1 = round_px((rx + it.u1 * s->rw) * kx);
-  int y0 = round_px((ry + it.v0 * s->rh) * ky), y1 = round_px((ry + it.v1 * s->rh) * ky);
-  x0 = std::clamp(x0, 0, t->w);
-  x1 = std::clamp(x1, 0, t->w);
-  y0 = std::clamp(y0, 0, t->h);
-  y1 = std::clamp(y1, 0, t->h);
-  SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+  // The part of the shown rectangle this texture holds, in fractions of the sprite's region.
+  const float du = it.u1 - it.u0, dv = it.v1 - it.v0;
+  if (!(du > 0) || !(dv > 0)) return;
+  const float gw = static_cast<float>(t->gw), gh = static_cast<float>(t->gh);
+  const float ua = std::max(it.u0, static_cast<float>(t->x0) / gw), ub = std::min(it.u1, static_cast<float>(t->x0 + t->w) / gw);
+  const float va = std::max(it.v0, static_cast<float>(t->y0) / gh), vb = std::min(it.v1, static_cast<float>(t->y0 + t->h) / gh);
+  if (!(ub > ua) || !(vb > va)) return;
+  SDL_Rect src{round_px(ua * gw) - t->x0, round_px(va * gh) - t->y0, 0, 0};
+  src.w = std::min(round_px(ub * gw) - t->x0, t->w) - src.x;
+  src.h = std::min(round_px(vb * gh) - t->y0, t->h) - src.y;
   if (src.w <= 0 || src.h <= 0) return;
-  set_mod(*t, it.color);
+  // Where that part goes on the screen (a mirrored quad shows its v range upside down).
+  const float L = it.center.x - it.size.x * 0.5f, T = it.center.y - it.size.y * 0.5f;
+  const float dx0 = L + (ua - it.u0) / du * it.size.x, dx1 = L + (ub - it.u0) / du * it.size.x;
+  const float fy0 = it.flip_v ? (it.v1 - vb) / dv : (va - it.v0) / dv, fy1 = it.flip_v ? (it.v1 - va) / dv : (vb - it.v0) / dv;
+  const float dy0 = T + fy0 * it.size.y, dy1 = T + fy1 * it.size.y;
+  const uint32_t m = pack(it.color);
   float angle = std::fmod(it.angle, 360.0f);
   if (angle < 0) angle += 360.0f;
   if (angle < 0.01f || angle > 359.99f) angle = 0;
@@ -212,21 +769,37 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
     // Upright: whole-pixel edges, so that neighbours (tiles, a bar and its frame) meet without a seam;
     // at the raster's own size this is a plain blit, the software renderer's fast path.
     SDL_Rect dst;
-    if (std::abs(static_cast<float>(src.w) - it.size.x) < 0.5f && std::abs(static_cast<float>(src.h) - it.size.y) < 0.5f) {
-      dst = {round_px(it.center.x - static_cast<float>(src.w) * 0.5f), round_px(it.center.y - static_cast<float>(src.h) * 0.5f),
+    if (t->gw == want.gw && t->gh == want.gh) {
+      // Its own size, centred where the part shown belongs.
+      dst = {round_px((dx0 + dx1 - static_cast<float>(src.w)) * 0.5f), round_px((dy0 + dy1 - static_cast<float>(src.h)) * 0.5f),
              src.w, src.h};
     } else {
-      int left = round_px(it.center.x - it.size.x * 0.5f), right = round_px(it.center.x + it.size.x * 0.5f);
-      int top = round_px(it.center.y - it.size.y * 0.5f), bottom = round_px(it.center.y + it.size.y * 0.5f);
+      int left = round_px(dx0), right = round_px(dx1), top = round_px(dy0), bottom = round_px(dy1);
       dst = {left, top, right - left, bottom - top};
     }
     if (dst.w <= 0 || dst.h <= 0) return;
-    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r_, t->tex, &src, &dst);
-    else SDL_RenderCopyEx(r_, t->tex, &src, &dst, 0.0, nullptr, flip);
+    if (t->solid) {
+      // One colour all over: a fill, which blends far faster than a tinted copy.
+      const uint32_t c = t->solid;
+      SDL_SetRenderDrawColor(r_, static_cast<Uint8>(modulate((c >> 16) & 255u, m >> 24)),
+                             static_cast<Uint8>(modulate((c >> 8) & 255u, (m >> 16) & 255u)),
+                             static_cast<Uint8>(modulate(c & 255u, (m >> 8) & 255u)), static_cast<Uint8>(m & 255u));
+      SDL_RenderFillRect(r_, &dst);
+      return;
+    }
+    SDL_Texture* tex = t->tex;
+    if (m != kWhite && software_ && src.w == dst.w && src.h == dst.h) {
+      if (SDL_Texture* pre = tinted(*t, m)) tex = pre;
+    }
+    if (tex == t->tex) set_mod(t->tex, t->mod, m);
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r_, tex, &src, &dst);
+    else SDL_RenderCopyEx(r_, tex, &src, &dst, 0.0, nullptr, flip);
     return;
   }
-  SDL_FRect dst{it.center.x - it.size.x * 0.5f, it.center.y - it.size.y * 0.5f, it.size.x, it.size.y};
-  SDL_RenderCopyExF(r_, t->tex, &src, &dst, static_cast<double>(angle), nullptr, flip);
+  set_mod(t->tex, t->mod, m);
+  SDL_FRect dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
+  SDL_FPoint centre{it.center.x - dx0, it.center.y - dy0};
+  SDL_RenderCopyExF(r_, t->tex, &src, &dst, static_cast<double>(angle), &centre, flip);
 }
 
 void SdlDraw::draw_mesh(const DrawList& L, const DrawItem& it) {
@@ -235,12 +808,12 @@ void SdlDraw::draw_mesh(const DrawList& L, const DrawItem& it) {
       static_cast<size_t>(it.first_index) + it.index_count > L.indices.size())
     return;
   SDL_Texture* tex = nullptr;
-  FileEntry* e = nullptr;
-  SpriteRef s = it.sprite;
-  if (s) {
-    Tex* t = sprite_texture(s, it.raster.x, it.raster.y, e);
+  Tex* t = nullptr;
+  if (it.sprite) {
+    Want want;
+    t = sprite_texture(it, true, want);
     if (!t) return;
-    set_mod(*t, Color::white());  // vertex colours tint textured meshes
+    set_mod(t->tex, t->mod, kWhite);  // vertex colours tint textured meshes
     tex = t->tex;
   }
   auto& v = scratch_->vertices;
@@ -249,9 +822,11 @@ void SdlDraw::draw_mesh(const DrawList& L, const DrawItem& it) {
     const DrawVertex& d = L.vertices[it.first_vertex + i];
     // SDL's software triangle filler leaves one-pixel cracks between triangles that share an edge at
     // a fractional position; on whole pixels their edges meet exactly.
-    v[i].position = snap_ ? SDL_FPoint{std::round(d.pos.x), std::round(d.pos.y)} : SDL_FPoint{d.pos.x, d.pos.y};
+    v[i].position = software_ ? SDL_FPoint{std::round(d.pos.x), std::round(d.pos.y)} : SDL_FPoint{d.pos.x, d.pos.y};
     v[i].color = sdl_color(d.color);
-    if (s) v[i].tex_coord = {(s->rx - e->ox + d.uv.x * s->rw) / e->src_w, (s->ry - e->oy + d.uv.y * s->rh) / e->src_h};
+    if (t)
+      v[i].tex_coord = {(d.uv.x * static_cast<float>(t->gw) - static_cast<float>(t->x0)) / static_cast<float>(t->w),
+                        (d.uv.y * static_cast<float>(t->gh) - static_cast<float>(t->y0)) / static_cast<float>(t->h)};
     else v[i].tex_coord = {0, 0};
   }
   SDL_RenderGeometry(r_, tex, v.data(), static_cast<int>(v.size()), L.indices.data() + it.first_index,
@@ -274,32 +849,76 @@ _TTF_Font* SdlDraw::font(int pt) {
   return f;
 }
 
-SdlDraw::TextTex* SdlDraw::text_texture(const std::string& line, int pt, const Color& c) {
-  char key_tail[32];
-  uint32_t rgb = pack(c) | 0xffu;
-  std::snprintf(key_tail, sizeof key_tail, "\x1f%d\x1f%08x", pt, rgb);
-  std::string key = line + key_tail;
-  if (auto it = texts_.find(key); it != texts_.end()) {
-    it->second.last_used = frame_;
-    return &it->second;
-  }
+// A text laid out and rendered once, line by line, and kept while it is shown unchanged.
+SdlDraw::TextBlock* SdlDraw::text_block(const std::string& text, int pt, int max_w, const Color& c) {
+  const size_t hash = std::hash<std::string_view>{}(text);
+  const uint32_t rgb = pack(c) | 0xffu;
+  for (auto& b : texts_)
+    if (b->hash == hash && b->pt == pt && b->max_w == max_w && b->rgb == rgb && b->text == text) {
+      b->last_used = frame_;
+      return b.get();
+    }
   TTF_Font* f = font(pt);
   if (!f) return nullptr;
+  auto block = std::make_unique<TextBlock>();
+  block->hash = hash;
+  block->text = text;
+  block->pt = pt;
+  block->max_w = max_w;
+  block->rgb = rgb;
+  block->line_h = TTF_FontHeight(f);
+  block->last_used = frame_;
+  // Lines: the text's own line breaks, then words wrapped to the rect's width.
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (max_w <= 0) {
+      lines.push_back(para);
+    } else {
+      std::string cur;
+      size_t p = 0;
+      while (p <= para.size()) {
+        size_t sp = para.find(' ', p);
+        std::string word = para.substr(p, sp == std::string::npos ? std::string::npos : sp - p);
+        std::string cand = cur.empty() ? word : cur + " " + word;
+        int w = 0;
+        TTF_SizeUTF8(f, cand.c_str(), &w, nullptr);
+        if (cur.empty() || w <= max_w) {
+          cur = cand;
+        } else {
+          lines.push_back(cur);
+          cur = word;
+        }
+        if (sp == std::string::npos) break;
+        p = sp + 1;
+      }
+      lines.push_back(cur);
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
   SDL_Color fg = sdl_color(c);
   fg.a = 255;
-  SDL_Surface* surf = TTF_RenderUTF8_Blended(f, line.c_str(), fg);
-  if (!surf) return nullptr;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, surf);
-  TextTex t;
-  t.w = surf->w;
-  t.h = surf->h;
-  SDL_FreeSurface(surf);
-  if (!tex) return nullptr;
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  t.tex = tex;
-  t.last_used = frame_;
-  ++stats_.text_rendered;
-  return &texts_.emplace(std::move(key), t).first->second;
+  for (const std::string& line : lines) {
+    TextBlock::Line l;
+    if (!line.empty()) {
+      if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, line.c_str(), fg)) {
+        l.tex = SDL_CreateTextureFromSurface(r_, surf);
+        l.w = surf->w;
+        l.h = surf->h;
+        SDL_FreeSurface(surf);
+        if (l.tex) {
+          SDL_SetTextureBlendMode(l.tex, SDL_BLENDMODE_BLEND);
+          ++stats_.text_rendered;
+        }
+      }
+    }
+    block->lines.push_back(l);
+  }
+  texts_.push_back(std::move(block));
+  return texts_.back().get();
 }
 
 void SdlDraw::draw_text(const DrawList& L, const DrawItem& it) {
@@ -319,119 +938,120 @@ void SdlDraw::draw_text(const DrawList& L, const DrawItem& it) {
     if (height_per_pt_ <= 0) height_per_pt_ = 1.625f;
   }
   int pt = std::clamp(round_px(it.line_px / height_per_pt_), 4, 512);
-  TTF_Font* f = font(pt);
-  if (!f) return;
-  const int fh = TTF_FontHeight(f);
   const float max_w = it.size.x;
-  // Lines: the text's own line breaks, then words wrapped to the rect's width.
-  lines_.clear();
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    if (max_w <= 0) {
-      lines_.push_back(para);
-    } else {
-      std::string cur;
-      size_t p = 0;
-      while (p <= para.size()) {
-        size_t sp = para.find(' ', p);
-        std::string word = para.substr(p, sp == std::string::npos ? std::string::npos : sp - p);
-        std::string cand = cur.empty() ? word : cur + " " + word;
-        int w = 0;
-        TTF_SizeUTF8(f, cand.c_str(), &w, nullptr);
-        if (cur.empty() || static_cast<float>(w) <= max_w) {
-          cur = cand;
-        } else {
-          lines_.push_back(cur);
-          cur = word;
-        }
-        if (sp == std::string::npos) break;
-        p = sp + 1;
-      }
-      lines_.push_back(cur);
-    }
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
+  // Wrapping compares whole pixels of the rendered width, so the width is kept as whole pixels.
+  TextBlock* b = text_block(text, pt, max_w > 0 ? static_cast<int>(std::floor(max_w)) : 0, it.color);
+  if (!b) return;
+  const float fh = static_cast<float>(b->line_h);
   const float rad = it.angle / 57.2957795f, cs = std::cos(rad), sn = std::sin(rad);
-  const float block = static_cast<float>(fh) * static_cast<float>(lines_.size());
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].empty()) continue;
-    TextTex* t = text_texture(lines_[i], pt, it.color);
-    if (!t) continue;
-    float lw = static_cast<float>(t->w), lh = static_cast<float>(t->h);
+  const float block = fh * static_cast<float>(b->lines.size());
+  uint8_t a = to_u8(it.color.a);
+  for (size_t i = 0; i < b->lines.size(); ++i) {
+    const TextBlock::Line& l = b->lines[i];
+    if (!l.tex) continue;
+    float lw = static_cast<float>(l.w), lh = static_cast<float>(l.h);
     float x = 0;
     if (it.align == TextAlignment::Left) x = -max_w * 0.5f + lw * 0.5f;
     else if (it.align == TextAlignment::Right) x = max_w * 0.5f - lw * 0.5f;
-    float y = -block * 0.5f + static_cast<float>(fh) * (static_cast<float>(i) + 0.5f);
+    float y = -block * 0.5f + fh * (static_cast<float>(i) + 0.5f);
     if (it.flip_v) y = -y;
     Vec2 c = it.center + Vec2(x * cs - y * sn, x * sn + y * cs);
-    uint8_t a = to_u8(it.color.a);
-    if (a != t->alpha) {
-      SDL_SetTextureAlphaMod(t->tex, a);
-      t->alpha = a;
-    }
+    if (a != b->alpha) SDL_SetTextureAlphaMod(l.tex, a);
     SDL_FRect dst{c.x - lw * 0.5f, c.y - lh * 0.5f, lw, lh};
-    SDL_RenderCopyExF(r_, t->tex, nullptr, &dst, static_cast<double>(it.angle), nullptr,
+    SDL_RenderCopyExF(r_, l.tex, nullptr, &dst, static_cast<double>(it.angle), nullptr,
                       it.flip_v ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
   }
+  b->alpha = a;
 }
 
 // ---- the frame ----------------------------------------------------------------------------------
 
-void SdlDraw::evict() {
-  // Textures unused for ten seconds go; above the budget the least recently used go first.
-  const uint64_t stale = 600;
+void SdlDraw::evict(size_t incoming) {
+  // Textures unused for a minute of drawn frames go; above the budget the least recently used go first.
+  const uint64_t stale = 3600;
   size_t bytes = 0, count = 0;
-  for (auto& [k, e] : files_) {
-    auto& v = e->sizes;
+  auto destroy = [](Tex& t) {
+    SDL_DestroyTexture(t.tex);
+    if (t.tint) SDL_DestroyTexture(t.tint);
+  };
+  for (auto& [k, e] : entries_) {
+    auto& v = e->texs;
     for (size_t i = 0; i < v.size();) {
-      if (frame_ - v[i].last_used > stale) {
-        SDL_DestroyTexture(v[i].tex);
+      if (frame_ - v[i]->last_used > stale) {
+        destroy(*v[i]);
         v.erase(v.begin() + static_cast<long>(i));
       } else {
-        bytes += static_cast<size_t>(v[i].w) * static_cast<size_t>(v[i].h) * 4u;
+        bytes += v[i]->bytes();
         ++count;
         ++i;
       }
     }
   }
-  while (bytes > budget_) {
-    FileEntry* oldest_e = nullptr;
+  while (bytes + incoming > budget_) {
+    Entry* oldest_e = nullptr;
     size_t oldest_i = 0;
-    for (auto& [k, e] : files_)
-      for (size_t i = 0; i < e->sizes.size(); ++i)
-        if (e->sizes[i].last_used < frame_ &&
-            (!oldest_e || e->sizes[i].last_used < oldest_e->sizes[oldest_i].last_used)) {
+    for (auto& [k, e] : entries_)
+      for (size_t i = 0; i < e->texs.size(); ++i)
+        if (e->texs[i]->last_used < frame_ &&
+            (!oldest_e || e->texs[i]->last_used < oldest_e->texs[oldest_i]->last_used)) {
           oldest_e = e.get();
           oldest_i = i;
         }
     if (!oldest_e) break;  // everything left is on screen now
-    Tex& t = oldest_e->sizes[oldest_i];
-    bytes -= static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4u;
+    Tex& t = *oldest_e->texs[oldest_i];
+    bytes -= t.bytes();
     --count;
-    SDL_DestroyTexture(t.tex);
-    oldest_e->sizes.erase(oldest_e->sizes.begin() + static_cast<long>(oldest_i));
+    destroy(t);
+    oldest_e->texs.erase(oldest_e->texs.begin() + static_cast<long>(oldest_i));
   }
   stats_.texture_bytes = bytes;
   stats_.textures = count;
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.last_used > stale / 2) {
-      SDL_DestroyTexture(it->second.tex);
-      it = texts_.erase(it);
+  for (size_t i = 0; i < texts_.size();) {
+    if (frame_ - texts_[i]->last_used > stale / 2) {
+      for (auto& l : texts_[i]->lines)
+        if (l.tex) SDL_DestroyTexture(l.tex);
+      texts_.erase(texts_.begin() + static_cast<long>(i));
     } else {
-      ++it;
+      ++i;
     }
   }
 }
 
+void SdlDraw::prewarm(const DrawList& L) {
+  if (!worker_) return;
+  screen_w_ = L.width;
+  screen_h_ = L.height;
+  const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
+  for (const DrawItem& it : L.items) {
+    if (!it.sprite || (it.kind != DrawKind::Sprite && it.kind != DrawKind::Mesh)) continue;
+    Entry* e = entry(it.sprite);
+    if (!e || e->failed || !e->texs.empty() || !e->pending.empty()) continue;
+    if (!e->probed) probe(*e);
+    if (e->solid.solid && it.kind == DrawKind::Sprite) continue;
+    if (!(it.raster.x >= 1) || !(it.raster.y >= 1) || !std::isfinite(it.raster.x) || !std::isfinite(it.raster.y)) continue;
+    Want w;
+    w.gw = w.x1 = std::max(1, round_px(it.raster.x));
+    w.gh = w.y1 = std::max(1, round_px(it.raster.y));
+    if (w.gw > cap_w || w.gh > cap_h) w = base_want(*it.sprite);
+    request(*e, w, true);
+  }
+}
+
+bool SdlDraw::needs_draw(const DrawList& L) {
+  take_finished();
+  return !drawn_once_ || landed_ || !(L == last_);
+}
+
 void SdlDraw::draw(const DrawList& L) {
+  take_finished();
   ++frame_;
   ++stats_.frames;
   stats_.items = static_cast<int>(L.items.size());
+  screen_w_ = L.width;
+  screen_h_ = L.height;
   const PixelRect& vp = L.view.viewport;
   SDL_Rect view{round_px(vp.x), round_px(vp.y), round_px(vp.w), round_px(vp.h)};
+  clip_ = {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w), static_cast<float>(view.h)};
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_Color bg = sdl_color(L.background);
@@ -462,11 +1082,17 @@ void SdlDraw::draw(const DrawList& L) {
   }
   SDL_RenderSetClipRect(r_, nullptr);
   if (frame_ % 30 == 0 || stats_.texture_bytes > budget_) evict();
-  else {
-    size_t n = 0;
-    for (auto& [k, e] : files_) n += e->sizes.size();
-    stats_.textures = n;
-  }
+  last_.width = L.width;
+  last_.height = L.height;
+  last_.view = L.view;
+  last_.background = L.background;
+  last_.bar_color = L.bar_color;
+  last_.items = L.items;  // copies into the capacity it has: nothing is allocated once it is large enough
+  last_.vertices = L.vertices;
+  last_.indices = L.indices;
+  last_.texts = L.texts;
+  drawn_once_ = true;
+  landed_ = false;
 }
 
 }  // namespace hh::sdl

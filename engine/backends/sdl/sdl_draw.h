@@ -1,6 +1,12 @@
-// Draws a DrawList with an SDL_Renderer: SVG sprites rasterised at the size they are shown and
-// cached, thick lines and radial fills as triangle geometry, texts through SDL2_ttf.
+// Draws a DrawList with an SDL_Renderer: SVG sprites rasterised at exactly the pixel size they are
+// shown and cached, thick lines and radial fills as triangle geometry, texts through SDL2_ttf.
 // Used by the window and by the offscreen screenshot (the software renderer on a surface).
+//
+// Sprite rasters follow what the screen can show of them: a sprite that fits on the screen is
+// rasterised whole at its drawn size (only its own region of a sheet, stretched when its drawn
+// aspect differs from its art); a larger one (a zoomed background) only where it is visible, at its
+// drawn size, with a copy of the whole of it at the screen's size to scale from while it moves. The
+// cache's budget is a few screens' worth of pixels.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -12,16 +18,20 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 struct _TTF_Font;
 
 namespace hh::sdl {
 
 struct DrawStats {
   uint64_t frames = 0;
-  uint64_t rasterised = 0;        // SVG rasterisations since the start
+  uint64_t rasterised = 0;        // SVG rasterisations since the start (here and off the main thread)
+  uint64_t rasterised_async = 0;  // of which off the main thread
   uint64_t text_rendered = 0;     // text lines rendered since the start
+  uint64_t tinted = 0;            // pre-tinted copies made since the start
   size_t textures = 0;            // sprite textures held now
   size_t texture_bytes = 0;
+  int largest_w = 0, largest_h = 0;  // the largest sprite texture made since the start
   int items = 0;                  // items of the last frame
 };
 
@@ -34,72 +44,79 @@ class SdlDraw {
   SdlDraw& operator=(const SdlDraw&) = delete;
 
   void draw(const DrawList& list);            // the whole frame, into the renderer's target
+  // Whether drawing this list would show anything other than the last drawn frame (a changed list,
+  // or a raster made off the main thread has come in since). Takes in finished rasters.
+  bool needs_draw(const DrawList& list);
   const DrawStats& stats() const { return stats_; }
   void set_texture_budget(size_t bytes) { budget_ = bytes; }  // sprite textures kept (LRU)
-  // Sprites are rasterised at the size they are drawn: exactly, when the file is new this frame or
+  // The budget for a screen of this size: a few screens' worth of pixels.
+  static size_t budget_for_screen(int width, int height);
+  // Off the main thread (the window): a sprite whose drawn size changes while a texture of it
+  // exists is drawn scaled from that texture while its own size is rasterised by a worker. Off
+  // (screenshots, tests): everything is rasterised when it is drawn.
+  void set_async(bool on);
+  // Rasterises, off the main thread, whatever of this list has no texture yet: the things a new
+  // scene will show (built with Renderer::build_everything), so that they do not stall the frame
+  // they first appear in.
+  void prewarm(const DrawList& everything);
+  bool busy() const;                          // rasters are being made off the main thread
+
+  // Sprites are rasterised at the size they are drawn: exactly, when the sprite is new this frame or
   // a size has been asked for kSettleFrames frames in a row; else (a pulse, a zoom) at the step at
   // or above the size, from bucket_width(), so a changing size reuses a few textures.
   static int bucket_width(int px);
   static constexpr int kSettleFrames = 6;
 
  private:
-  struct Tex {
-    SDL_Texture* tex = nullptr;
-    int key = 0;                  // the raster width asked for
-    int w = 0, h = 0;             // the texture's own size
-    uint64_t last_used = 0;
-    uint32_t mod = 0xffffffffu;   // current colour/alpha modulation, RGBA
-  };
-  struct Miss {
-    int w = 0;
-    uint64_t frame = 0;
-    int streak = 0;               // frames in a row this size was asked for
-  };
-  struct FileEntry {
-    std::string file;
-    float src_w = 0, src_h = 0;
-    // A sheet region is rasterised on its own: (ox, oy) is its corner in the sheet, src_w x src_h its size.
-    bool region = false;
-    float ox = 0, oy = 0;
-    bool failed = false;
-    uint64_t first_frame = 0;     // the frame it was first drawn in
-    std::vector<Tex> sizes;
-    Miss misses[8];
-  };
-  struct TextTex {
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
-    uint64_t last_used = 0;
-    uint8_t alpha = 255;
-  };
+  struct Doc;
+  struct Tex;
+  struct Entry;
+  struct TextBlock;
+  struct Worker;
+  struct Want;
 
-  Tex* sprite_texture(SpriteRef s, float want_region_w, float want_region_h, FileEntry*& entry);
-  Tex* rasterise(FileEntry& e, int width);
-  void set_mod(Tex& t, const Color& c);
+  Entry* entry(SpriteRef s);
+  Want base_want(const Sprite& s) const;
+  Tex* sprite_texture(const DrawItem& it, bool whole, Want& want);
+  Tex* find_cover(Entry& e, const Want& w, bool exact_grid);
+  static std::string svg_for(const Entry& e, const Want& w);
+  Tex* rasterise_now(Entry& e, const Want& w);
+  void request(Entry& e, const Want& w, bool prewarm);
+  Tex* add_texture(Entry& e, const Want& w, SDL_Surface* argb);
+  void take_finished();
   void draw_sprite(const DrawItem& it);
   void draw_mesh(const DrawList& list, const DrawItem& it);
   void draw_text(const DrawList& list, const DrawItem& it);
+  SDL_Texture* tinted(Tex& t, uint32_t mod);
   _TTF_Font* font(int pt);
-  TextTex* text_texture(const std::string& line, int pt, const Color& c);
-  void evict();
+  TextBlock* text_block(const std::string& text, int pt, int max_w, const Color& c);
+  void evict(size_t incoming = 0);  // to the budget, with room for incoming bytes
+  void probe(Entry& e);
 
   SDL_Renderer* r_;
   std::string font_file_;
   bool ttf_ok_ = false;
   bool font_warned_ = false;
-  bool snap_ = false;             // mesh vertices on whole pixels (the software renderer)
+  bool software_ = false;         // the software renderer: whole-pixel meshes, pre-tinted copies
+  bool async_ = false;
+  bool landed_ = false;           // a raster made off the main thread was added since the last draw
   int max_tex_ = 4096;
+  int screen_w_ = 0, screen_h_ = 0;  // the target of the frame being drawn
+  PixelRect clip_;                // its view, in whole pixels
   size_t budget_ = 96u << 20;
   uint64_t frame_ = 0;
   DrawStats stats_;
-  std::unordered_map<std::string, std::unique_ptr<FileEntry>> files_;
-  std::unordered_map<SpriteRef, FileEntry*> by_sprite_;
+  DrawList last_;                 // what the last draw showed
+  bool drawn_once_ = false;
+  std::unordered_map<std::string, std::unique_ptr<Doc>> docs_;
+  std::unordered_map<SpriteRef, std::unique_ptr<Entry>> entries_;
   std::unordered_map<int, _TTF_Font*> fonts_;
   float height_per_pt_ = 0;       // the font's line height per point
-  std::unordered_map<std::string, TextTex> texts_;
-  std::vector<std::string> lines_;
+  std::vector<std::unique_ptr<TextBlock>> texts_;
+  std::vector<std::string> words_;  // scratch of the text layout
   struct Scratch;
   std::unique_ptr<Scratch> scratch_;
+  std::unique_ptr<Worker> worker_;
 };
 
 }  // namespace hh::sdl

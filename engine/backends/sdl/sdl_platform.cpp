@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -67,6 +70,7 @@ class WindowPlatform final : public Platform {
   }
 
   void poll(Engine& e) override {
+    note_frame_start();
     Input& in = e.input();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -79,6 +83,7 @@ class WindowPlatform final : public Platform {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESIZED:
               refresh_size();
+              redraw_ = true;
               break;
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
@@ -88,6 +93,7 @@ class WindowPlatform final : public Platform {
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_EXPOSED:
               hidden_ = false;
+              redraw_ = true;  // what the window showed may be gone
               break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
               cancel_pointer(in);
@@ -152,6 +158,7 @@ class WindowPlatform final : public Platform {
         case SDL_APP_DIDENTERFOREGROUND:
           if (Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_Resume(-1);
           hidden_ = false;
+          redraw_ = true;
           break;
         default:
           break;
@@ -160,27 +167,48 @@ class WindowPlatform final : public Platform {
   }
 
   void present(Engine& e) override {
+    ++stats_.steps;
+    bool shown = false;
     if (!hidden_) {
-      if (!draw_) draw_ = std::make_unique<SdlDraw>(renderer_, e.assets().font_file());
-      draw_->draw(e.renderer().build(width_, height_));
-      SDL_RenderPresent(renderer_);
-      if (!presented_) {
-        presented_ = true;
-        trace_first_frame();
+      if (!draw_) {
+        draw_ = std::make_unique<SdlDraw>(renderer_, e.assets().font_file());
+        draw_->set_async(true);
+        draw_->set_texture_budget(SdlDraw::budget_for_screen(width_, height_));
+      }
+      // A new scene: what it holds is rasterised ahead, off the main thread, while it starts.
+      if (e.scene_name() != warmed_scene_) {
+        warmed_scene_ = e.scene_name();
+        draw_->prewarm(e.renderer().build_everything(width_, height_));
+      }
+      const DrawList& list = e.renderer().build(width_, height_);
+      // An unchanged picture is not drawn or presented again: the screen keeps showing it.
+      if (redraw_ || draw_->needs_draw(list)) {
+        draw_->draw(list);
+        SDL_RenderPresent(renderer_);
+        redraw_ = false;
+        shown = true;
+        ++stats_.presented;
+        if (!presented_) {
+          presented_ = true;
+          trace_first_frame();
+        }
       }
     }
-    pace();
+    pace(shown);
     if (trace_fps_) {
-      ++fps_frames_;
+      fps_frames_ += shown ? 1 : 0;
       Uint64 now = SDL_GetTicks64();
       if (now - fps_since_ >= 1000) {
-        std::printf("hh-fps %d\n", fps_frames_);
+        std::printf("hh-fps %d worst %.1f ms\n", fps_frames_, worst_ms_);
         std::fflush(stdout);
         fps_frames_ = 0;
         fps_since_ = now;
+        worst_ms_ = 0;
       }
     }
   }
+
+  const WindowStats& stats() const { return stats_; }
 
   int width() const override { return width_; }
   int height() const override { return height_; }
@@ -207,11 +235,22 @@ class WindowPlatform final : public Platform {
     return k.sym == SDLK_ESCAPE || k.sym == SDLK_AC_BACK || k.scancode == SDL_SCANCODE_AC_BACK;
   }
 
+  // The time from one frame's start to the next one's (what a child sees as a hitch), for the trace.
+  void note_frame_start() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (frame_start_ != 0) {
+      double ms = static_cast<double>(now - frame_start_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+      worst_ms_ = std::max(worst_ms_, ms);
+    }
+    frame_start_ = now;
+  }
+
   void refresh_size() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
     width_ = w > 0 ? w : 1;
     height_ = h > 0 ? h : 1;
+    if (draw_) draw_->set_texture_budget(SdlDraw::budget_for_screen(width_, height_));
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     sx_ = ww > 0 ? static_cast<float>(width_) / static_cast<float>(ww) : 1.0f;
@@ -225,11 +264,13 @@ class WindowPlatform final : public Platform {
   // Never faster than the display. A present that waits for vsync paces the loop by itself, and a
   // sleep on top of it could miss a refresh; so the loop trusts vsync until presents are seen to come
   // faster than the display refreshes (no vsync, a virtual display), then sleeps to a deadline.
-  void pace() {
+  // A frame that presented nothing sleeps to the deadline whatever vsync does, and wakes early
+  // for input.
+  void pace(bool shown) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double target_ms = hidden_ ? 100.0 : period_ms_;
-    if (vsync_ && !hidden_) {
+    if (vsync_ && !hidden_ && shown) {
       double since = static_cast<double>(now - last_present_) * 1000.0 / freq;
       last_present_ = now;
       fast_frames_ = since < 0.7 * period_ms_ ? fast_frames_ + 1 : 0;
@@ -242,7 +283,10 @@ class WindowPlatform final : public Platform {
     deadline_ += step;
     if (now < deadline_) {
       double wait = static_cast<double>(deadline_ - now) * 1000.0 / freq;
-      if (wait >= 1.0) SDL_Delay(static_cast<Uint32>(wait));
+      if (wait >= 1.0) {
+        if (shown) SDL_Delay(static_cast<Uint32>(wait));
+        else if (SDL_WaitEventTimeout(nullptr, static_cast<int>(wait)) == 1) deadline_ = SDL_GetPerformanceCounter();
+      }
     }
     last_present_ = SDL_GetPerformanceCounter();
   }
@@ -259,10 +303,15 @@ class WindowPlatform final : public Platform {
   float sx_ = 1, sy_ = 1;
   bool hidden_ = false;
   bool presented_ = false;
-  // HH_TRACE_FPS=1 prints the frames presented each second.
+  bool redraw_ = true;
+  std::string warmed_scene_;
+  WindowStats stats_;
+  // HH_TRACE_FPS=1 prints the frames presented each second and the longest frame of that second.
   bool trace_fps_ = std::getenv("HH_TRACE_FPS") && std::strcmp(std::getenv("HH_TRACE_FPS"), "1") == 0;
   int fps_frames_ = 0;
   Uint64 fps_since_ = 0;
+  Uint64 frame_start_ = 0;
+  double worst_ms_ = 0;
   bool down_ = false;
   SDL_FingerID finger_ = -1;
   Vec2 last_{0, 0};
@@ -270,7 +319,18 @@ class WindowPlatform final : public Platform {
 
 }  // namespace
 
+const WindowStats* window_stats(const Platform* p) {
+  auto* w = dynamic_cast<const WindowPlatform*>(p);
+  return w ? &w->stats() : nullptr;
+}
+
 std::unique_ptr<Platform> create_window_platform(const WindowOptions& opt) {
+#if defined(__GLIBC__)
+  // Rasters are large, short-lived blocks: a fixed threshold keeps each in its own mapping, handed
+  // back to the system when freed, instead of glibc raising the threshold after the first free and
+  // keeping the freed space in the heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");   // fingers are read as fingers, once
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");

@@ -24,6 +24,13 @@ struct WindowOptions {
 
 // Opens the window (with sound when a device exists); null and an error line if SDL cannot start.
 std::unique_ptr<Platform> create_window_platform(const WindowOptions& opt);
+
+// What the window did: frames stepped, and frames drawn and presented (an unchanged one is not).
+struct WindowStats {
+  uint64_t steps = 0;
+  uint64_t presented = 0;
+};
+const WindowStats* window_stats(const Platform* p);  // null when p is not the window
 // Renders the engine's current frame offscreen with the software renderer and writes a PNG.
 bool render_screenshot(Engine& engine, const std::string& png_path, int width = 1280, int height = 720);
 
