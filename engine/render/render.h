@@ -24,7 +24,7 @@ class Camera : public Component {
   Vec3 world_to_screen(Vec3 world) const;   // pixels (origin top left), z = depth from the camera
   Vec3 screen_to_world(Vec2 screen) const;  // on the z = 0 plane
   Ray screen_point_to_ray(Vec2 screen) const;
-  float pixels_per_unit() const;            // at the current screen size
+  float pixels_per_unit() const;  // at the current screen size
   static void reflect(Reflect<Camera>& r);
 };
 
@@ -40,7 +40,7 @@ class SpriteRenderer : public Component {
   Color color{1, 1, 1, 1};
   int sorting_order = 0;
   DrawMode draw_mode = DrawMode::Simple;
-  Vec2 size{1, 1};               // world size in Sliced/Tiled mode (Simple: the sprite's own size)
+  Vec2 size{1, 1};  // world size in Sliced/Tiled mode (Simple: the sprite's own size)
   bool flip_x = false;
   // The point of the sprite that sits on the object's position, as a fraction of its size from
   // the bottom left: the centre by default, (0, 0.5) for a bar that grows from its left end.
@@ -75,7 +75,7 @@ class LineRenderer : public Component {
 
 class TrailRenderer : public Component {
  public:
-  float time = 1.0f;             // seconds a point lives
+  float time = 1.0f;  // seconds a point lives
   float width = 0.2f;
   Color color{1, 0.824f, 0.247f, 1};
   int sorting_order = 0;
@@ -103,7 +103,7 @@ class ParticleSystem : public Component {
   float speed = 3.0f;
   float size = 0.3f;
   float gravity = -4.0f;
-  float spin = 180.0f;           // degrees per second, random sign
+  float spin = 180.0f;  // degrees per second, random sign
   Color color_start{1, 1, 1, 1};
   Color color_end{1, 1, 1, 0};
   int sorting_order = 100;
@@ -111,7 +111,7 @@ class ParticleSystem : public Component {
   void play();
   void stop();
   bool is_playing() const { return !particles_.empty(); }
-  int play_count() const { return plays_; }     // bursts started since creation
+  int play_count() const { return plays_; }  // bursts started since creation
   struct Particle {
     Vec3 pos, vel;
     float age, life, rot, spin, size;
@@ -142,7 +142,7 @@ struct AnimationClip {
   bool animate_position = false;
   bool animate_rotation = false;
   bool animate_scale = false;
-  bool animate_color = false;    // tints the SpriteRenderer or Image on the object
+  bool animate_color = false;  // tints the SpriteRenderer or Image on the object
   bool loop = true;
   float length() const { return keys.empty() ? 0.0f : keys.back().time; }
   static void reflect(RecordReflect<AnimationClip>& r);
@@ -157,7 +157,7 @@ class Animator : public Component {
   bool finished() const { return !clip.loop && t_ >= clip.length(); }
   void on_enable() override { t_ = 0; }
   void update() override;
-  void sample(float t);          // applies the clip at time t
+  void sample(float t);  // applies the clip at time t
   static void reflect(Reflect<Animator>& r);
 
  private:

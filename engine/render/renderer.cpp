@@ -154,15 +154,15 @@ Color lerp(Color a, Color b, float t) {
 }
 
 struct Entry {
-  int group;      // -1 = the world, else the canvas
-  int order;      // sorting order inside the world; 0 in a canvas (hierarchy order rules there)
-  uint32_t seq;   // hierarchy order
+  int group;     // -1 = the world, else the canvas
+  int order;     // sorting order inside the world; 0 in a canvas (hierarchy order rules there)
+  uint32_t seq;  // hierarchy order
   uint32_t item;
 };
 
 // Kept between frames so that building allocates nothing once the scene has settled.
 struct Scratch {
-  std::vector<int> canvases;   // sort order of each canvas met, in hierarchy order
+  std::vector<int> canvases;  // sort order of each canvas met, in hierarchy order
   std::vector<int> rank;
   std::vector<size_t> byorder;
   std::vector<Entry> entries;
@@ -175,8 +175,18 @@ struct Scratch {
 class Builder {
  public:
   Builder(DrawList& L, Scratch& s, bool everything)
-      : all_(everything), L_(L), V_(L.view), ppu_(L.view.ppu()), canvases_(s.canvases), rank_(s.rank), byorder_(s.byorder),
-        entries_(s.entries), items_(s.items), pts_(s.pts), hw_(s.hw), cols_(s.cols) {
+      : all_(everything),
+        L_(L),
+        V_(L.view),
+        ppu_(L.view.ppu()),
+        canvases_(s.canvases),
+        rank_(s.rank),
+        byorder_(s.byorder),
+        entries_(s.entries),
+        items_(s.items),
+        pts_(s.pts),
+        hw_(s.hw),
+        cols_(s.cols) {
     canvases_.clear();
     entries_.clear();
     items_.clear();
@@ -191,8 +201,7 @@ class Builder {
     rank_.resize(canvases_.size());
     byorder_.resize(canvases_.size());
     for (size_t i = 0; i < byorder_.size(); ++i) byorder_[i] = i;
-    std::stable_sort(byorder_.begin(), byorder_.end(),
-                     [&](size_t a, size_t b) { return canvases_[a] < canvases_[b]; });
+    std::stable_sort(byorder_.begin(), byorder_.end(), [&](size_t a, size_t b) { return canvases_[a] < canvases_[b]; });
     for (size_t i = 0; i < byorder_.size(); ++i) rank_[byorder_[i]] = static_cast<int>(i);
     for (auto& e : entries_) e.group = e.group < 0 ? -1 : rank_[static_cast<size_t>(e.group)];
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
@@ -285,7 +294,8 @@ class Builder {
     // Tiles of the sprite's own size from the bottom left; the last row and column are cut.
     Vec2 tile = sr.sprite->size_units();
     if (!(tile.x > 0) || !(tile.y > 0) || !(size.x > 0) || !(size.y > 0)) return;
-    int nx = static_cast<int>(std::ceil(size.x / tile.x - 1e-4f)), ny = static_cast<int>(std::ceil(size.y / tile.y - 1e-4f));
+    int nx = static_cast<int>(std::ceil(size.x / tile.x - 1e-4f)),
+        ny = static_cast<int>(std::ceil(size.y / tile.y - 1e-4f));
     if (static_cast<long>(nx) * ny > 4096) {  // a runaway size: draw it stretched instead
       add_quad(sr.sprite, M, mn, size, sr.color, 0, 0, 1, 1, group, sr.sorting_order);
       return;
@@ -319,9 +329,7 @@ class Builder {
     }
     float f = std::isfinite(im.fill_amount) ? std::clamp(im.fill_amount, 0.0f, 1.0f) : 1.0f;
     switch (im.fill_method) {
-      case FillMethod::None:
-        add_quad(im.sprite, M, mn, sz, col, 0, 0, 1, 1, group, 0);
-        break;
+      case FillMethod::None: add_quad(im.sprite, M, mn, sz, col, 0, 0, 1, 1, group, 0); break;
       case FillMethod::Horizontal:  // from the left
         if (f > 0) add_quad(im.sprite, M, mn, {sz.x * f, sz.y}, col, 0, 0, f, 1, group, 0);
         break;
@@ -397,7 +405,7 @@ class Builder {
     } else if (!quad(M, mn, sz, it, false)) {
       return;
     }
-    it.align = tx.align == TextAlign::Left ? TextAlignment::Left
+    it.align = tx.align == TextAlign::Left    ? TextAlignment::Left
                : tx.align == TextAlign::Right ? TextAlignment::Right
                                               : TextAlignment::Center;
     // The list's strings are overwritten in place, so a steady frame copies no text onto the heap.

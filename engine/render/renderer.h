@@ -29,9 +29,9 @@ struct PixelRect {
 
 // The mapping from world units to target pixels (origin top left, y down) of one frame.
 struct ViewMapping {
-  PixelRect viewport;              // the letterboxed view inside the target
-  Vec2 camera{0, 0};               // the camera's world position (x, y)
-  float view_w = 17.7777778f;      // world units across the view
+  PixelRect viewport;          // the letterboxed view inside the target
+  Vec2 camera{0, 0};           // the camera's world position (x, y)
+  float view_w = 17.7777778f;  // world units across the view
   float view_h = 10.0f;
   float ppu() const { return viewport.h / view_h; }  // pixels per world unit
   Vec2 to_pixels(Vec3 world) const {
@@ -44,16 +44,16 @@ struct ViewMapping {
 };
 
 struct DrawVertex {
-  Vec2 pos;                        // target pixels
+  Vec2 pos;  // target pixels
   Color color;
-  Vec2 uv;                         // 0..1 inside the sprite's region (textured meshes)
+  Vec2 uv;  // 0..1 inside the sprite's region (textured meshes)
   bool operator==(const DrawVertex&) const = default;
 };
 
 enum class DrawKind : uint8_t {
-  Sprite,   // a textured quad: centre, size, angle, flip, a sub-rectangle of the sprite's region
-  Mesh,     // triangles (lines, trails, radial fills); textured when sprite is set
-  Text,     // a text block laid out by the backend inside its rect
+  Sprite,  // a textured quad: centre, size, angle, flip, a sub-rectangle of the sprite's region
+  Mesh,    // triangles (lines, trails, radial fills); textured when sprite is set
+  Text,    // a text block laid out by the backend inside its rect
 };
 
 enum class TextAlignment : uint8_t { Left, Center, Right };
@@ -83,11 +83,11 @@ struct DrawItem {
 };
 
 struct DrawList {
-  int width = 0, height = 0;       // the target in pixels
+  int width = 0, height = 0;  // the target in pixels
   ViewMapping view;
   Color background{0, 0, 0, 1};
   Color bar_color{0.231f, 0.165f, 0.102f, 1};  // the letterbox bars (#3B2A1A)
-  std::vector<DrawItem> items;     // in drawing order
+  std::vector<DrawItem> items;                 // in drawing order
   std::vector<DrawVertex> vertices;
   std::vector<int> indices;
   std::vector<std::string> texts;  // kept from frame to frame and overwritten: no copies in a steady frame

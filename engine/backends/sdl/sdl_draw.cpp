@@ -80,9 +80,9 @@ bool parse_length(std::string_view v, float& out) {
 // so that any window of it can be rasterised at any pixel size.
 struct SdlDraw::Doc {
   bool ok = false;
-  std::string head;    // up to and including "<svg"
-  std::string attrs;   // the root's other attributes
-  std::string tail;    // from the root tag's end on
+  std::string head;                      // up to and including "<svg"
+  std::string attrs;                     // the root's other attributes
+  std::string tail;                      // from the root tag's end on
   float vx = 0, vy = 0, vw = 0, vh = 0;  // its viewBox
   std::string error;
 
@@ -163,8 +163,9 @@ struct SdlDraw::Doc {
   std::string window(float doc_w, float doc_h, float x, float y, float w, float h, int pw, int ph) const {
     const float kx = vw / doc_w, ky = vh / doc_h;
     char buf[256];
-    std::snprintf(buf, sizeof buf, " width=\"%d\" height=\"%d\" viewBox=\"%.6g %.6g %.6g %.6g\" preserveAspectRatio=\"none\"",
-                  pw, ph, static_cast<double>(vx + x * kx), static_cast<double>(vy + y * ky), static_cast<double>(w * kx),
+    std::snprintf(buf, sizeof buf,
+                  " width=\"%d\" height=\"%d\" viewBox=\"%.6g %.6g %.6g %.6g\" preserveAspectRatio=\"none\"", pw, ph,
+                  static_cast<double>(vx + x * kx), static_cast<double>(vy + y * ky), static_cast<double>(w * kx),
                   static_cast<double>(h * ky));
     std::string out;
     out.reserve(head.size() + attrs.size() + tail.size() + 128);
@@ -232,15 +233,15 @@ struct SdlDraw::Want {
 
 struct SdlDraw::Tex {
   SDL_Texture* tex = nullptr;
-  int gw = 0, gh = 0;             // the grid it was cut from
+  int gw = 0, gh = 0;                // the grid it was cut from
   int x0 = 0, y0 = 0, w = 0, h = 0;  // the window of the grid it holds (its own size)
   bool base = false;
   uint64_t last_used = 0;
-  uint32_t mod = kWhite;          // current colour/alpha modulation, RGBA
-  uint32_t solid = 0;             // ARGB when every pixel is this one opaque colour
-  SDL_Texture* tint = nullptr;    // a copy with tint_mod multiplied in (the software renderer)
+  uint32_t mod = kWhite;        // current colour/alpha modulation, RGBA
+  uint32_t solid = 0;           // ARGB when every pixel is this one opaque colour
+  SDL_Texture* tint = nullptr;  // a copy with tint_mod multiplied in (the software renderer)
   uint32_t tint_mod = kWhite;
-  uint32_t asked_mod = kWhite;    // the tint asked for in the frames before, and how long
+  uint32_t asked_mod = kWhite;  // the tint asked for in the frames before, and how long
   uint64_t asked_frame = 0;
   int asked_streak = 0;
   size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4u * (tint ? 2u : 1u); }
@@ -250,7 +251,7 @@ struct SdlDraw::Tex {
 struct Miss {
   int w = 0;
   uint64_t frame = 0;
-  int streak = 0;                 // frames in a row this size was asked for
+  int streak = 0;  // frames in a row this size was asked for
 };
 
 struct SdlDraw::Entry {
@@ -258,11 +259,11 @@ struct SdlDraw::Entry {
   const Doc* doc = nullptr;
   float doc_w = 0, doc_h = 0;
   bool failed = false;
-  uint64_t first_frame = 0;       // the frame it was first drawn in
+  uint64_t first_frame = 0;  // the frame it was first drawn in
   bool probed = false;
-  Tex solid;                      // a sprite of one opaque colour all over is filled, not rasterised
+  Tex solid;  // a sprite of one opaque colour all over is filled, not rasterised
   std::vector<std::unique_ptr<Tex>> texs;
-  std::vector<Want> pending;      // being rasterised off the main thread
+  std::vector<Want> pending;  // being rasterised off the main thread
   Miss misses[8];
 };
 
@@ -276,7 +277,7 @@ struct SdlDraw::TextBlock {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
   };
-  std::vector<Line> lines;        // empty lines hold no texture
+  std::vector<Line> lines;  // empty lines hold no texture
   uint8_t alpha = 255;
   uint64_t last_used = 0;
 };
@@ -286,6 +287,7 @@ struct SdlDraw::Worker {
   struct Job {
     Entry* entry = nullptr;
     Want want;
+    bool ahead = false;
     std::string svg;
     SDL_Surface* out = nullptr;
     uint32_t solid = 0;
@@ -293,7 +295,7 @@ struct SdlDraw::Worker {
   };
   std::mutex m;
   std::condition_variable cv;
-  std::deque<Job> jobs, later;    // later: rasterising ahead, after what is wanted now
+  std::deque<Job> jobs, later;  // later: rasterising ahead, after what is wanted now
   std::vector<Job> done;
   int running = 0;
   bool stop = false;
@@ -426,8 +428,9 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
   // Room is made before, not after: the cache never holds more than its budget and this frame's.
   const size_t incoming = static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h) * 4u;
   if (stats_.texture_bytes + incoming > budget_) evict(incoming);
-  SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888,
-                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
+  SDL_Texture* tex =
+      SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888,
+                        software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
   if (!tex || SDL_UpdateTexture(tex, nullptr, argb->pixels, argb->pitch) != 0) {
     log::error("draw: cannot make a texture of " + e.sprite->file + ": " + SDL_GetError());
     if (tex) SDL_DestroyTexture(tex);
@@ -461,7 +464,8 @@ std::string SdlDraw::svg_for(const Entry& e, const Want& w) {
   const Sprite& s = *e.sprite;
   const float ux = s.rw / static_cast<float>(w.gw), uy = s.rh / static_cast<float>(w.gh);
   return e.doc->window(e.doc_w, e.doc_h, s.rx + static_cast<float>(w.x0) * ux, s.ry + static_cast<float>(w.y0) * uy,
-                       static_cast<float>(w.x1 - w.x0) * ux, static_cast<float>(w.y1 - w.y0) * uy, w.x1 - w.x0, w.y1 - w.y0);
+                       static_cast<float>(w.x1 - w.x0) * ux, static_cast<float>(w.y1 - w.y0) * uy, w.x1 - w.x0,
+                       w.y1 - w.y0);
 }
 
 SdlDraw::Tex* SdlDraw::rasterise_now(Entry& e, const Want& w) {
@@ -486,6 +490,7 @@ void SdlDraw::request(Entry& e, const Want& w, bool ahead) {
   Worker::Job j;
   j.entry = &e;
   j.want = w;
+  j.ahead = ahead;
   j.svg = svg_for(e, w);
   e.pending.push_back(w);
   worker_->post(std::move(j), ahead);
@@ -510,7 +515,9 @@ void SdlDraw::take_finished() {
     }
     ++stats_.rasterised;
     ++stats_.rasterised_async;
-    if (add_texture(e, j.want, j.out)) landed_ = true;
+    // What was drawn scaled from another texture is drawn again from its own; a raster made ahead
+    // changes nothing on screen yet.
+    if (add_texture(e, j.want, j.out) && !j.ahead) landed_ = true;
     SDL_FreeSurface(j.out);
     j.out = nullptr;
   }
@@ -527,7 +534,8 @@ SdlDraw::Tex* SdlDraw::find_cover(Entry& e, const Want& w, bool exact_grid) {
     if (exact_grid) continue;
     // The same part of the sprite, in fractions of it.
     const double ax = static_cast<double>(t.gw) / w.gw, ay = static_cast<double>(t.gh) / w.gh;
-    if (t.x0 > w.x0 * ax + 0.5 || t.y0 > w.y0 * ay + 0.5 || t.x0 + t.w < w.x1 * ax - 0.5 || t.y0 + t.h < w.y1 * ay - 0.5)
+    if (t.x0 > w.x0 * ax + 0.5 || t.y0 > w.y0 * ay + 0.5 || t.x0 + t.w < w.x1 * ax - 0.5 ||
+        t.y0 + t.h < w.y1 * ay - 0.5)
       continue;
     if (!best) {
       best = &t;
@@ -569,7 +577,8 @@ SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want
   Entry* e = entry(it.sprite);
   if (!e || e->failed) return nullptr;
   if (!e->probed) probe(*e);
-  if (!(it.raster.x > 0) || !(it.raster.y > 0) || !std::isfinite(it.raster.x) || !std::isfinite(it.raster.y)) return nullptr;
+  if (!(it.raster.x > 0) || !(it.raster.y > 0) || !std::isfinite(it.raster.x) || !std::isfinite(it.raster.y))
+    return nullptr;
   float gx = it.raster.x, gy = it.raster.y;
   if (gx > kLargestGrid || gy > kLargestGrid) {
     float k = kLargestGrid / std::max(gx, gy);
@@ -718,8 +727,8 @@ SDL_Texture* SdlDraw::tinted(Tex& t, uint32_t m) {
     auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst) + y * dst_pitch);
     for (int x = 0; x < t.w; ++x) {
       const uint32_t p = s[x];
-      d[x] = (modulate(p >> 24, ma) << 24) | (modulate((p >> 16) & 255u, mr) << 16) | (modulate((p >> 8) & 255u, mg) << 8) |
-             modulate(p & 255u, mb);
+      d[x] = (modulate(p >> 24, ma) << 24) | (modulate((p >> 16) & 255u, mr) << 16) |
+             (modulate((p >> 8) & 255u, mg) << 8) | modulate(p & 255u, mb);
     }
   }
   SDL_UnlockTexture(dst_tex);
@@ -748,8 +757,10 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
   const float du = it.u1 - it.u0, dv = it.v1 - it.v0;
   if (!(du > 0) || !(dv > 0)) return;
   const float gw = static_cast<float>(t->gw), gh = static_cast<float>(t->gh);
-  const float ua = std::max(it.u0, static_cast<float>(t->x0) / gw), ub = std::min(it.u1, static_cast<float>(t->x0 + t->w) / gw);
-  const float va = std::max(it.v0, static_cast<float>(t->y0) / gh), vb = std::min(it.v1, static_cast<float>(t->y0 + t->h) / gh);
+  const float ua = std::max(it.u0, static_cast<float>(t->x0) / gw),
+              ub = std::min(it.u1, static_cast<float>(t->x0 + t->w) / gw);
+  const float va = std::max(it.v0, static_cast<float>(t->y0) / gh),
+              vb = std::min(it.v1, static_cast<float>(t->y0 + t->h) / gh);
   if (!(ub > ua) || !(vb > va)) return;
   SDL_Rect src{round_px(ua * gw) - t->x0, round_px(va * gh) - t->y0, 0, 0};
   src.w = std::min(round_px(ub * gw) - t->x0, t->w) - src.x;
@@ -758,7 +769,8 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
   // Where that part goes on the screen (a mirrored quad shows its v range upside down).
   const float L = it.center.x - it.size.x * 0.5f, T = it.center.y - it.size.y * 0.5f;
   const float dx0 = L + (ua - it.u0) / du * it.size.x, dx1 = L + (ub - it.u0) / du * it.size.x;
-  const float fy0 = it.flip_v ? (it.v1 - vb) / dv : (va - it.v0) / dv, fy1 = it.flip_v ? (it.v1 - va) / dv : (vb - it.v0) / dv;
+  const float fy0 = it.flip_v ? (it.v1 - vb) / dv : (va - it.v0) / dv,
+              fy1 = it.flip_v ? (it.v1 - va) / dv : (vb - it.v0) / dv;
   const float dy0 = T + fy0 * it.size.y, dy1 = T + fy1 * it.size.y;
   const uint32_t m = pack(it.color);
   float angle = std::fmod(it.angle, 360.0f);
@@ -771,8 +783,8 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
     SDL_Rect dst;
     if (t->gw == want.gw && t->gh == want.gh) {
       // Its own size, centred where the part shown belongs.
-      dst = {round_px((dx0 + dx1 - static_cast<float>(src.w)) * 0.5f), round_px((dy0 + dy1 - static_cast<float>(src.h)) * 0.5f),
-             src.w, src.h};
+      dst = {round_px((dx0 + dx1 - static_cast<float>(src.w)) * 0.5f),
+             round_px((dy0 + dy1 - static_cast<float>(src.h)) * 0.5f), src.w, src.h};
     } else {
       int left = round_px(dx0), right = round_px(dx1), top = round_px(dy0), bottom = round_px(dy1);
       dst = {left, top, right - left, bottom - top};
@@ -1028,7 +1040,8 @@ void SdlDraw::prewarm(const DrawList& L) {
     if (!e || e->failed || !e->texs.empty() || !e->pending.empty()) continue;
     if (!e->probed) probe(*e);
     if (e->solid.solid && it.kind == DrawKind::Sprite) continue;
-    if (!(it.raster.x >= 1) || !(it.raster.y >= 1) || !std::isfinite(it.raster.x) || !std::isfinite(it.raster.y)) continue;
+    if (!(it.raster.x >= 1) || !(it.raster.y >= 1) || !std::isfinite(it.raster.x) || !std::isfinite(it.raster.y))
+      continue;
     Want w;
     w.gw = w.x1 = std::max(1, round_px(it.raster.x));
     w.gh = w.y1 = std::max(1, round_px(it.raster.y));
@@ -1051,7 +1064,8 @@ void SdlDraw::draw(const DrawList& L) {
   screen_h_ = L.height;
   const PixelRect& vp = L.view.viewport;
   SDL_Rect view{round_px(vp.x), round_px(vp.y), round_px(vp.w), round_px(vp.h)};
-  clip_ = {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w), static_cast<float>(view.h)};
+  clip_ = {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w),
+           static_cast<float>(view.h)};
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_Color bg = sdl_color(L.background);
@@ -1069,15 +1083,9 @@ void SdlDraw::draw(const DrawList& L) {
   SDL_RenderSetClipRect(r_, &view);
   for (const DrawItem& it : L.items) {
     switch (it.kind) {
-      case DrawKind::Sprite:
-        draw_sprite(it);
-        break;
-      case DrawKind::Mesh:
-        draw_mesh(L, it);
-        break;
-      case DrawKind::Text:
-        draw_text(L, it);
-        break;
+      case DrawKind::Sprite: draw_sprite(it); break;
+      case DrawKind::Mesh: draw_mesh(L, it); break;
+      case DrawKind::Text: draw_text(L, it); break;
     }
   }
   SDL_RenderSetClipRect(r_, nullptr);

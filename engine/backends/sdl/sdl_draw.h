@@ -32,7 +32,7 @@ struct DrawStats {
   size_t textures = 0;            // sprite textures held now
   size_t texture_bytes = 0;
   int largest_w = 0, largest_h = 0;  // the largest sprite texture made since the start
-  int items = 0;                  // items of the last frame
+  int items = 0;                     // items of the last frame
 };
 
 class SdlDraw {
@@ -43,7 +43,7 @@ class SdlDraw {
   SdlDraw(const SdlDraw&) = delete;
   SdlDraw& operator=(const SdlDraw&) = delete;
 
-  void draw(const DrawList& list);            // the whole frame, into the renderer's target
+  void draw(const DrawList& list);  // the whole frame, into the renderer's target
   // Whether drawing this list would show anything other than the last drawn frame (a changed list,
   // or a raster made off the main thread has come in since). Takes in finished rasters.
   bool needs_draw(const DrawList& list);
@@ -59,7 +59,7 @@ class SdlDraw {
   // scene will show (built with Renderer::build_everything), so that they do not stall the frame
   // they first appear in.
   void prewarm(const DrawList& everything);
-  bool busy() const;                          // rasters are being made off the main thread
+  bool busy() const;  // rasters are being made off the main thread
 
   // Sprites are rasterised at the size they are drawn: exactly, when the sprite is new this frame or
   // a size has been asked for kSettleFrames frames in a row; else (a pulse, a zoom) at the step at
@@ -97,21 +97,21 @@ class SdlDraw {
   std::string font_file_;
   bool ttf_ok_ = false;
   bool font_warned_ = false;
-  bool software_ = false;         // the software renderer: whole-pixel meshes, pre-tinted copies
+  bool software_ = false;  // the software renderer: whole-pixel meshes, pre-tinted copies
   bool async_ = false;
-  bool landed_ = false;           // a raster made off the main thread was added since the last draw
+  bool landed_ = false;  // a raster made off the main thread was added since the last draw
   int max_tex_ = 4096;
   int screen_w_ = 0, screen_h_ = 0;  // the target of the frame being drawn
-  PixelRect clip_;                // its view, in whole pixels
+  PixelRect clip_;                   // its view, in whole pixels
   size_t budget_ = 96u << 20;
   uint64_t frame_ = 0;
   DrawStats stats_;
-  DrawList last_;                 // what the last draw showed
+  DrawList last_;  // what the last draw showed
   bool drawn_once_ = false;
   std::unordered_map<std::string, std::unique_ptr<Doc>> docs_;
   std::unordered_map<SpriteRef, std::unique_ptr<Entry>> entries_;
   std::unordered_map<int, _TTF_Font*> fonts_;
-  float height_per_pt_ = 0;       // the font's line height per point
+  float height_per_pt_ = 0;  // the font's line height per point
   std::vector<std::unique_ptr<TextBlock>> texts_;
   std::vector<std::string> words_;  // scratch of the text layout
   struct Scratch;

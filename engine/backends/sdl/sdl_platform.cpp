@@ -75,9 +75,7 @@ class WindowPlatform final : public Platform {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
-        case SDL_QUIT:
-          e.app().quit();
-          break;
+        case SDL_QUIT: e.app().quit(); break;
         case SDL_WINDOWEVENT:
           switch (ev.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -86,20 +84,15 @@ class WindowPlatform final : public Platform {
               redraw_ = true;
               break;
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
-              hidden_ = true;
-              break;
+            case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_EXPOSED:
               hidden_ = false;
               redraw_ = true;  // what the window showed may be gone
               break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-              cancel_pointer(in);
-              break;
-            default:
-              break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: cancel_pointer(in); break;
+            default: break;
           }
           break;
         case SDL_MOUSEBUTTONDOWN:
@@ -160,8 +153,7 @@ class WindowPlatform final : public Platform {
           hidden_ = false;
           redraw_ = true;
           break;
-        default:
-          break;
+        default: break;
       }
     }
   }
@@ -331,7 +323,7 @@ std::unique_ptr<Platform> create_window_platform(const WindowOptions& opt) {
   // keeping the freed space in the heap.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");   // fingers are read as fingers, once
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are read as fingers, once
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
@@ -438,9 +430,10 @@ bool Offscreen::pixels(Pixels& out) const {
   out.argb.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
   SDL_LockSurface(surface_);
   for (int y = 0; y < height_; ++y)
-    std::memcpy(out.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(width_),
-                static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch),
-                static_cast<size_t>(width_) * 4u);
+    std::memcpy(
+        out.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(width_),
+        static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch),
+        static_cast<size_t>(width_) * 4u);
   SDL_UnlockSurface(surface_);
   return true;
 }
@@ -462,7 +455,8 @@ bool save_surface(SDL_Surface* s, const std::string& path) {
 bool Offscreen::save_png(const std::string& path) const { return surface_ && save_surface(surface_, path); }
 
 bool write_png(const std::string& path, const Pixels& in) {
-  if (in.width <= 0 || in.height <= 0 || in.argb.size() != static_cast<size_t>(in.width) * static_cast<size_t>(in.height))
+  if (in.width <= 0 || in.height <= 0 ||
+      in.argb.size() != static_cast<size_t>(in.width) * static_cast<size_t>(in.height))
     return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(in.argb.data()), in.width, in.height, 32,
                                                       in.width * 4, SDL_PIXELFORMAT_ARGB8888);

@@ -38,7 +38,9 @@ bool render_screenshot(Engine& engine, const std::string& png_path, int width = 
 struct Pixels {
   int width = 0, height = 0;
   std::vector<uint32_t> argb;
-  uint32_t at(int x, int y) const { return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+  uint32_t at(int x, int y) const {
+    return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
 };
 bool read_png(const std::string& path, Pixels& out);        // false with an error line if unreadable
 bool write_png(const std::string& path, const Pixels& in);  // makes the folder if needed
@@ -53,8 +55,8 @@ class Offscreen {
   bool ok() const { return renderer_ != nullptr; }
   int width() const { return width_; }
   int height() const { return height_; }
-  void draw(const DrawList& list);        // one frame, finished when it returns
-  void draw(Engine& e);                   // the engine's current frame
+  void draw(const DrawList& list);  // one frame, finished when it returns
+  void draw(Engine& e);             // the engine's current frame
   bool pixels(Pixels& out) const;
   bool save_png(const std::string& path) const;
   const DrawStats& stats() const;

@@ -1,0 +1,98 @@
+// The window's loop: an unchanged picture is drawn and presented once, a change draws again; and what
+// the sprite cache holds of sprites larger than the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/backends/sdl/sdl_draw.h"
+#include "engine/backends/sdl/sdl_platform.h"
+#include "engine/core/assets.h"
+#include "engine/render/render.h"
+#include "engine/time/tween.h"
+#include "tests/engine/render/render_fixture.h"
+
+using namespace hh;
+using hh::test::RenderWorld;
+
+namespace {
+
+Object* camera(Engine& e) {
+  Object* cam = e.create_object("Main Camera");
+  cam->set_tag("MainCamera");
+  cam->transform().set_local_position({0, 0, -10});
+  cam->add_component<Camera>();
+  return cam;
+}
+
+}  // namespace
+
+TEST(Window, AnUnchangedSceneIsPresentedOnceAndAChangeIsPresentedAgain) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);  // a real window on SDL's windowless video driver
+  std::unique_ptr<Platform> p = sdl::create_window_platform({"test", 320, 180});
+  ASSERT_TRUE(p) << "the window platform did not start";
+  const Platform* raw = p.get();
+  RenderWorld w(std::move(p));
+  Engine& e = *w.e;
+  camera(e);
+  Object* box = e.create_object("Box");
+  box->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_square");
+  const sdl::WindowStats* stats = sdl::window_stats(raw);
+  ASSERT_NE(stats, nullptr);
+
+  w.frames(20);
+  EXPECT_EQ(stats->steps, 20u);
+  EXPECT_EQ(stats->presented, 1u) << "nothing changed after the first frame";
+
+  box->transform().set_local_position({1, 0, 0});
+  w.frames(10);
+  EXPECT_EQ(stats->presented, 2u) << "a move draws one frame";
+
+  box->get_component<SpriteRenderer>()->color = Color::hex(0x3D8BFF);
+  w.frames(10);
+  EXPECT_EQ(stats->presented, 3u) << "a new colour draws one frame";
+
+  e.tweens().move(box, {-1, 0, 0}, 0.25f);
+  w.frames(30);
+  EXPECT_GE(stats->presented, 3u + 14u) << "a running tween draws every frame it moves";
+  const uint64_t after = stats->presented;
+  w.frames(10);
+  EXPECT_EQ(stats->presented, after) << "and nothing once it has ended";
+}
+
+TEST(Offscreen, ASpriteLargerThanTheScreenIsRasterisedOnlyWhereItShows) {
+  RenderWorld w;
+  Engine& e = *w.e;
+  camera(e);
+  Object* bg = e.create_object("Background");
+  bg->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_square");
+  constexpr int kW = 320, kH = 180;
+  sdl::Offscreen target(kW, kH, "");
+  for (float scale : {1.0f, 4.0f, 12.0f, 40.0f}) {
+    SCOPED_TRACE(scale);
+    bg->transform().set_local_scale({scale, scale, 1});
+    for (int i = 0; i < sdl::SdlDraw::kSettleFrames + 1; ++i) target.draw(e);
+    const sdl::DrawStats& st = target.stats();
+    EXPECT_LE(st.largest_w, kW + 2);
+    EXPECT_LE(st.largest_h, kH + 2);
+    EXPECT_LE(st.texture_bytes, sdl::SdlDraw::budget_for_screen(kW, kH) + size_t{kW + 2} * (kH + 2) * 4u);
+  }
+  // Zoomed in far, the middle of the square (its face colour) fills the view.
+  sdl::Pixels px;
+  ASSERT_TRUE(target.pixels(px));
+  EXPECT_EQ(px.at(10, 10), px.at(kW - 10, kH - 10));
+  EXPECT_NE(px.at(kW / 2, kH / 2) & 0xffffffu, 0x8FD3FFu);
+}
+
+TEST(Offscreen, ASpriteStretchedToAStripIsRasterisedAtTheStripsSize) {
+  RenderWorld w;
+  Engine& e = *w.e;
+  camera(e);
+  Object* strip = e.create_object("Strip");
+  strip->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_arrow");
+  strip->transform().set_local_scale({4, 0.5f, 1});
+  sdl::Offscreen target(640, 360, "");
+  target.draw(e);
+  const DrawItem& it = e.renderer().last().items.at(0);
+  EXPECT_EQ(target.stats().largest_w, static_cast<int>(std::lround(it.size.x)));
+  EXPECT_EQ(target.stats().largest_h, static_cast<int>(std::lround(it.size.y))) << "not a square raster cut down";
+}
