@@ -556,6 +556,7 @@ void SdlDraw::probe(Entry& e) {
   w.gw = w.gh = w.x1 = w.y1 = 32;
   std::string err;
   if (SDL_Surface* surf = rasterise_svg(svg_for(e, w), 32, 32, err)) {
+    ++stats_.rasterised;
     e.solid.solid = solid_colour(surf);
     SDL_FreeSurface(surf);
   }

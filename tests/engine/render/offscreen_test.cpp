@@ -273,8 +273,9 @@ TEST(Offscreen, ASheetRegionIsRasterisedOnItsOwnAtTheSizeItIsShown) {
   ASSERT_EQ(L.items.size(), 1u);
   const float side = L.items[0].size.x;  // 8 units at 54 px a unit
   EXPECT_NEAR(side, 432, 0.5f);
-  // One texture of the region's own size, not of the whole sheet.
-  EXPECT_EQ(target.stats().textures, 1u);
+  // At most one texture of the region's own size, not of the whole sheet (none: a region of one
+  // colour is filled).
+  EXPECT_LE(target.stats().textures, 1u);
   EXPECT_LE(target.stats().texture_bytes, static_cast<size_t>((side + 2) * (side + 2) * 4));
   Vec2 a = L.view.to_pixels({-3.9f, 3.9f, 0}), b = L.view.to_pixels({3.9f, -3.9f, 0});
   int blue_px = 0, other = 0;
