@@ -201,7 +201,9 @@ class Builder {
     rank_.resize(canvases_.size());
     byorder_.resize(canvases_.size());
     for (size_t i = 0; i < byorder_.size(); ++i) byorder_[i] = i;
-    std::stable_sort(byorder_.begin(), byorder_.end(), [&](size_t a, size_t b) { return canvases_[a] < canvases_[b]; });
+    // Hierarchy order breaks ties: a stable order without stable_sort's temporary buffer.
+    std::sort(byorder_.begin(), byorder_.end(),
+              [&](size_t a, size_t b) { return canvases_[a] != canvases_[b] ? canvases_[a] < canvases_[b] : a < b; });
     for (size_t i = 0; i < byorder_.size(); ++i) rank_[byorder_[i]] = static_cast<int>(i);
     for (auto& e : entries_) e.group = e.group < 0 ? -1 : rank_[static_cast<size_t>(e.group)];
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {

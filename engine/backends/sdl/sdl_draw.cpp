@@ -40,7 +40,7 @@ int round_px(float v) { return static_cast<int>(std::lround(v)); }
 
 constexpr uint32_t kWhite = 0xffffffffu;
 constexpr uintmax_t kMaxSvgBytes = uintmax_t{16} << 20;  // far above any sprite; a runaway file is refused
-constexpr int kLargestGrid = 1 << 15;  // a runaway scale is drawn from a smaller raster
+constexpr int kLargestGrid = 1 << 15;                    // a runaway scale is drawn from a smaller raster
 
 // One channel of a colour modulated as SDL's blitters do it.
 uint32_t modulate(uint32_t c, uint32_t m) { return c * m / 255u; }
