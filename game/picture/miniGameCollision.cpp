@@ -74,8 +74,8 @@ void miniGameCollision::Reached(hh::Object& handle) {
     // It can no longer be taken, so nothing on it pulses any more.
     for (hh::Object* c : handle.children())
       if (auto* pulse = c->get_component<hh::Animator>()) {
+        pulse->sample(0);  // back at rest
         pulse->set_enabled(false);
-        c->transform().set_local_scale(hh::Vec3(1));
       }
   }
   if (Rope* rope = PathRope(engine())) rope->addingNewPoint(&object());

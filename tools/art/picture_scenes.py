@@ -130,22 +130,22 @@ def make_picture():
                         ['picture_' + n for n in names], ['outline_' + n for n in names]))
     objs.append('    {"name": "Table", "components": [{"type": "SpriteRenderer", "sprite": "picture_bg", "sorting_order": -100}]}')
     # The handle comes before the shape so that, on a tie of distance, a press finds it first.
-    objs.append(f'''    // The crayon: its tip (the object's origin, child "Tip") is what reaches the checkpoints. Its box,
-    // a finger's size, is centred on the tip, so that it reaches a checkpoint only when the tip is
-    // close to it, and the finger that takes it holds the crayon by its point.
+    objs.append(f'''    // The crayon: its tip (the object's origin, child "Tip") is what reaches the checkpoints. Its box
+    // is centred on the tip, so that it reaches as far on every side and never two checkpoints at
+    // once; the crayon is drawn small enough that a finger on its middle is still inside the box.
     {{"name": "tapDrag", "position": {j(r(handle_at))},
      "components": [
-       {{"type": "BoxCollider", "size": [0.8, 0.8, 1], "enabled": false}},
+       {{"type": "BoxCollider", "size": [0.9, 0.9, 1], "enabled": false}},
        {{"type": "Drag"}},
        {{"type": "LineRenderer", "width": 0.16, "color": [0.608, 0.42, 1, 1]}},
        {{"type": "Line", "firstLineRenderer": "tapDrag", "endingPointClaw": "tapDrag/Tip"}}
      ],
      "children": [
        {{"name": "Tip"}},
-       {{"name": "Crayon", "components": [
+       {{"name": "Crayon", "scale": [0.8, 0.8, 1], "components": [
          {{"type": "SpriteRenderer", "sprite": "crayon", "sorting_order": 120}},
          {{"type": "Animator", "clip": {{"name": "pulse", "animate_scale": true, "loop": true, "keys": [
-           {{"time": 0, "scale": [1, 1, 1]}}, {{"time": 0.3, "scale": [1.1, 1.1, 1]}}, {{"time": 0.6, "scale": [1, 1, 1]}}]}}}}
+           {{"time": 0, "scale": [0.8, 0.8, 1]}}, {{"time": 0.3, "scale": [0.88, 0.88, 1]}}, {{"time": 0.6, "scale": [0.8, 0.8, 1]}}]}}}}
        ]}}
      ]}}''')
     cps = []

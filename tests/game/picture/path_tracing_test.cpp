@@ -29,6 +29,11 @@ TEST(PathTracing, TheCrayonIsHeldBackForItsFirstFiveSeconds) {
   EXPECT_FALSE(Box(Checkpoint(h, 1))->enabled());
   EXPECT_TRUE(Box(Checkpoint(h, 2))->enabled());
   EXPECT_FALSE(Box(Checkpoint(h, 3))->enabled());
+  // Awake, it is taken by the middle of the crayon too, not only by its tip.
+  Vec3 middle = Flat(At(Handle(h))) + Vec3(0.35f, 0.35f, 0);
+  h.drag(middle, middle + Vec3(-1, -1, 0), 10);
+  EXPECT_LT(glm::length(Flat(At(Handle(h))) - (start + Vec3(-1, -1, 0))), 1e-3f);
+  h.release();
 }
 
 TEST(PathTracing, OnlyTheNextCheckpointCountsAndLettingGoReturnsToTheLastReached) {
@@ -59,9 +64,10 @@ TEST(PathTracing, OnlyTheNextCheckpointCountsAndLettingGoReturnsToTheLastReached
   EXPECT_EQ(h.sounds("congrats"), cheers + 2);
   EXPECT_EQ(small->play_count(), bursts + 2);
   EXPECT_LT(glm::length(At(&small->object()) - At(Checkpoint(h, 3))), 1e-4f);
-  // Let go halfway to 4: back on 3, the outline keeps its three points.
-  SlideTipTo(h, offset, Flat(At(Checkpoint(h, 3))), (Flat(At(Checkpoint(h, 3))) + Flat(At(Checkpoint(h, 4)))) * 0.5f,
-             3);
+  // Let go on the way, off the outline: back on 3, the outline keeps its three points.
+  Vec3 c3now = Flat(At(Checkpoint(h, 3)));
+  Vec3 inwards = c3now + glm::normalize(Flat(At(Shape(h))) - c3now) * 1.2f;
+  SlideTipTo(h, offset, c3now, inwards, 4);
   h.release();
   EXPECT_LT(glm::length(At(Handle(h)) - At(Checkpoint(h, 3))), 1e-4f);
   EXPECT_EQ(Reached(h), 3);
@@ -115,6 +121,31 @@ TEST(PathTracing, CheckpointSixteenClosesTheOutlineAndEndsTheDrawing) {
   h.seconds(3.0f);
   EXPECT_EQ(Renderer(Shape(h))->color, hh::Color(1, 1, 1, 1));
   EXPECT_EQ(h.sounds("completion"), fanfares + 1);
+}
+
+// Every shape can be traced all round, in order; waking up on checkpoint 1 reaches no other. (Where
+// two checkpoints lie close, one slide may reach both, still one after the other.)
+TEST(PathTracing, EveryShapeCanBeTracedAllRound) {
+  for (int shape = 0; shape < game::kShapeCount; ++shape) {
+    SCOPED_TRACE(shape);
+    Harness h;
+    LoadPicture(h, "MakePicture", SeedFor(shape));
+    ASSERT_EQ(Manager(h)->RandomShapeNo, shape);
+    StartTracing(h);
+    EXPECT_EQ(Reached(h), 1);
+    Vec3 grip = Grip(h);
+    Vec3 offset = grip - Flat(At(Handle(h)));
+    h.press(grip);
+    for (int n = 2; n <= 16; ++n) {
+      SlideTipTo(h, offset, Flat(At(Handle(h))), Flat(At(Checkpoint(h, n))));
+      ASSERT_GE(Reached(h), n) << "checkpoint " << n;
+    }
+    h.release();
+    const std::vector<hh::Ref<Object>>& points = PathRope(h)->points;
+    ASSERT_EQ(points.size(), 17u);
+    for (int n = 1; n <= 16; ++n) EXPECT_EQ(points[static_cast<size_t>(n - 1)].get(), Checkpoint(h, n));
+    EXPECT_EQ(points[16].get(), Checkpoint(h, 1));
+  }
 }
 
 TEST(PathTracing, AnythingButTheCrayonOnlyWritesTheLogLine) {
