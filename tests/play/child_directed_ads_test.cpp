@@ -11,19 +11,6 @@ namespace {
 using hh::test::Harness;
 namespace ads = hh::sdk::ads;
 
-hh::Object* ButtonFor(Harness& h, const std::string& op, const std::string& arg = "") {
-  hh::Object* found = nullptr;
-  h->for_each_object([&](hh::Object* o) {
-    auto* b = o->get_component<hh::Button>();
-    if (found || !b || !o->active_in_hierarchy() || !b->interactable) return;
-    for (const hh::ClickBinding& c : b->on_click) {
-      auto* s = std::get_if<std::string>(&c.arg);
-      if (c.op == op && (arg.empty() || (s && *s == arg))) found = o;
-    }
-  });
-  return found;
-}
-
 TEST(ChildDirectedAds, EveryRequestOfAWholeRunCarriesTheMarks) {
   Harness h;
   ASSERT_TRUE(h.boot());  // a first run: the consent question shows
@@ -54,9 +41,9 @@ TEST(ChildDirectedAds, EveryRequestOfAWholeRunCarriesTheMarks) {
   }
   ASSERT_EQ(h->scene_name(), "Main");
   h.seconds(1.5f);
-  h.click(ButtonFor(h, "LoadSelectionScene"));
+  h.click(h.button_for("LoadSelectionScene"));
   h.seconds(4.5f);
-  h.click(ButtonFor(h, "LoadSelectedLevel", "BuildHouse"));
+  h.click(h.button_for("LoadSelectedLevel", "BuildHouse"));
   h.seconds(4.0f);
   ASSERT_EQ(h->scene_name(), "BuildHouse");
 

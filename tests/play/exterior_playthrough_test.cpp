@@ -10,30 +10,17 @@ namespace {
 
 using namespace exterior_test;
 
-Object* ButtonFor(Harness& h, const std::string& op, const std::string& arg = "") {
-  Object* found = nullptr;
-  h->for_each_object([&](Object* o) {
-    auto* b = o->get_component<hh::Button>();
-    if (found || !b || !o->active_in_hierarchy() || !b->interactable) return;
-    for (const hh::ClickBinding& c : b->on_click) {
-      auto* s = std::get_if<std::string>(&c.arg);
-      if (c.op == op && (arg.empty() || (s && *s == arg))) found = o;
-    }
-  });
-  return found;
-}
-
 // Boots, goes through the selection screen into the frame, builds it as the demo's child does, and
 // takes Next into the exterior.
 void IntoTheExterior(Harness& h) {
   h->store().set_int("ConsentSet", 1);
   ASSERT_TRUE(h.boot());
   h.seconds(1.5f);
-  h.click(ButtonFor(h, "LoadSelectionScene"));
+  h.click(h.button_for("LoadSelectionScene"));
   h.seconds(3.2f);
   ASSERT_EQ(h->scene_name(), "SelectionScene");
   h.seconds(1.8f);
-  h.click(ButtonFor(h, "LoadSelectedLevel", "BuildHouse"));
+  h.click(h.button_for("LoadSelectedLevel", "BuildHouse"));
   h.seconds(3.2f);
   ASSERT_EQ(h->scene_name(), "BuildHouse");
   game::autoplay::Script frame;
@@ -43,7 +30,7 @@ void IntoTheExterior(Harness& h) {
   ASSERT_TRUE(frame.empty());
   if (finger.is_down()) finger.up(h.engine());
   h.frame();
-  h.click(ButtonFor(h, "LoadSelectedLevel", "HouseExterior"));
+  h.click(h.button_for("LoadSelectedLevel", "HouseExterior"));
   h.seconds(3.2f);
   ASSERT_EQ(h->scene_name(), "HouseExterior");
   h.seconds(2.7f);

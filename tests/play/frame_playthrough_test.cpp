@@ -16,20 +16,6 @@ namespace {
 using namespace frame_test;
 using game::BuildHouseManager;
 
-// The first active, interactable button whose click binding asks for `op` (and `arg`, if given).
-Object* ButtonFor(Harness& h, const std::string& op, const std::string& arg = "") {
-  Object* found = nullptr;
-  h->for_each_object([&](Object* o) {
-    auto* b = o->get_component<hh::Button>();
-    if (found || !b || !o->active_in_hierarchy() || !b->interactable) return;
-    for (const hh::ClickBinding& c : b->on_click) {
-      auto* s = std::get_if<std::string>(&c.arg);
-      if (c.op == op && (arg.empty() || (s && *s == arg))) found = o;
-    }
-  });
-  return found;
-}
-
 hh::Object* ActiveNamed(Harness& h, const std::string& name) {
   hh::Object* found = nullptr;
   h->for_each_object([&](Object* o) {
@@ -43,11 +29,11 @@ TEST(FramePlaythrough, FromTheSelectionScreenToTheFinishedFrame) {
   h->store().set_int("ConsentSet", 1);  // a returning player: no consent dialog
   ASSERT_TRUE(h.boot());
   h.seconds(1.5f);
-  h.click(ButtonFor(h, "LoadSelectionScene"));
+  h.click(h.button_for("LoadSelectionScene"));
   h.seconds(3.2f);
   ASSERT_EQ(h->scene_name(), "SelectionScene");
   h.seconds(1.8f);
-  Object* house_button = ButtonFor(h, "LoadSelectedLevel", "BuildHouse");
+  Object* house_button = h.button_for("LoadSelectedLevel", "BuildHouse");
   ASSERT_NE(house_button, nullptr);
   auto* ads = game::MobAdsNetwork::instance.get();
   ASSERT_NE(ads, nullptr);
@@ -146,7 +132,7 @@ TEST(FramePlaythrough, FromTheSelectionScreenToTheFinishedFrame) {
        {std::pair{"Canvas/Home", "Main"}, {"Canvas/Reload", "BuildHouse"}, {"Canvas/Next", "HouseExterior"}}) {
     Object* b = h.find(name);
     EXPECT_NEAR(b->transform().position().y, -3.55f, 0.01f) << name;
-    EXPECT_EQ(ButtonFor(h, "LoadSelectedLevel", scene), b) << name;
+    EXPECT_EQ(h.button_for("LoadSelectedLevel", scene), b) << name;
   }
 
   // Next: a click, the overlay, and after its 3 seconds the exterior.

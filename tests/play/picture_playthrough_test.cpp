@@ -6,17 +6,6 @@ namespace {
 
 using namespace picture_test;
 
-Object* ButtonFor(Harness& h, const std::string& op) {
-  Object* found = nullptr;
-  h->for_each_object([&](Object* o) {
-    auto* b = o->get_component<hh::Button>();
-    if (found || !b || !o->active_in_hierarchy() || !b->interactable) return;
-    for (const hh::ClickBinding& c : b->on_click)
-      if (c.op == op) found = o;
-  });
-  return found;
-}
-
 // A returning player's home screen, the tray opened with the joystick, then its button for the
 // scene; the scene's manager has taken over the overlay and shows its intro.
 void OpenFromTray(Harness& h, const std::string& op, const std::string& scene) {
@@ -25,7 +14,7 @@ void OpenFromTray(Harness& h, const std::string& op, const std::string& scene) {
   h.seconds(1.5f);
   h.click(h.find("Canvas/MiniGames"));
   h.seconds(0.7f);
-  Object* button = ButtonFor(h, op);
+  Object* button = h.button_for(op);
   ASSERT_NE(button, nullptr) << op;
   ASSERT_EQ(button->parent()->name(), "MiniGamesPanel");
   h.click(button);

@@ -136,4 +136,17 @@ Object* Harness::find(const std::string& path) const {
   return cur;
 }
 
+Object* Harness::button_for(const std::string& op, const std::string& arg) const {
+  Object* found = nullptr;
+  engine_->for_each_object([&](Object* o) {
+    auto* b = o->get_component<Button>();
+    if (found || !b || !o->active_in_hierarchy() || !b->interactable) return;
+    for (const ClickBinding& c : b->on_click) {
+      auto* s = std::get_if<std::string>(&c.arg);
+      if (c.op == op && (arg.empty() || (s && *s == arg))) found = o;
+    }
+  });
+  return found;
+}
+
 }  // namespace hh::test

@@ -70,6 +70,8 @@ class Harness {
   // ---- reading -----------------------------------------------------------------------------
   Object* find(const std::string& path) const;   // "Canvas/Panel/Part#2": also inactive objects
   Object* tagged(const std::string& tag) const { return engine_->find_with_tag(tag); }
+  // The first active, interactable button whose click binding asks for op (and arg, if given).
+  Object* button_for(const std::string& op, const std::string& arg = "") const;
   size_t sounds(const std::string& clip) const { return engine_->audio().count(clip); }
   std::vector<std::string> log() const { return log::texts(); }
   bool logged(const std::string& line) const { return log::contains(line); }
