@@ -2,8 +2,11 @@
 // close it quietly, and the numbers change with the seed.
 #include <set>
 
+#include "engine/app/log.h"
+#include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/render/render.h"
 #include "engine/time/tween.h"
 #include "game/shell/HomeManager.h"
 #include "game/shell/ParentalGate.h"
@@ -169,6 +172,40 @@ TEST(ParentalGate, ItTakesEveryPressAndASecondAskIsTurnedDown) {
   EXPECT_FALSE(game::HomeManager::isPanelShown);
   EXPECT_TRUE(ParentalGate::IsOpen());
   EXPECT_EQ(o->refused + o->passed, 0);
+}
+
+// Wherever a scene moves or zooms its camera, the gate covers the view and its keys still work.
+TEST(ParentalGate, ItCoversTheViewWhereverTheCameraIs) {
+  Harness h;
+  shell_test::Boot(h);
+  hh::Camera* cam = h->main_camera();
+  ASSERT_NE(cam, nullptr);
+  cam->transform().set_position({3, -2, -10});
+  cam->ortho_size = 2.5f;
+  Outcome* o = AskGate(h);
+  hh::Object* gate = h.find("ParentalGate");
+  EXPECT_EQ(gate->transform().position(), hh::Vec3(3, -2, 0));
+  EXPECT_EQ(gate->transform().local_scale(), hh::Vec3(0.5f, 0.5f, 1));
+  ASSERT_TRUE(gate_test::AnswerGate(h));
+  EXPECT_EQ(o->passed, 1);
+}
+
+// Without its template the gate cannot be shown, and then nothing opens: one error line, refused.
+TEST(ParentalGate, AMissingTemplateKeepsTheWayShut) {
+  hh::test::HarnessOptions opt;
+  opt.content_dir = std::string(HH_TEST_DATA_DIR) + "/engine";
+  Harness h(opt);
+  int refused = 0;
+  ParentalGate::Ask(
+      h.engine(), [] { FAIL() << "passed without a gate"; }, [&] { ++refused; });
+  EXPECT_EQ(refused, 1);
+  EXPECT_FALSE(ParentalGate::IsOpen());
+  ParentalGate::OpenUrl(h.engine(), "https://example.org/");
+  h.frames(2);
+  EXPECT_TRUE(h->app().opened_urls().empty());
+  size_t errors = 0;
+  for (auto& l : hh::log::lines()) errors += l.level == hh::log::Level::Error ? 1 : 0;
+  EXPECT_EQ(errors, 2u) << "one line for each way that stayed shut";
 }
 
 }  // namespace
