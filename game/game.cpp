@@ -15,6 +15,7 @@ void register_build_types();  // game/build/build_types.cpp
 void register_exterior_types();  // game/exterior/exterior_types.cpp
 void register_demo_types();   // game/demo/demo_types.cpp
 void register_picture_types();  // game/picture/picture_types.cpp
+void register_puzzle_types();  // game/puzzle/puzzle_types.cpp
 
 void register_types() {
   register_shell_types();
@@ -23,6 +24,7 @@ void register_types() {
   register_exterior_types();
   register_demo_types();
   register_picture_types();
+  register_puzzle_types();
 }
 
 }  // namespace game
