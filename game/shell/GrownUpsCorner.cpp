@@ -31,7 +31,8 @@ void GrownUpsCorner::reflect(hh::Reflect<GrownUpsCorner>& r) {
       .field("SoundOnSprite", &GrownUpsCorner::SoundOnSprite)
       .field("SoundOffSprite", &GrownUpsCorner::SoundOffSprite)
       .field("ConsentLabel", &GrownUpsCorner::ConsentLabel)
-      .field("PrivacyPageUrl", &GrownUpsCorner::PrivacyPageUrl);
+      .field("PrivacyPageUrl", &GrownUpsCorner::PrivacyPageUrl)
+      .field("CloseAfterIdleSeconds", &GrownUpsCorner::CloseAfterIdleSeconds);
   r.op("Open", &GrownUpsCorner::Open)
       .op("CloseCorner", &GrownUpsCorner::CloseCorner)
       .op("ToggleMusic", &GrownUpsCorner::ToggleMusic)
@@ -67,6 +68,7 @@ void GrownUpsCorner::Show() {
     return;
   }
   c->set_active(true);
+  idle_ = 0;
   ParentalGate::HoldPassWhile(c);
   if (!backToken_) backToken_ = engine().input().take_back();
   Refresh();
@@ -75,6 +77,10 @@ void GrownUpsCorner::Show() {
 void GrownUpsCorner::CloseCorner() {
   if (!IsOpen()) return;
   SoundManager::Effect(&SoundManager::buttonClick);
+  Hide();
+}
+
+void GrownUpsCorner::Hide() {
   if (ConcentAndPolicy* consent = Consent.get()) {
     consent->PrivacyOkay();
     consent->CloseQuestion();
@@ -94,11 +100,18 @@ void GrownUpsCorner::on_disable() { GiveBackKey(); }
 
 void GrownUpsCorner::update() {
   if (!IsOpen()) return;
+  hh::Input& in = engine().input();
+  idle_ = in.pointer_held() ? 0.0f : idle_ + engine().delta_time();
+  if (CloseAfterIdleSeconds > 0 && idle_ >= CloseAfterIdleSeconds) {
+    hh::log::info("grown-ups' corner: left alone, it closes");
+    Hide();
+    return;
+  }
   ConcentAndPolicy* consent = Consent.get();
   bool question = consent && Shown(consent->consentPanel);
   if (consentShown_ && !question) Refresh();  // answered (or closed): the label follows
   consentShown_ = question;
-  if (!engine().input().back_pressed_by(backToken_)) return;
+  if (!in.back_pressed_by(backToken_)) return;
   // The back key closes what is on top: the privacy policy, the question, then the corner.
   if (consent && Shown(consent->privacyPanel)) consent->PrivacyOkay();
   else if (question) consent->CloseQuestion();

@@ -27,6 +27,8 @@ class GrownUpsCorner : public hh::Component {
   hh::SpriteRef SoundOffSprite = nullptr;
   hh::Ref<hh::Text> ConsentLabel;
   std::string PrivacyPageUrl;  // the full privacy policy online
+  // A corner left alone this long closes itself, so that a child who finds it open meets the gate.
+  float CloseAfterIdleSeconds = 60.0f;
 
   void Open();  // the quiet button: asks the gate, then shows the corner
   void CloseCorner();
@@ -45,10 +47,12 @@ class GrownUpsCorner : public hh::Component {
 
  private:
   void Show();
+  void Hide();
   void Refresh();  // the switches' pictures and the labels, from what is stored
   void GiveBackKey();
 
   int backToken_ = 0;
+  float idle_ = 0;             // seconds without a press while open
   bool consentShown_ = false;  // the consent question was up in the last frame
 };
 

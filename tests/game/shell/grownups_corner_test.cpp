@@ -58,6 +58,16 @@ TEST(GrownUpsCorner, AQuietButtonLeadsInOnlyThroughTheGate) {
   h.click(h.find("GrownUps/Corner/Board/Close"));
   EXPECT_FALSE(Corner(h)->IsOpen());
   EXPECT_FALSE(game::ParentalGate::GrownUpInCharge());
+
+  // Left open and alone for a minute, it closes itself; a press now and then keeps it open.
+  OpenCorner(h);
+  h.seconds(50.0f);
+  h.click(h.find("GrownUps/Corner/Board/MusicLabel"));
+  h.seconds(50.0f);
+  EXPECT_TRUE(Corner(h)->IsOpen());
+  h.seconds(11.0f);
+  EXPECT_FALSE(Corner(h)->IsOpen());
+  EXPECT_FALSE(game::ParentalGate::GrownUpInCharge());
 }
 
 TEST(GrownUpsCorner, TheBackKeyClosesWhatIsOnTopAndNeverTheExitDialogWithIt) {
