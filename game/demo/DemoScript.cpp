@@ -52,6 +52,36 @@ Step Wait(float seconds) {
   };
 }
 
+Step WaitForTheWayOn(Finger& f, std::function<bool(hh::Engine&)> ready) {
+  auto tapped = std::make_shared<double>(-10);
+  return [&f, tapped, ready = std::move(ready)](hh::Engine& e) {
+    if (f.is_down()) {
+      f.up(e);
+      return false;
+    }
+    if (hh::Object* ad = FindActive(e, "FullScreenAd")) {
+      hh::Object* close = FindActiveUnder(ad, "Close");
+      if (close && e.time() - *tapped > 1.0 && Reachable(e, close)) {
+        f.down(e, CentreOf(close));
+        *tapped = e.time();
+      }
+      return false;
+    }
+    return ready(e);
+  };
+}
+
+bool Toward(hh::Engine& e, Finger& f, hh::Vec3 to, float speed) {
+  hh::Vec3 d = to - f.at();
+  float step = speed * e.delta_time();
+  if (glm::length(d) <= step) {
+    f.move(e, to);
+    return true;
+  }
+  f.move(e, f.at() + d * (step / glm::length(d)));
+  return false;
+}
+
 Step WaitUntil(std::function<bool(hh::Engine&)> done) {
   return [done = std::move(done)](hh::Engine& e) { return done(e); };
 }

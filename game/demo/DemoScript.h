@@ -49,6 +49,12 @@ Step WaitUntil(std::function<bool(hh::Engine&)> done);
 // A tap on a UI object's middle: down in one frame, up in the next.
 Step Tap(Finger& f, hh::Ref<hh::Object> target);
 
+// The end of a house scene: the finger is lifted, a grown-up closes the full-screen ad if one shows
+// (one tap a second on its close button), and the step is over once `ready` says the way on is there.
+Step WaitForTheWayOn(Finger& f, std::function<bool(hh::Engine&)> ready);
+// Moves the finger towards `to` at `speed` units per second for this frame; true once it is there.
+bool Toward(hh::Engine& e, Finger& f, hh::Vec3 to, float speed);
+
 // The middle of a UI object's rectangle (or the object's position) in the world, at z = 0.
 hh::Vec3 CentreOf(const hh::Object* o);
 // Whether a press at the object's middle would reach it (nothing drawn over it takes the press).

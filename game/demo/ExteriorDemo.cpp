@@ -57,15 +57,7 @@ Step Drag(Finger& f, Pick pick, Route route, float speed = kHandSpeed) {
           st->phase = 2;
           return false;
         }
-        hh::Vec3 to = Flat(st->way[st->next]);
-        hh::Vec3 d = to - f.at();
-        float step = speed * e.delta_time();
-        if (glm::length(d) <= step) {
-          f.move(e, to);
-          ++st->next;
-        } else {
-          f.move(e, f.at() + d * (step / glm::length(d)));
-        }
+        if (Toward(e, f, Flat(st->way[st->next]), speed)) ++st->next;
         return false;
       }
       case 2:
@@ -105,15 +97,7 @@ Step CutAlong(Finger& f) {
       f.up(e);
       return true;
     }
-    hh::Vec3 to = st->way[st->next];
-    hh::Vec3 d = to - f.at();
-    float step = kHeadSpeed * e.delta_time();
-    if (glm::length(d) <= step) {
-      f.move(e, to);
-      ++st->next;
-    } else {
-      f.move(e, f.at() + d * (step / glm::length(d)));
-    }
+    if (Toward(e, f, st->way[st->next], kHeadSpeed)) ++st->next;
     return false;
   };
 }
@@ -242,25 +226,12 @@ void PlanExterior(Script& s, Finger& f) {
   s.then(Drag(
       f, [](M& m) { return m.FenceIcon.get(); }, To([](M& m) { return m.Fence.get(); })));
   // The bar fills; a grown-up closes the ad if one shows; Next is there to be pressed.
-  auto tapped = std::make_shared<double>(-10);
-  s.then([&f, tapped](hh::Engine& e) {
+  s.then(WaitForTheWayOn(f, [](hh::Engine& e) {
     M* m = Manager(e);
     if (!m) return true;
-    if (f.is_down()) {
-      f.up(e);
-      return false;
-    }
-    if (hh::Object* ad = FindActive(e, "FullScreenAd")) {
-      hh::Object* close = FindActiveUnder(ad, "Close");
-      if (close && e.time() - *tapped > 1.0 && Reachable(e, close)) {
-        f.down(e, CentreOf(close));
-        *tapped = e.time();
-      }
-      return false;
-    }
     hh::Object* next = m->Next.get();
     return next && !(m->LoadingAd && m->LoadingAd->active_self()) && !e.tweens().any_on(next) && Reachable(e, next);
-  });
+  }));
 }
 
 }  // namespace game::autoplay

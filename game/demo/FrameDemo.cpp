@@ -330,26 +330,13 @@ void PlanFrame(Script& s, Finger& f) {
     return true;
   });
   // The bar fills; a grown-up closes the ad if one shows; Next is there to be pressed.
-  auto tapped = std::make_shared<double>(-10);
-  s.then([&f, tapped](hh::Engine& e) {
+  s.then(WaitForTheWayOn(f, [](hh::Engine& e) {
     game::BuildHouseManager* m = Manager(e);
     if (!m) return true;
-    if (f.is_down()) {
-      f.up(e);
-      return false;
-    }
-    if (hh::Object* ad = FindActive(e, "FullScreenAd")) {
-      hh::Object* close = FindActiveUnder(ad, "Close");
-      if (close && e.time() - *tapped > 1.0 && Reachable(e, close)) {
-        f.down(e, CentreOf(close));
-        *tapped = e.time();
-      }
-      return false;
-    }
     hh::Object* next = m->Next.get();
     return game::BuildHouseManager::HouseNailsCounter == static_cast<int>(kNailCount) && next &&
            !(m->LoadingAd && m->LoadingAd->active_self()) && !e.tweens().any_on(next) && Reachable(e, next);
-  });
+  }));
 }
 
 }  // namespace game::autoplay

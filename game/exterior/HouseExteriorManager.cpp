@@ -117,6 +117,10 @@ void HouseExteriorManager::SetColour(hh::Object* o, hh::Color c) {
     if (auto* sr = o->get_component<hh::SpriteRenderer>()) sr->color = c;
 }
 
+void HouseExteriorManager::Show(hh::Object* o, bool on) {
+  if (o) o->set_active(on);
+}
+
 void HouseExteriorManager::SetCollider(hh::Object* o, bool on) {
   if (o)
     if (auto* box = o->get_component<hh::BoxCollider>()) box->set_enabled(on);
@@ -259,7 +263,7 @@ void HouseExteriorManager::StopPlacingHints() {
 void HouseExteriorManager::ShowPanel() {
   if (step_ != Step::Opening) return;
   step_ = Step::Walls;
-  if (hh::Object* p = WallsSelectionPanel.get()) p->set_active(true);
+  Show(WallsSelectionPanel.get(), true);
   HandAnim = StartHint(WallsSelectionPanel, HouseWall);
 }
 
@@ -284,7 +288,7 @@ void HouseExteriorManager::OnPress(hh::Object* o) {
   } else if (n == "CuttingMachine") {
     if (HandAnim1) StopHint(HandAnim1);
     if (HandAnim) hints_.StopRound(HandAnim);
-    if (hh::Object* hand = Hand.get()) hand->set_active(false);
+    Show(Hand.get(), false);
   } else if (IsWindowIcon(n)) {
     StopPlacingHints();
     o->set_as_last_sibling();
@@ -341,8 +345,8 @@ void HouseExteriorManager::WallsChangingDone() {
   if (!Leave(Step::Walls, Step::Roof)) return;
   StopPulse(WallUpButton.get());
   StopPulse(WallDownButton.get());
-  if (hh::Object* p = WallsSelectionPanel.get()) p->set_active(false);
-  if (hh::Object* p = RoofSelectionPanel.get()) p->set_active(true);
+  Show(WallsSelectionPanel.get(), false);
+  Show(RoofSelectionPanel.get(), true);
   DoneOut();
   SetDoneListener(&HouseExteriorManager::RoofChangingDone);
   WallsCounter = 0;
@@ -356,11 +360,10 @@ void HouseExteriorManager::RoofChangingDone() {
   if (!Leave(Step::Roof, Step::Cutting)) return;
   StopPulse(RoofUpButton.get());
   StopPulse(RoofDownButton.get());
-  if (hh::Object* p = RoofSelectionPanel.get()) p->set_active(false);
+  Show(RoofSelectionPanel.get(), false);
   DoneOut();
   UIAnimator::PlayOn(CuttingMachine.get(), 0);
-  for (hh::Object* o : {Circle.get(), Door.get(), Window1.get(), Window2.get(), Window3.get()})
-    if (o) o->set_active(true);
+  for (hh::Object* o : {Circle.get(), Door.get(), Window1.get(), Window2.get(), Window3.get()}) Show(o, true);
   HandAnim1 = StartHint(CuttingMachine, Window3);
 }
 
@@ -450,11 +453,10 @@ void HouseExteriorManager::EndCuttingStep(bool after_path) {
     if (auto* anim = blade->get_component<hh::Animator>()) anim->set_enabled(false);
   if (after_path)
     if (hh::Object* w = Window3.get()) w->transform().set_local_scale({1, 1, 1});
-  if (hh::Object* p = WindowSelectionPannel.get()) p->set_active(true);
-  for (hh::Object* o : {Circle.get(), Window1.get(), Window2.get(), Window3.get(), Door.get()})
-    if (o) o->set_active(false);
+  Show(WindowSelectionPannel.get(), true);
+  for (hh::Object* o : {Circle.get(), Window1.get(), Window2.get(), Window3.get(), Door.get()}) Show(o, false);
   for (hh::Object* o : {DoorNew.get(), Window1New.get(), Window2New.get(), Window3New.get(), CircleNew.get()})
-    if (o) o->set_active(true);
+    Show(o, true);
   SelectedReference.reset();
   if (after_path) {
     if (icon) engine().destroy(icon);
@@ -481,16 +483,16 @@ void HouseExteriorManager::ShowSelectedWindow(int WindowNo) {
   }
   if (!WindowsClicked) {
     HandAnim5 = StartHint(SmallWindowSelectionPanel, Window1);
-    if (hh::Object* h2 = Hand2.get()) h2->set_active(false);
+    Show(Hand2.get(), false);
     WindowsClicked = true;
   }
 }
 
 void HouseExteriorManager::DoneWindowChanging() {
   if (!Leave(Step::Windows, Step::Doors)) return;
-  if (hh::Object* p = WindowSelectionPannel.get()) p->set_active(false);
-  if (hh::Object* p = SmallWindowSelectionPanel.get()) p->set_active(false);
-  if (hh::Object* p = DoorsSelectionPanel.get()) p->set_active(true);
+  Show(WindowSelectionPannel.get(), false);
+  Show(SmallWindowSelectionPanel.get(), false);
+  Show(DoorsSelectionPanel.get(), true);
   DoneOut();
   SetDoneListener(&HouseExteriorManager::DoneDoorsChanging);
   HandAnim3 = StartHint(DoorsSelectionPanel, Door);
@@ -498,8 +500,8 @@ void HouseExteriorManager::DoneWindowChanging() {
 
 void HouseExteriorManager::DoneDoorsChanging() {
   if (!Leave(Step::Doors, Step::Designs)) return;
-  if (hh::Object* p = DoorsSelectionPanel.get()) p->set_active(false);
-  if (hh::Object* p = DoorDesignPanel.get()) p->set_active(true);
+  Show(DoorsSelectionPanel.get(), false);
+  Show(DoorDesignPanel.get(), true);
   DoneOut();
   SetDoneListener(&HouseExteriorManager::DoneDesignChanging);
   HandAnim4 = StartHint(DoorsSelectionPanel, DoorDesignParent);
@@ -507,9 +509,9 @@ void HouseExteriorManager::DoneDoorsChanging() {
 
 void HouseExteriorManager::DoneDesignChanging() {
   if (!Leave(Step::Designs, Step::Fence)) return;
-  if (hh::Object* p = DoorDesignPanel.get()) p->set_active(false);
+  Show(DoorDesignPanel.get(), false);
   DoneOut();
-  if (hh::Object* f = FenceIcon.get()) f->set_active(true);
+  Show(FenceIcon.get(), true);
   HandAnim2 = StartHint(FenceIcon, Fence);
 }
 

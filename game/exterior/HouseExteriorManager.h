@@ -135,6 +135,7 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   // The hints of the windows, doors and designs, stopped by a press on any of their icons.
   void StopPlacingHints();
   static void SetColour(hh::Object* o, hh::Color c);
+  static void Show(hh::Object* o, bool on);
   static void SetCollider(hh::Object* o, bool on);
   void SwitchPage(bool up);
 

@@ -123,4 +123,16 @@ inline void CutCircle(Harness& h, Object* circle) {
 // Waits for the machine icon to be back in its place.
 inline void IconBack(Harness& h) { h.seconds(0.8f); }
 
+// Walls and roof put on and Done pressed twice: the cutting step, with the machine in its place.
+inline void ToTheCuttingStep(Harness& h) {
+  ASSERT_TRUE(DropOn(h, Swatch(h, "WallsSelectionPanel", 1), At(h.find("House/Wall"))));
+  h.seconds(0.8f);
+  h.click(Done(h));
+  h.seconds(0.8f);
+  ASSERT_TRUE(DropOn(h, Swatch(h, "RoofSelectionPanel", 0), At(h.find("House/Roof"))));
+  h.seconds(0.8f);
+  h.click(Done(h));
+  h.seconds(1.0f);
+}
+
 }  // namespace exterior_test

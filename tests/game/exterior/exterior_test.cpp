@@ -8,18 +8,6 @@ namespace {
 
 using namespace exterior_test;
 
-// Walls and roof put on and Done pressed twice: the cutting step, with the machine in its place.
-void ToTheCuttingStep(Harness& h) {
-  ASSERT_TRUE(DropOn(h, Swatch(h, "WallsSelectionPanel", 1), At(h.find("House/Wall"))));
-  h.seconds(0.8f);
-  h.click(Done(h));
-  h.seconds(0.8f);
-  ASSERT_TRUE(DropOn(h, Swatch(h, "RoofSelectionPanel", 0), At(h.find("House/Roof"))));
-  h.seconds(0.8f);
-  h.click(Done(h));
-  h.seconds(1.0f);
-}
-
 TEST(Exterior, StartResetsTheCountersZoomsInAndShowsTheWallsHint) {
   HouseExteriorManager::WallsCounter = 4;
   HouseExteriorManager::MachineCounter = 3;

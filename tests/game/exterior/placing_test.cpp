@@ -12,14 +12,7 @@ using namespace exterior_test;
 // From the file to the windows step: a wall, a roof and the five cuts, all by the pointer.
 void ToTheWindowsStep(Harness& h) {
   LoadExterior(h);
-  ASSERT_TRUE(DropOn(h, Swatch(h, "WallsSelectionPanel", 0), At(h.find("House/Wall"))));
-  h.seconds(0.8f);
-  h.click(Done(h));
-  h.seconds(0.8f);
-  ASSERT_TRUE(DropOn(h, Swatch(h, "RoofSelectionPanel", 0), At(h.find("House/Roof"))));
-  h.seconds(0.8f);
-  h.click(Done(h));
-  h.seconds(1.0f);
+  ToTheCuttingStep(h);
   for (const char* name : {"Window3", "Window1", "Door", "Window2"}) {
     CutRectangle(h, h.find(std::string("House/") + name));
     IconBack(h);
