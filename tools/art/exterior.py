@@ -295,6 +295,10 @@ def house_frame():
     for ex in (ox - 40, ox + WALL_W * 100 + 40):
         body += [line(ex, oy + 10, ridge[0], ridge[1] + 14, OUT, bw + 2 * sw), line(ex, oy + 10, ridge[0], ridge[1] + 14, WOOD, bw)]
     body += [line(ridge[0], ridge[1] + 20, ridge[0], oy, OUT, bw + 2 * sw), line(ridge[0], ridge[1] + 20, ridge[0], oy, WOOD, bw)]
+    # the nails driven in the frame scene, at the joints of the posts and the beams
+    for x in (0, 170, 350 - bw / 2, 530, WALL_W * 100 - bw):
+        for y in (oy + bw / 2, oy + WALL_H * 100 - bw / 2):
+            body += [circle(ox + x + bw / 2, y, 7, STEEL, OUT, 2.5), circle(ox + x + bw / 2 - 2, y - 2, 2.2, WHITE, op=0.7)]
     # grain marks
     for x in (0, 170, 530):
         body.append(line(ox + x + bw * 0.62, oy + 40, ox + x + bw * 0.62, oy + WALL_H * 100 - 40, WOOD_D, 3))
@@ -613,6 +617,33 @@ def bush():
     write(D, 'ext_bush', svg(W, H, body))
 
 
+def stone_slab():
+    """the stone foundation the house stands on, 7.4 x 0.45 units"""
+    W, H, sw = 740, 45, 4
+    stone, stone_d, joint = '#CFC6B8', '#A99E8E', '#8E8373'
+    body = [rect(sw, sw, W - 2 * sw, H - 2 * sw, 8, stone, OUT, sw),
+            rect(sw + 2, H * 0.62, W - 2 * sw - 4, H * 0.38 - sw - 2, 5, stone_d),
+            rect(sw + 12, sw + 4, W - 2 * sw - 24, 5, 2.5, WHITE, op=0.4)]
+    for i in range(1, 12):
+        x = W * i / 12
+        body.append(line(x, sw + 2, x, H - sw - 2, joint, 3))
+    body.append(rect(sw, sw, W - 2 * sw, H - 2 * sw, 8, None, OUT, sw))
+    write(D, 'ext_base', svg(W, H, body))
+
+
+def swatch_tray():
+    """a cream board in a wooden rim: the wall and roof swatches stand out on it, the wooden one too"""
+    W, H = 300, 860
+    sw = 6
+    body = [rect(sw / 2, sw / 2, W - sw, H - sw, 30, WOOD_D, OUT, sw),
+            rect(20, 20, W - 40, H - 40, 20, CREAM, OUT, 4),
+            rect(32, 30, W - 64, 10, 5, WHITE, op=0.7),
+            rect(24, H - 44, W - 48, 16, 8, '#F0DDB8')]
+    for x, y in ((12, 12), (W - 12, 12), (12, H - 12), (W - 12, H - 12)):
+        body.append(circle(x, y, 5, STEEL, OUT, 2.5))
+    write(D, 'swatch_tray', svg(W, H, body))
+
+
 def arrow_button(name, up):
     S = 120
     c = S / 2
@@ -643,5 +674,5 @@ if __name__ == '__main__':
             fh.write(door(i))
     designs()
     cutter_icon(); cutter_head()
-    fence(); kinds(); exterior_bg(); bush()
+    fence(); kinds(); exterior_bg(); bush(); stone_slab(); swatch_tray()
     arrow_button('button_up', True); arrow_button('button_down', False)
