@@ -84,6 +84,13 @@ TEST(ExteriorPlacing, APairStyleFillsBothWindowsIsUsedUpAndComesBackWithTheNextK
   h.click(Done(h));
   EXPECT_TRUE(h.find("Canvas/DoorsSelectionPanel")->active_self());
   EXPECT_FALSE(h.find("Canvas/WindowSelectionPannel")->active_self());
+  // The door hint runs until a door is pressed; neither it nor the window hint comes back.
+  h.seconds(1.2f);
+  EXPECT_TRUE(h.find("Canvas/Hand")->active_self());
+  EXPECT_FALSE(DropOn(h, h.find("Canvas/DoorsSelectionPanel")->child(0), {-6, 3, 0}, 10, 10));
+  EXPECT_FALSE(h.find("Canvas/Hand")->active_self());
+  h.seconds(3.5f);
+  EXPECT_FALSE(h.find("Canvas/Hand")->active_self());
 }
 
 TEST(ExteriorPlacing, ADesignShowsOnlyItsOwnOverlayAndAMissedOneLeavesItsOverlayShown) {
