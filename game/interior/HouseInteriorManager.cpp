@@ -1,0 +1,204 @@
+#include "game/interior/HouseInteriorManager.h"
+
+#include "engine/app/log.h"
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
+#include "game/ads/MobAdsNetwork.h"
+#include "game/shell/CompletionBar.h"
+#include "game/shell/Pulse.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/UIAnimator.h"
+
+namespace game {
+
+int HouseInteriorManager::SelectedLockNo = 0;
+int HouseInteriorManager::ItemsPlacingCounter = 0;
+
+namespace {
+
+constexpr float kIntroWait = 1.0f;
+constexpr float kBounceSeconds = 0.2f;
+constexpr float kBounceUp = 1.1f;
+
+void Click() { SoundManager::Effect(&SoundManager::buttonClick); }
+
+void SetShown(const hh::Ref<hh::Object>& o, bool on) {
+  if (hh::Object* p = o.get()) p->set_active(on);
+}
+
+bool ChoosesADesign(const hh::Button& b) {
+  for (const hh::ClickBinding& c : b.on_click)
+    if (c.op == "ChangeItem") return true;
+  return false;
+}
+
+// The first design button under `o` (depth first, shown ones only) that a press would choose now.
+hh::Object* FirstChoosable(hh::Object* o) {
+  for (hh::Object* c : o->children()) {
+    if (!c->active_self() || c->destroyed()) continue;
+    if (auto* b = c->get_component<hh::Button>(); b && b->interactable && ChoosesADesign(*b)) return c;
+    if (hh::Object* f = FirstChoosable(c)) return f;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void HouseInteriorManager::reflect(hh::Reflect<HouseInteriorManager>& r) {
+  r.field("Canvas", &HouseInteriorManager::Canvas)
+      .field("Canvas2", &HouseInteriorManager::Canvas2)
+      .field("Done", &HouseInteriorManager::Done)
+      .field("Hand", &HouseInteriorManager::Hand)
+      .field("Home", &HouseInteriorManager::Home)
+      .field("Reload", &HouseInteriorManager::Reload)
+      .field("PuzzleButton", &HouseInteriorManager::PuzzleButton)
+      .field("MaskImage", &HouseInteriorManager::MaskImage)
+      .field("LoadingAd", &HouseInteriorManager::LoadingAd)
+      .field("PS", &HouseInteriorManager::PS)
+      .field("PS2", &HouseInteriorManager::PS2);
+  reflect_flow(r);
+  reflect_locks(r);
+  r.op("ShowPanelforItemsChangning", &HouseInteriorManager::ShowPanelforItemsChangning)
+      .op("ChangeItem", &HouseInteriorManager::ChangeItem)
+      .op("UpButton", &HouseInteriorManager::UpButton)
+      .op("DownButton", &HouseInteriorManager::DownButton)
+      .op("InternalChangingDone", &HouseInteriorManager::InternalChangingDone)
+      .op("tweenOnUpdateCallBack1", &HouseInteriorManager::tweenOnUpdateCallBack1)
+      .op("ShowAdInt", &HouseInteriorManager::ShowAdInt);
+  r.on_reset([] {
+    SelectedLockNo = 0;
+    ItemsPlacingCounter = 0;
+  });
+}
+
+// ---- scene start and the intro ------------------------------------------------------------------
+
+void HouseInteriorManager::start() {
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
+    ads->HideBanner();
+    ads->LoadInterstitial();
+  }
+  ItemsPlacingCounter = 0;
+  BindLoadingOverlay();
+  handPulse_ = Pulse(Hand.get(), kHandPulseTo, kHandPulseLeg);
+  engine().scheduler().start(this, IntialAnimation());
+  RestoreLocks();
+}
+
+hh::Sequence HouseInteriorManager::IntialAnimation() {
+  co_await hh::wait(kIntroWait);
+  ScaleCanvas2Children(kBounceUp);
+  co_await hh::wait(kBounceSeconds);
+  ScaleCanvas2Children(1.0f);
+  co_await hh::wait(kBounceSeconds);
+  ScaleCanvas2Children(kBounceUp);
+  co_await hh::wait(kBounceSeconds);
+  ScaleCanvas2Children(1.0f);
+}
+
+void HouseInteriorManager::ScaleCanvas2Children(float k) {
+  hh::Object* c2 = Canvas2.get();
+  if (!c2) return;
+  for (hh::Object* c : c2->children()) engine().tweens().scale(c, hh::Vec3(k), kBounceSeconds).ease(hh::Ease::Linear);
+}
+
+void HouseInteriorManager::update() { HandleBackKey("SelectionScene", true); }
+
+// ---- panels -------------------------------------------------------------------------------------
+
+void HouseInteriorManager::HideAllPanels() {
+  hh::Object* c = Canvas.get();
+  if (!c) return;
+  // A scene with fewer panels closes those it has.
+  for (size_t i = 0; i < kDesignPanels; ++i)
+    if (hh::Object* p = c->child(i)) p->set_active(false);
+}
+
+void HouseInteriorManager::ShowPanelforItemsChangning(hh::Object* Panel) {
+  // Once Done is pressed the room is finished: a panel opened now would stay over the reveal.
+  if (completing_) return;
+  Click();
+  HideAllPanels();
+  if (Panel) Panel->set_active(true);
+  SetShown(Hand, true);
+  PointHandAt(Panel);
+}
+
+void HouseInteriorManager::PointHandAt(hh::Object* panel) {
+  hh::Object* hand = Hand.get();
+  hh::Object* design = panel ? FirstChoosable(panel) : nullptr;
+  if (!hand || !design) return;
+  hand->transform().set_position(design->transform().position());
+}
+
+void HouseInteriorManager::SwitchPage(bool first) {
+  Click();
+  hh::Object* sel = engine().events().selected();
+  hh::Object* parent = sel ? sel->parent() : nullptr;
+  if (!parent) return;
+  if (hh::Object* p = parent->child(0)) p->set_active(first);
+  if (hh::Object* p = parent->child(1)) p->set_active(!first);
+}
+
+void HouseInteriorManager::UpButton() { SwitchPage(true); }
+void HouseInteriorManager::DownButton() { SwitchPage(false); }
+
+// ---- a design onto a piece ----------------------------------------------------------------------
+
+void HouseInteriorManager::ChangeItem(hh::Object* Item) {
+  hh::Image* piece = Item ? Item->get_component<hh::Image>() : nullptr;
+  hh::Object* design = engine().events().selected();
+  hh::Image* picture = design ? design->get_component<hh::Image>() : nullptr;
+  if (!piece || !picture || !picture->sprite) {
+    hh::log::warning(std::string("interior: no design put on ") +
+                     (Item ? "'" + Item->path() + "'" : "a missing piece") +
+                     (!piece ? " (it has no image)" : " (the chosen button shows no design)"));
+    return;
+  }
+  SoundManager::Effect(&SoundManager::CongratsSound);
+  bool first = piece->color.a != 1.0f;
+  if (first) ++ItemsPlacingCounter;
+  piece->color = {1, 1, 1, 1};
+  piece->sprite = picture->sprite;
+  if (hh::ParticleSystem* ps = PS.get()) {
+    ps->transform().set_position(Item->transform().position());
+    ps->play();
+  }
+  UIAnimator::PlayOn(design, 0);
+  // Only the choice that makes it four brings Done in: a new design on a piece already furnished
+  // leaves the counter at four, and later first designs raise it past four.
+  if (first && ItemsPlacingCounter == kPiecesForDone) UIAnimator::PlayOn(Done.get(), 0);
+  SetShown(Hand, false);
+}
+
+// ---- the finish ---------------------------------------------------------------------------------
+
+void HouseInteriorManager::InternalChangingDone() {
+  // Done stays pressable until the reveal; a second press while the bar fills must not start a
+  // second bar and a second interstitial.
+  if (completing_) return;
+  completing_ = true;
+  SoundManager::Effect(&SoundManager::CompletionSound);
+  SetShown(Hand, false);
+  HideAllPanels();
+  CompletionBar::Start(*this, LoadingAd.get(), "tweenOnUpdateCallBack1");
+}
+
+void HouseInteriorManager::tweenOnUpdateCallBack1(float newValue) { CompletionBar::Size(LoadingAd.get(), newValue); }
+
+void HouseInteriorManager::ShowAdInt() {
+  if (revealed_) return;
+  revealed_ = true;
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
+  SetShown(LoadingAd, false);
+  if (hh::Object* done = Done.get()) {
+    UIAnimator::PlayOn(done, 1);
+    if (auto* b = done->get_component<hh::Button>()) b->set_interactable(false);
+  }
+  if (hh::ParticleSystem* ps = PS2.get()) ps->play();
+  for (hh::Object* o : {Home.get(), Reload.get(), PuzzleButton.get()}) UIAnimator::PlayOn(o, 0);
+  Pulse(PuzzleButton.get(), kPuzzlePulseTo);
+  SetShown(MaskImage, true);
+}
+
+}  // namespace game
