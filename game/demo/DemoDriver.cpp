@@ -7,6 +7,7 @@
 #include "engine/ui/ui.h"
 #include "game/demo/ExteriorDemo.h"
 #include "game/demo/FrameDemo.h"
+#include "game/demo/InteriorDemo.h"
 #include "game/demo/PictureDemo.h"
 #include "game/game.h"
 #include "game/shell/HomeManager.h"
@@ -17,6 +18,7 @@ const std::vector<Activity>& Activities() {
   static const std::vector<Activity> list{
       {"BuildHouse", "BuildHouse", PlanFrame, 300.0f},
       {"HouseExterior", "HouseExterior", PlanExterior, 300.0f},
+      {"HouseInterior", "HouseInterior", PlanInterior, 300.0f},
       {"MakePicture", "MakePicture", PlanPicture, 120.0f},
       {"DotToDot", "DotToDot", PlanDots, 120.0f},
   };

@@ -1,0 +1,118 @@
+#include "game/demo/InteriorDemo.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
+#include "game/interior/HouseInteriorManager.h"
+#include "game/shell/DragAndDrop.h"
+
+namespace game::autoplay {
+
+namespace {
+
+using M = game::HouseInteriorManager;
+using Pick = std::function<hh::Object*(hh::Engine&)>;
+
+constexpr int kStill = 15;  // frames a button stands still and can be pressed before the tap
+
+M* Manager(hh::Engine& e) {
+  hh::Object* m = e.find_with_tag(kManagerTag);
+  return m ? m->get_component<M>() : nullptr;
+}
+
+// Taps what `pick` gives once it can be pressed and has stood still (no tween on it) for a moment.
+Step TapWhenReady(Finger& f, Pick pick) {
+  auto tap = std::make_shared<Step>();
+  auto still = std::make_shared<int>(0);
+  return [&f, pick, tap, still](hh::Engine& e) {
+    if (*tap) return (*tap)(e);
+    if (!Manager(e)) return true;
+    hh::Object* o = pick(e);
+    if (!o) return true;
+    auto* b = o->get_component<hh::Button>();
+    bool ready = o->active_in_hierarchy() && (!b || b->interactable) && !e.tweens().any_on(o) && Reachable(e, o);
+    *still = ready ? *still + 1 : 0;
+    if (*still >= kStill) *tap = Tap(f, o->ref());
+    return false;
+  };
+}
+
+hh::Object* Under(hh::Object* o, const std::string& path) {
+  for (size_t start = 0; o && start <= path.size();) {
+    size_t slash = path.find('/', start);
+    std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    hh::Object* next = nullptr;
+    for (hh::Object* c : o->children())
+      if (c->name() == name) next = c;
+    o = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return o;
+}
+
+// An object of the panel button canvas or the design panels, by its path there.
+Pick InCanvas2(std::string path) {
+  return [path](hh::Engine& e) {
+    M* m = Manager(e);
+    return m ? Under(m->Canvas2.get(), path) : nullptr;
+  };
+}
+Pick InCanvas(std::string path) {
+  return [path](hh::Engine& e) {
+    M* m = Manager(e);
+    return m ? Under(m->Canvas.get(), path) : nullptr;
+  };
+}
+
+}  // namespace
+
+void PlanInterior(Script& s, Finger& f) {
+  s.then(WaitUntil([](hh::Engine& e) { return Manager(e) != nullptr; }));
+  s.then(Wait(2.0f));  // the buttons' bounce
+  // piece, the design's path in its panel, and the page button to press first (if any)
+  struct Choice {
+    const char* piece;
+    const char* design;
+    const char* page;
+  };
+  for (Choice c : {Choice{"Sofa", "Page1/sofa3", "Down"}, Choice{"Armchair", "Page0/armchair1", nullptr},
+                   Choice{"Lamp", "lamp2", nullptr}, Choice{"Rug", "Page0/rug0", nullptr},
+                   Choice{"Picture", "picture2", nullptr}, Choice{"Curtains", "curtains1", nullptr}}) {
+    std::string panel = std::string(c.piece) + "Panel/";
+    s.then(TapWhenReady(f, InCanvas2(std::string(c.piece) + "Button")));
+    if (c.page) s.then(TapWhenReady(f, InCanvas(panel + c.page)));
+    s.then(TapWhenReady(f, InCanvas(panel + c.design)));
+    s.then(Wait(0.6f));
+  }
+  s.then(TapWhenReady(f, [](hh::Engine& e) {
+    M* m = Manager(e);
+    return m ? m->Done.get() : nullptr;
+  }));
+  // The bar fills; a grown-up closes the ad if one shows; the puzzle button is there to be pressed.
+  auto tapped = std::make_shared<double>(-10);
+  s.then([&f, tapped](hh::Engine& e) {
+    M* m = Manager(e);
+    if (!m) return true;
+    if (f.is_down()) {
+      f.up(e);
+      return false;
+    }
+    if (hh::Object* ad = FindActive(e, "FullScreenAd")) {
+      hh::Object* close = FindActiveUnder(ad, "Close");
+      if (close && e.time() - *tapped > 1.0 && Reachable(e, close)) {
+        f.down(e, CentreOf(close));
+        *tapped = e.time();
+      }
+      return false;
+    }
+    hh::Object* puzzle = m->PuzzleButton.get();
+    return m->MaskImage && m->MaskImage->active_self() && puzzle && Reachable(e, puzzle) &&
+           !(m->LoadingAd && m->LoadingAd->active_self());
+  });
+}
+
+}  // namespace game::autoplay
