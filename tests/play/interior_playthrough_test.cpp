@@ -10,19 +10,6 @@ namespace {
 
 using namespace interior_test;
 
-Object* ButtonFor(Harness& h, const std::string& op, const std::string& arg) {
-  Object* found = nullptr;
-  h->for_each_object([&](Object* o) {
-    auto* b = o->get_component<hh::Button>();
-    if (found || !b || !o->active_in_hierarchy() || !b->interactable) return;
-    for (const hh::ClickBinding& c : b->on_click) {
-      auto* s = std::get_if<std::string>(&c.arg);
-      if (c.op == op && s && *s == arg) found = o;
-    }
-  });
-  return found;
-}
-
 // Boots, goes into the exterior, dresses the house as the demo's child does, waits for the reveal
 // and takes Next into the interior.
 void IntoTheInteriorByNext(Harness& h) {
@@ -39,7 +26,7 @@ void IntoTheInteriorByNext(Harness& h) {
   ASSERT_TRUE(exterior.empty()) << "the exterior was dressed";
   if (finger.is_down()) finger.up(h.engine());
   h.frames(15);
-  Object* next = ButtonFor(h, "LoadSelectedLevel", "HouseInterior");
+  Object* next = h.button_for("LoadSelectedLevel", "HouseInterior");
   ASSERT_NE(next, nullptr);
   h.click(next);
   h.seconds(3.2f);
@@ -119,8 +106,8 @@ TEST(InteriorPlaythrough, FromTheExteriorsNextThroughTheWholeRoomIntoThePuzzle) 
   EXPECT_GT(At(done).y, 5.0f) << "Done has gone";
   for (Object* b : {m->Home.get(), m->Reload.get(), m->PuzzleButton.get()})
     EXPECT_NEAR(At(b).y, -3.6f, 1e-3f) << b->name();
-  EXPECT_EQ(ButtonFor(h, "LoadSelectedLevel", "Main"), m->Home.get());
-  EXPECT_EQ(ButtonFor(h, "LoadSelectedLevel", "HouseInterior"), m->Reload.get());
+  EXPECT_EQ(h.button_for("LoadSelectedLevel", "Main"), m->Home.get());
+  EXPECT_EQ(h.button_for("LoadSelectedLevel", "HouseInterior"), m->Reload.get());
   // The room is finished: its buttons are under the mask.
   h.click(PanelButton(h, "Lamp"));
   EXPECT_FALSE(Panel(h, "Lamp")->active_self());
