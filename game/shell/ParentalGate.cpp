@@ -125,12 +125,13 @@ void ParentalGate::start() {
   if (hh::Text* t = Words.get()) t->text = words;
   else hh::log::warning("parental gate: no Words text on '" + object().path() + "'");
   if (SoundManager* sound = SoundManager::instance.get()) sound->PlayEffect(CallSound);
-  // The grown-up waves from the shoulder and sways a little, for as long as the gate is open.
+  // The grown-up waves from the shoulder, away from the head, and sways a little, for as long as
+  // the gate is open.
   hh::Tweens& tw = engine().tweens();
   if (hh::Object* arm = Arm.get()) {
     hh::Vec3 e = arm->transform().local_euler();
-    arm->transform().set_local_euler({e.x, e.y, e.z - 14.0f});
-    tw.rotate(arm, arm->transform().euler() + hh::Vec3(0, 0, 28.0f), 0.45f).ease(hh::Ease::InOutSine).ping_pong();
+    arm->transform().set_local_euler({e.x, e.y, e.z + 4.0f});
+    tw.rotate(arm, arm->transform().euler() + hh::Vec3(0, 0, -26.0f), 0.45f).ease(hh::Ease::InOutSine).ping_pong();
   }
   if (hh::Object* fig = Figure.get())
     tw.scale(fig, fig->transform().local_scale() * hh::Vec3(1.03f, 0.97f, 1.0f), 0.9f)
