@@ -13,6 +13,7 @@
 #include "engine/app/services.h"
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/core/engine.h"
+#include "game/demo/DemoDriver.h"
 #include "game/game.h"
 
 namespace {
@@ -32,21 +33,7 @@ const char* const kUsage =
     "  --content DIR          where the scenes, sprites and sounds are (default: the game's own)\n"
     "  --help                 this text\n";
 
-struct Options {
-  bool headless = false;
-  long long frames = -1;  // -1 = until the game quits
-  float dt = 1.0f / 60.0f;
-  bool dt_given = false;
-  uint32_t seed = 0;
-  std::string data_dir;
-  std::string scene;
-  std::string screenshot;
-  std::string content_dir;
-  bool demo = false;
-  std::optional<std::string> ad_network;
-  std::optional<float> ad_latency;
-  bool help = false;
-};
+using Options = game::LaunchOptions;
 
 // Digits only, within [lo, hi]; a number too large for any type is just another bad value.
 bool parse_int(const std::string& s, long long lo, long long hi, long long& out) {
@@ -118,8 +105,8 @@ int parse(int argc, char** argv, Options& o) {
         o.data_dir = value();
         if (o.data_dir.empty()) throw std::string("--data-dir needs a folder");
       } else if (arg == "--scene") {
-        o.scene = value();
-        if (o.scene.empty()) throw std::string("--scene needs a scene name");
+        o.start_scene = value();
+        if (o.start_scene.empty()) throw std::string("--scene needs a scene name");
       } else if (arg == "--content") {
         o.content_dir = value();
         if (o.content_dir.empty()) throw std::string("--content needs a folder");
@@ -155,8 +142,6 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (o.ad_network) game::ad_network_mode = *o.ad_network;
-  if (o.ad_latency) game::ad_latency = *o.ad_latency;
   if (o.dt_given && !o.headless) hh::log::warning("hammerhouse: --dt sets the headless clock; the window runs on the real one");
 
   game::register_types();
@@ -173,14 +158,16 @@ int main(int argc, char** argv) {
     }
   }
   hh::Engine engine(cfg, std::move(platform));
+  game::launch(engine, o);
 
-  if (!o.scene.empty() && !engine.scene_exists(o.scene)) return usage_error("there is no scene named '" + o.scene + "'");
+  const std::string& scene = o.start_scene;
+  if (!scene.empty() && !engine.scene_exists(scene)) return usage_error("there is no scene named '" + scene + "'");
   std::string first;
   if (engine.scene_exists(game::kBootScene)) {
-    first = game::kBootScene;
-    game::start_scene = o.scene;  // the boot scene goes on to it
-  } else if (!o.scene.empty()) {
-    first = o.scene;
+    first = game::kBootScene;  // it goes on to --scene
+  } else if (!scene.empty()) {
+    first = scene;
+    game::session(engine).launch.start_scene.clear();
   } else if (engine.scene_exists("Demo")) {
     first = "Demo";
     hh::log::info("hammerhouse: there is no boot scene yet; showing the demo");
@@ -192,10 +179,8 @@ int main(int argc, char** argv) {
     hh::log::error("hammerhouse: the first scene '" + first + "' cannot be shown; the game stops");
     return 1;
   }
-  if (o.demo && !game::demo.step) {
-    std::printf("demo: nothing to play\n");
-    return 1;
-  }
+  std::unique_ptr<game::autoplay::Demo> demo;
+  if (o.demo) demo = std::make_unique<game::autoplay::Demo>();
 
   int exit_code = 0;
   bool demo_over = false;
@@ -203,9 +188,9 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
   while ((o.frames < 0 || frame < o.frames) && !engine.app().quit_requested()) {
-    if (o.demo && !game::demo.step(engine)) {
+    if (demo && !demo->step(engine)) {
       demo_over = true;
-      exit_code = game::demo_result;
+      exit_code = demo->result();
       break;
     }
     float dt = o.dt;
@@ -217,7 +202,7 @@ int main(int argc, char** argv) {
     engine.step(dt);
     ++frame;
   }
-  if (game::exit_code != 0) exit_code = game::exit_code;  // the game stopped on a failure
+  if (int stopped = game::session(engine).exit_code) exit_code = stopped;  // the game stopped on a failure
   if (o.demo && !demo_over) {
     std::printf("demo: stopped after %lld frames before the end\n", frame);
     exit_code = 1;

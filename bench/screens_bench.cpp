@@ -80,17 +80,18 @@ struct Screen {
     cfg.seed = 1;
     cfg.screen_width = kW;
     cfg.screen_height = kH;
-    game::start_scene = which == 1 ? "SelectionScene" : "";
     e = std::make_unique<hh::Engine>(cfg);
+    game::LaunchOptions launch;
+    if (which == 1) launch.start_scene = "SelectionScene";
+    game::launch(*e, launch);
     e->load_scene_now(game::kBootScene);
     if (which == 2) {
-      game::autoplay::InstallDemo();  // a fresh scripted child for this engine
+      game::autoplay::Demo demo;  // a fresh scripted child for this engine
       // The demo builds the house frame through the real input path; its last frame is the finished frame.
-      for (int i = 0; i < 60 * 600 && game::demo.step && game::demo.step(*e); ++i) e->step(1.0f / 60.0f);
+      for (int i = 0; i < 60 * 600 && demo.step(*e); ++i) e->step(1.0f / 60.0f);
     } else {
       for (int i = 0; i < 360; ++i) e->step(1.0f / 60.0f);
     }
-    game::start_scene.clear();
   }
 };
 

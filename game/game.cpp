@@ -1,13 +1,8 @@
 #include "game/game.h"
 
-namespace game {
+#include "engine/core/engine.h"
 
-std::string ad_network_mode = "online";
-float ad_latency = 0.5f;
-std::string start_scene;
-DemoHooks demo;
-int demo_result = 1;
-int exit_code = 0;
+namespace game {
 
 void register_shell_types();  // game/shell/shell_types.cpp
 void register_ads_types();    // game/ads/ads_types.cpp
@@ -28,5 +23,9 @@ void register_types() {
   register_picture_types();
   register_puzzle_types();
 }
+
+Session& session(hh::Engine& e) { return e.context<Session>(); }
+
+void launch(hh::Engine& e, const LaunchOptions& options) { session(e).launch = options; }
 
 }  // namespace game

@@ -103,6 +103,11 @@ class Engine {
   int screen_width() const;
   int screen_height() const;
 
+  // State that a layer above the engine keeps per engine (the game's launch options, say): made
+  // with T{} on first use, destroyed with the engine after its objects.
+  template <class T>
+  T& context();
+
   // Rendering a frame: the platform draws (window) or the offscreen renderer does (screenshot).
   bool render_requested() const { return render_next_; }
   void request_render() { render_next_ = true; }
@@ -137,6 +142,7 @@ class Engine {
   static void walk(Object* o, F& f);
 
   EngineConfig cfg_;
+  std::unordered_map<const void*, std::shared_ptr<void>> contexts_;  // by a per-type key
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<Tweens> tweens_;
@@ -185,6 +191,14 @@ void Engine::walk(Object* o, F& f) {
 template <class F>
 void Engine::for_each_object(F&& f) const {
   for (auto* r : roots_) walk(r, f);
+}
+
+template <class T>
+T& Engine::context() {
+  static const char key = 0;  // one address per type
+  std::shared_ptr<void>& slot = contexts_[&key];
+  if (!slot) slot = std::make_shared<T>();
+  return *static_cast<T*>(slot.get());
 }
 
 template <class T>

@@ -23,9 +23,10 @@ void AdsCallingScript::reflect(hh::Reflect<AdsCallingScript>& r) {
 
 void AdsCallingScript::InitializeAds() {
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->InitializeAds();
-  // The texts start again from 0; the counters go on from where they are.
-  if (hh::Text* t = successCount.get()) t->text = "0";
-  if (hh::Text* t = failCOunt.get()) t->text = "0";
+  // The texts start again from 0; the counters go on from where they are. (A one-character fill,
+  // not a literal: GCC 12 warns falsely (-Wrestrict) about assigning a short literal at -O3.)
+  if (hh::Text* t = successCount.get()) t->text.assign(1, '0');
+  if (hh::Text* t = failCOunt.get()) t->text.assign(1, '0');
 }
 
 void AdsCallingScript::ShowIntersitial() {

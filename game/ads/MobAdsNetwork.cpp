@@ -76,10 +76,11 @@ void MobAdsNetwork::awake() {
   instance = this;
   object().keep_across_loads();
   ads::NetworkMode mode = ads::NetworkMode::Online;
-  if (!ads::Simulation::parse_mode(ad_network_mode, mode))
-    hh::log::warning("ads: unknown ad network mode '" + ad_network_mode + "', using online");
+  const LaunchOptions& launch = session(engine()).launch;
+  if (!ads::Simulation::parse_mode(launch.ad_network, mode))
+    hh::log::warning("ads: unknown ad network mode '" + launch.ad_network + "', using online");
   ads::Simulation::set_mode(mode);
-  ads::Simulation::set_latency(ad_latency);
+  ads::Simulation::set_latency(launch.ad_latency);
 }
 
 void MobAdsNetwork::start() {

@@ -61,12 +61,15 @@ hh::Object* ButtonFor(hh::Engine& e, const std::string& op, const std::string& a
   return found;
 }
 
+}  // namespace
+
 class Driver {
  public:
+  int result() const { return result_; }
   bool step(hh::Engine& e) {
     const auto& list = Activities();
     if (current_ >= list.size()) {
-      demo_result = failures_ == 0 ? 0 : 1;
+      result_ = failures_ == 0 ? 0 : 1;
       return false;
     }
     if (e.scene_name() != scene_) {
@@ -154,14 +157,12 @@ class Driver {
   hh::Vec3 candidate_at_{0};
   int still_ = 0;
   int failures_ = 0;
+  int result_ = 1;
 };
 
-}  // namespace
-
-void InstallDemo() {
-  auto driver = std::make_shared<Driver>();
-  demo.step = [driver](hh::Engine& e) { return driver->step(e); };
-  demo_result = 1;
-}
+Demo::Demo() : driver_(std::make_unique<Driver>()) {}
+Demo::~Demo() = default;
+bool Demo::step(hh::Engine& e) { return driver_->step(e); }
+int Demo::result() const { return driver_->result(); }
 
 }  // namespace game::autoplay

@@ -2,6 +2,7 @@
 // For each it finds its way to the activity's scene the way a child would (the buttons that lead
 // there), plays the activity's script and prints "demo: NAME done" when the activity is finished.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,21 @@ struct Activity {
 // Every activity the demo plays, in order. Add new activities here.
 const std::vector<Activity>& Activities();
 
-// Installs the driver as the game's demo step (see game.h).
-void InstallDemo();
+class Driver;
+
+// The scripted child of one run: main calls step(engine) before every frame; it returns false when
+// the demo is over, and result() is then the exit code (0 when every activity was finished).
+class Demo {
+ public:
+  Demo();
+  ~Demo();
+  Demo(const Demo&) = delete;
+  Demo& operator=(const Demo&) = delete;
+  bool step(hh::Engine& e);
+  int result() const;
+
+ private:
+  std::unique_ptr<Driver> driver_;
+};
 
 }  // namespace game::autoplay

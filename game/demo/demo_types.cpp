@@ -1,5 +1,4 @@
 #include "engine/core/reflect.h"
-#include "game/demo/DemoDriver.h"
 #include "game/demo/FeatureDemo.h"
 #include "game/game.h"
 
@@ -7,7 +6,6 @@ namespace game {
 
 void register_demo_types() {
   hh::register_type<FeatureDemo>("FeatureDemo");
-  if (!demo.step) autoplay::InstallDemo();  // --demo's scripted child
 }
 
 }  // namespace game

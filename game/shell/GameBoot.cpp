@@ -18,6 +18,7 @@ void GameBoot::reflect(hh::Reflect<GameBoot>& r) {
 
 void GameBoot::start() {
   // The command line's scene is taken once, here; a later visit of the boot scene goes home.
+  std::string& start_scene = session(engine()).launch.start_scene;
   target_ = start_scene.empty() ? NextScene : start_scene;
   start_scene.clear();
   ParentalGate::GuardRatePrompt(engine());
@@ -39,7 +40,7 @@ void GameBoot::update() {
       target_ = NextScene;
     } else {
       hh::log::error("boot: the home screen '" + NextScene + "' cannot be shown; the game stops");
-      exit_code = 1;
+      session(engine()).exit_code = 1;
       engine().app().quit();
       return;
     }
@@ -62,7 +63,7 @@ void GameBoot::update() {
   }
   if (!loading_) {
     hh::log::error("boot: there is no home screen '" + NextScene + "'; the game stops");
-    exit_code = 1;
+    session(engine()).exit_code = 1;
     engine().app().quit();
   }
 }

@@ -20,17 +20,17 @@ TEST(ChildDirectedAds, EveryRequestOfAWholeRunCarriesTheMarks) {
   ASSERT_EQ(h->store().get_int("ConsentSet"), 1);
 
   // The scripted child plays every activity from the home screen to its end.
-  game::autoplay::InstallDemo();
+  game::autoplay::Demo demo;
   testing::internal::CaptureStdout();
   bool finished = false;
   for (int i = 0; i < 60 * 400 && !finished; ++i) {
-    finished = !game::demo.step(h.engine());
+    finished = !demo.step(h.engine());
     if (!finished) h.frame();
   }
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(finished);
   EXPECT_EQ(h->scene_name(), game::autoplay::Activities().back().scene);
-  ASSERT_EQ(game::demo_result, 0);
+  ASSERT_EQ(demo.result(), 0);
   size_t while_consented = ads::Simulation::requests().size();
 
   // Back home (through the selection screen from a house scene), which resets the answer to "no",

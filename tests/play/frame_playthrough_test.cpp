@@ -149,19 +149,19 @@ TEST(FramePlaythrough, FromTheSelectionScreenToTheFinishedFrame) {
 TEST(FramePlaythrough, TheDemoPlaysTheFrameFromBootToTheEnd) {
   Harness h;
   ASSERT_TRUE(h.boot());
-  game::autoplay::InstallDemo();  // a driver of its own, whatever ran before
+  game::autoplay::Demo demo;
   testing::internal::CaptureStdout();
   bool finished = false;
   bool reached_frame = false;
   for (int i = 0; i < 60 * 400 && !finished; ++i) {
-    finished = !game::demo.step(h.engine());
+    finished = !demo.step(h.engine());
     if (!finished) h.frame();
     reached_frame = reached_frame || h->scene_name() == "BuildHouse";
   }
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(finished);
   EXPECT_TRUE(reached_frame);
-  EXPECT_EQ(game::demo_result, 0);
+  EXPECT_EQ(demo.result(), 0);
   EXPECT_NE(out.find("demo: BuildHouse done\n"), std::string::npos) << out;
   EXPECT_EQ(BuildHouseManager::HousePartsCounter, 12);
   EXPECT_EQ(BuildHouseManager::HouseNailsCounter, 6);

@@ -30,6 +30,7 @@ Harness::Harness(HarnessOptions opt) {
   cfg.seed = opt.seed;
   cfg.capture_log = true;
   engine_ = std::make_unique<Engine>(cfg);
+  game::launch(*engine_, opt.launch);
 }
 
 Harness::~Harness() {

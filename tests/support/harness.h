@@ -20,6 +20,7 @@
 #include "engine/time/scheduler.h"
 #include "engine/time/tween.h"
 #include "engine/ui/ui.h"
+#include "game/game.h"
 
 namespace hh::test {
 
@@ -39,6 +40,7 @@ struct HarnessOptions {
   uint32_t seed = 1;
   bool echo_log = false;               // also print log lines (noisy)
   std::string content_dir;             // scenes, templates, sprites, sounds ("" = the game's own)
+  game::LaunchOptions launch;          // what the game was launched with (ad network, start scene)
 };
 
 class Harness {
@@ -47,6 +49,9 @@ class Harness {
   ~Harness();
   Engine& engine() { return *engine_; }
   Engine* operator->() { return engine_.get(); }
+  // The game's launch options: changes take effect where the game reads them (the ad network when
+  // the ad manager wakes, the start scene when the boot scene starts).
+  game::LaunchOptions& launch() { return game::session(*engine_).launch; }
 
   // ---- time --------------------------------------------------------------------------------
   void frame(float dt = 1.0f / 60.0f) { engine_->step(dt); }

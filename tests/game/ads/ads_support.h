@@ -23,14 +23,7 @@ inline std::vector<std::string> units(sim::AdKind kind) {
 
 class AdsFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    game::ad_network_mode = "online";
-    game::ad_latency = 0.5f;
-  }
-  void TearDown() override {
-    game::ad_network_mode = "online";
-    game::ad_latency = 0.5f;
-  }
+  // The network's mode and latency are read when the ad manager wakes: tests set h.launch() first.
   game::MobAdsNetwork* ads() { return game::MobAdsNetwork::instance.get(); }
   // The ad test scene, with its own ad manager.
   void open_panel() { ASSERT_TRUE(h.load("AdTest")); }

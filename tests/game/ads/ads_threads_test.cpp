@@ -16,7 +16,7 @@ class Threads : public AdsFixture {
  protected:
   void SetUp() override {
     AdsFixture::SetUp();
-    game::ad_latency = 0.02f;
+    h.launch().ad_latency = 0.02f;
     auto cfg = Simulation::config();
     cfg.clock = ClockMode::Wall;
     cfg.reward_seconds = 0.25f;

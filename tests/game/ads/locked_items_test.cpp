@@ -38,17 +38,19 @@ class LockHost : public std::conditional_t<S == Scene::Exterior, game::DragAndDr
 using ExteriorHost = LockHost<Scene::Exterior>;
 using InteriorHost = LockHost<Scene::Interior>;
 
-hh::test::HarnessOptions Options(const std::string& data_dir) {
+hh::test::HarnessOptions Options(const std::string& data_dir, const std::string& network) {
   hh::test::HarnessOptions o;
   o.data_dir = data_dir;
+  o.launch.ad_network = network;
   return o;
 }
 
 // One run of the game on the lock scene: made, optionally with the ads initialised.
 class LockRun {
  public:
-  explicit LockRun(const std::string& data_dir = ":memory:", Scene scene = Scene::Exterior)
-      : h(Options(data_dir)),
+  explicit LockRun(const std::string& data_dir = ":memory:", Scene scene = Scene::Exterior,
+                   const std::string& network = "online")
+      : h(Options(data_dir, network)),
         file_(std::string(HH_TEST_DATA_DIR) +
               (scene == Scene::Exterior ? "/locks/LockTest.scene.json" : "/locks/LockTestInterior.scene.json")) {
     hh::register_type<ExteriorHost>("LockTestExterior");
@@ -210,8 +212,7 @@ TEST_F(Locks, NoVideoFlashesTheNoInternetPanelAndTheItemStaysLocked) {
   };
   for (Case c : {Case{"offline", false}, Case{"no-fill", false}, Case{"online", true}}) {
     SCOPED_TRACE(c.mode);
-    game::ad_network_mode = c.mode;
-    LockRun run;
+    LockRun run(":memory:", Scene::Exterior, c.mode);
     run.InitialiseAds();
     sim::Simulation::set_fail_shows(c.fail_show);
     run.Watch("Swatch2");
@@ -228,8 +229,7 @@ TEST_F(Locks, NoVideoFlashesTheNoInternetPanelAndTheItemStaysLocked) {
 
 TEST_F(Locks, ASecondFailureKeepsOnePendingHide) {
   // The interior's hide clicks, so the number of hides that ran can be heard.
-  game::ad_network_mode = "offline";
-  LockRun run(":memory:", Scene::Interior);
+  LockRun run(":memory:", Scene::Interior, "offline");
   run.InitialiseAds();
   run.Watch("Swatch2");
   run.h.seconds(0.2f);

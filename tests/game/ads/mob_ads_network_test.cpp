@@ -172,7 +172,7 @@ TEST_F(MobAds, BannerShowAndHide) {
 }
 
 TEST_F(MobAds, ABannerThatFailsIsNotRetried) {
-  game::ad_network_mode = "no-fill";
+  h.launch().ad_network = "no-fill";
   open_panel();
   initialise();
   h.seconds(30.0f, 0.1f);

@@ -21,7 +21,7 @@ std::vector<double> times(AdKind kind) {
 }
 
 TEST_F(Retry, TenOfflineMinutesMakeFewRequestsEachFailureLoggedOnce) {
-  game::ad_network_mode = "offline";
+  h.launch().ad_network = "offline";
   open_panel();
   initialise();
   h.seconds(600.0f, 0.1f);
@@ -60,7 +60,7 @@ TEST_F(Retry, TenOfflineMinutesMakeFewRequestsEachFailureLoggedOnce) {
 }
 
 TEST_F(Retry, ASuccessfulLoadStartsThePauseAgainFromOneSecond) {
-  game::ad_network_mode = "offline";
+  h.launch().ad_network = "offline";
   open_panel();
   initialise();
   h.seconds(20.0f, 0.1f);
@@ -87,7 +87,7 @@ TEST_F(Retry, ASuccessfulLoadStartsThePauseAgainFromOneSecond) {
 }
 
 TEST_F(Retry, ASceneRequestDuringThePauseLoadsAtOnceWithoutASecondRetry) {
-  game::ad_network_mode = "no-fill";
+  h.launch().ad_network = "no-fill";
   open_panel();
   initialise();
   h.seconds(3.0f, 0.1f);  // failed twice; the next retry is 4 s away

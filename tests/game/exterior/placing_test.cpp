@@ -190,7 +190,6 @@ TEST(ExteriorPlacing, ALockedWallCanBeDraggedOnlyOnceItsVideoIsWatchedAndStaysOp
   hh::test::TempDir data;
   hh::test::HarnessOptions opt;
   opt.data_dir = data.path();
-  game::ad_network_mode = "online";
   {
     Harness h(opt);
     BootIntoExterior(h);
@@ -224,8 +223,9 @@ TEST(ExteriorPlacing, ALockedWallCanBeDraggedOnlyOnceItsVideoIsWatchedAndStaysOp
 }
 
 TEST(ExteriorPlacing, OfflineTheItemStaysLockedAndTheNoInternetPanelFlashes) {
-  game::ad_network_mode = "offline";
-  Harness h;
+  hh::test::HarnessOptions opt;
+  opt.launch.ad_network = "offline";
+  Harness h(opt);
   BootIntoExterior(h);
   Object* stars = Swatch(h, "WallsSelectionPanel", 5);
   h.click(stars->child(0));
@@ -236,7 +236,6 @@ TEST(ExteriorPlacing, OfflineTheItemStaysLockedAndTheNoInternetPanelFlashes) {
   EXPECT_FALSE(h.find("NoInternetPanel")->active_self());
   EXPECT_EQ(stars->tag(), "Locked");
   EXPECT_FALSE(h->store().has("201"));
-  game::ad_network_mode = "online";
 }
 
 }  // namespace

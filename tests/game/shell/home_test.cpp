@@ -17,11 +17,11 @@ namespace ads = hh::sdk::ads;
 bool BannerShown(Harness& h) { return h->find("Banner") != nullptr; }  // the SDK's test banner
 
 // Slower ad initialisation for the tests that act before it completes.
-struct SlowAds {
-  float saved = game::ad_latency;
-  explicit SlowAds(float seconds) { game::ad_latency = seconds; }
-  ~SlowAds() { game::ad_latency = saved; }
-};
+hh::test::HarnessOptions SlowAds(float seconds) {
+  hh::test::HarnessOptions opt;
+  opt.launch.ad_latency = seconds;
+  return opt;
+}
 
 TEST(HomeScreen, StartSetsUpTheDeviceTheMusicAndTheMotion) {
   Harness h;
@@ -159,8 +159,7 @@ TEST(HomeScreen, ThePrivacyPanelOpensAndClosesWithAClick) {
 }
 
 TEST(HomeScreen, PrivacyOkBeforeTheAdsAreReadyAsksForThemAgain) {
-  SlowAds slow(5);
-  Harness h;
+  Harness h(SlowAds(5));
   shell_test::Boot(h);
   int calls = ads::Simulation::initialize_calls();
   EXPECT_GE(calls, 1);

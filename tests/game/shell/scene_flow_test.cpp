@@ -155,10 +155,10 @@ TEST(SceneFlow, ASceneReachedWithoutTheOverlayShownStillFindsIt) {
 TEST(SceneFlow, ARunStartedInAnActivityHasTheOverlayToo) {
   Harness h;
   h->store().set_int("ConsentSet", 1);
-  game::start_scene = "HouseExterior";
+  h.launch().start_scene = "HouseExterior";
   ASSERT_TRUE(h->load_scene_now("Boot"));
   h.frames(4);
-  EXPECT_TRUE(game::start_scene.empty());
+  EXPECT_TRUE(h.launch().start_scene.empty());
   ASSERT_EQ(h->scene_name(), "HouseExterior");
   EXPECT_EQ(shell_test::OverlayCount(h), 1);
   EXPECT_FALSE(Overlay(h)->active_self());
@@ -173,7 +173,7 @@ TEST(SceneFlow, ARunStartedInAnActivityHasTheOverlayToo) {
 
 TEST(SceneFlow, AnUnknownStartSceneFallsBackToHome) {
   Harness h;
-  game::start_scene = "NoSuchScene";
+  h.launch().start_scene = "NoSuchScene";
   ASSERT_TRUE(h->load_scene_now("Boot"));
   h.frames(4);
   EXPECT_EQ(h->scene_name(), "Main");
