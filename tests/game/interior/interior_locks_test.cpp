@@ -107,7 +107,7 @@ TEST_F(InteriorLocks, AnUnlockedDesignCanBeChosenAtOnceAndStaysOpenAfterARestart
 }
 
 TEST_F(InteriorLocks, WithNoFillTheNoInternetPanelShowsForAMomentAndTheDesignStaysLocked) {
-  game::ad_network_mode = "no-fill";
+  h.launch().ad_network = "no-fill";
   Open(h);
   ToTheSofasSecondPage(h);
   Object* lock = Lock(h, "401");
