@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/log.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 #include "game/interior/HouseInteriorManager.h"
@@ -31,7 +32,10 @@ Step TapWhenReady(Finger& f, Pick pick) {
     if (*tap) return (*tap)(e);
     if (!Manager(e)) return true;
     hh::Object* o = pick(e);
-    if (!o) return true;
+    if (!o) {
+      hh::log::warning("demo: the interior has nothing of that name to tap");
+      return true;
+    }
     auto* b = o->get_component<hh::Button>();
     bool ready = o->active_in_hierarchy() && (!b || b->interactable) && !e.tweens().any_on(o) && Reachable(e, o);
     *still = ready ? *still + 1 : 0;
@@ -92,27 +96,13 @@ void PlanInterior(Script& s, Finger& f) {
     M* m = Manager(e);
     return m ? m->Done.get() : nullptr;
   }));
-  // The bar fills; a grown-up closes the ad if one shows; the puzzle button is there to be pressed.
-  auto tapped = std::make_shared<double>(-10);
-  s.then([&f, tapped](hh::Engine& e) {
+  // The bar fills, a grown-up closes the ad if one shows, and the puzzle button is there to press.
+  s.then(WaitForTheWayOn(f, [](hh::Engine& e) {
     M* m = Manager(e);
-    if (!m) return true;
-    if (f.is_down()) {
-      f.up(e);
-      return false;
-    }
-    if (hh::Object* ad = FindActive(e, "FullScreenAd")) {
-      hh::Object* close = FindActiveUnder(ad, "Close");
-      if (close && e.time() - *tapped > 1.0 && Reachable(e, close)) {
-        f.down(e, CentreOf(close));
-        *tapped = e.time();
-      }
-      return false;
-    }
-    hh::Object* puzzle = m->PuzzleButton.get();
-    return m->MaskImage && m->MaskImage->active_self() && puzzle && Reachable(e, puzzle) &&
-           !(m->LoadingAd && m->LoadingAd->active_self());
-  });
+    hh::Object* puzzle = m ? m->PuzzleButton.get() : nullptr;
+    return !m || (m->MaskImage && m->MaskImage->active_self() && puzzle && Reachable(e, puzzle) &&
+                  !(m->LoadingAd && m->LoadingAd->active_self()));
+  }));
 }
 
 }  // namespace game::autoplay

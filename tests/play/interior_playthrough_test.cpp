@@ -3,6 +3,7 @@
 // the way), Done, the bar, the one interstitial, the reveal with the mask, and the puzzle button
 // into the puzzle.
 #include "game/demo/ExteriorDemo.h"
+#include "game/demo/InteriorDemo.h"
 #include "game/shell/CompletionBar.h"
 #include "tests/game/interior/interior_helpers.h"
 
@@ -118,6 +119,28 @@ TEST(InteriorPlaythrough, FromTheExteriorsNextThroughTheWholeRoomIntoThePuzzle) 
   EXPECT_EQ(m->SceneName, "MiniGamePuzzle");
   h.seconds(3.2f);
   EXPECT_EQ(h->scene_name(), "MiniGamePuzzle");
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's scripted child furnishes every piece and finishes the room on its own.
+TEST(InteriorPlaythrough, TheDemosChildFurnishesTheWholeRoom) {
+  Harness h;
+  h->store().set_int("ConsentSet", 1);
+  ASSERT_TRUE(h.boot());
+  h.seconds(1.5f);
+  ASSERT_TRUE(h.load("HouseInterior"));
+  game::autoplay::Script script;
+  game::autoplay::Finger finger;
+  game::autoplay::PlanInterior(script, finger);
+  for (int i = 0; i < 60 * 120 && script.step(h.engine()); ++i) h.frame();
+  EXPECT_TRUE(script.empty());
+  EXPECT_EQ(HouseInteriorManager::ItemsPlacingCounter, 6);
+  EXPECT_EQ(Img(Piece(h, "Sofa"))->sprite, Img(Design(h, "Sofa", 3))->sprite) << "from the second page";
+  EXPECT_TRUE(Manager(h)->MaskImage->active_self());
+  EXPECT_FALSE(h.logged("demo: the interior has nothing of that name to tap"));
 }
 
 }  // namespace

@@ -50,6 +50,20 @@ def inside_all(inside, pts):
     return all(inside(x, y) for x, y in pts)
 
 
+def scatter(box, inside, step, r, wide, mark):
+    """Marks of radius r on a staggered grid, each kept whole inside the region (wide: its width
+    against its height)."""
+    x, y, w, h = box
+    out = []
+    for j in range(int(h / step) + 2):
+        for i in range(int(w / step) + 2):
+            cx = x + step * 0.5 + i * step + (step * 0.5 if j % 2 else 0)
+            cy = y + step * 0.5 + j * step
+            if inside_all(inside, [(cx - r * wide, cy), (cx + r * wide, cy), (cx, cy - r), (cx, cy + r)]):
+                out.append(mark(cx, cy, r))
+    return out
+
+
 def pattern(kind, box, inside, accent, k=1.0):
     x, y, w, h = box
     out = []
@@ -62,13 +76,7 @@ def pattern(kind, box, inside, accent, k=1.0):
                 out.append(rect(sx, ys[0], step * 0.45, ys[-1] - ys[0], 4 * k, accent))
             sx += step
     elif kind == 'dots':
-        step, r = 32 * k, 8 * k
-        for j in range(int(h / step) + 2):
-            for i in range(int(w / step) + 2):
-                cx = x + step * 0.5 + i * step + (step * 0.5 if j % 2 else 0)
-                cy = y + step * 0.5 + j * step
-                if inside_all(inside, [(cx - r, cy), (cx + r, cy), (cx, cy - r), (cx, cy + r)]):
-                    out.append(circle(cx, cy, r, accent))
+        out += scatter(box, inside, 32 * k, 8 * k, 1.0, lambda cx, cy, r: circle(cx, cy, r, accent))
     elif kind == 'checks':
         step = 30 * k
         for j in range(int(h / step) + 1):
@@ -79,13 +87,7 @@ def pattern(kind, box, inside, accent, k=1.0):
                 if inside_all(inside, [(cx, cy), (cx + step, cy), (cx, cy + step), (cx + step, cy + step)]):
                     out.append(rect(cx, cy, step, step, 0, accent, op=0.75))
     elif kind == 'stars':
-        step, r = 36 * k, 11 * k
-        for j in range(int(h / step) + 2):
-            for i in range(int(w / step) + 2):
-                cx = x + step * 0.5 + i * step + (step * 0.5 if j % 2 else 0)
-                cy = y + step * 0.5 + j * step
-                if inside_all(inside, [(cx - r, cy), (cx + r, cy), (cx, cy - r), (cx, cy + r)]):
-                    out.append(poly(star_points(cx, cy, r, r * 0.45), accent))
+        out += scatter(box, inside, 36 * k, 11 * k, 1.0, lambda cx, cy, r: poly(star_points(cx, cy, r, r * 0.45), accent))
     elif kind == 'zigzag':
         step, amp = 40 * k, 9 * k
         cy = y + step * 0.5
@@ -110,13 +112,7 @@ def pattern(kind, box, inside, accent, k=1.0):
                 out.append(pline(s, accent, 8 * k))
             cy += step
     elif kind == 'hearts':
-        step, r = 36 * k, 9 * k
-        for j in range(int(h / step) + 2):
-            for i in range(int(w / step) + 2):
-                cx = x + step * 0.5 + i * step + (step * 0.5 if j % 2 else 0)
-                cy = y + step * 0.5 + j * step
-                if inside_all(inside, [(cx - r * 1.3, cy), (cx + r * 1.3, cy), (cx, cy - r), (cx, cy + r)]):
-                    out.append(heart(cx, cy, r, accent))
+        out += scatter(box, inside, 36 * k, 9 * k, 1.3, lambda cx, cy, r: heart(cx, cy, r, accent))
     return out
 
 
