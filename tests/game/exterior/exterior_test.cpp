@@ -1,5 +1,7 @@
 // The exterior's rules, driven through the pointer: the start, the drag of a swatch, the hints, the
 // Done button from step to step, the cut along a path and its corners, and what cannot go wrong.
+#include <random>
+
 #include "game/exterior/ExteriorTools.h"
 #include "game/shell/DragHandles.h"
 #include "tests/game/exterior/exterior_helpers.h"
@@ -201,6 +203,80 @@ TEST(Exterior, TheBackKeyLeadsOnceToTheSelectionScreenWithTwoClicks) {
   EXPECT_EQ(h.sounds("click"), 2u);
   h.seconds(3.2f);
   EXPECT_EQ(h->scene_name(), "SelectionScene");
+}
+
+}  // namespace
+
+namespace {
+
+// A finger that presses, drags and lets go at random for `frames` frames: mostly on what can be
+// dragged (and on the cutting head), towards the house or anywhere, sometimes on nothing.
+void Storm(Harness& h, std::mt19937& rng, int frames) {
+  std::uniform_real_distribution<float> x(-8.8f, 8.8f), y(-4.9f, 4.9f), unit(0, 1);
+  std::uniform_int_distribution<int> what(0, 9);
+  auto pick = [&](const std::vector<Object*>& v) {
+    return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)];
+  };
+  Vec3 at{0, 0, 0}, to{0, 0, 0};
+  bool down = false;
+  for (int i = 0; i < frames; ++i) {
+    int w = what(rng);
+    if (!down && w < 3) {
+      std::vector<Object*> grips, targets;
+      h->for_each_object([&](Object* o) {
+        if (!o->active_in_hierarchy()) return;
+        if (o->tag() == "SelectAble" || o->name() == "CuttingMachine2") grips.push_back(o);
+        if (o->parent() && o->parent()->name() == "House") targets.push_back(o);
+      });
+      at = !grips.empty() && unit(rng) < 0.7f ? Centre(pick(grips)) : Vec3(x(rng), y(rng), 0);
+      to = !targets.empty() && unit(rng) < 0.6f ? Flat(At(pick(targets))) : Vec3(x(rng), y(rng), 0);
+      h.press(at);
+      down = true;
+    } else if (down && w < 8) {
+      Vec3 d = to - at;
+      at += glm::length(d) > 0.3f ? d * (0.3f / glm::length(d)) : d;
+      at += Vec3(x(rng), y(rng), 0) * 0.02f;
+      h.move(at);
+    } else if (down && w == 9) {
+      h.release();
+      down = false;
+    } else {
+      h.frame();
+    }
+    ASSERT_GE(HouseExteriorManager::WallsCounter, 0);
+    ASSERT_LE(HouseExteriorManager::MachineCounter, 5);
+    ASSERT_GE(HouseExteriorManager::LineCounter, 0);
+    ASSERT_LE(HouseExteriorManager::LineCounter, 3);
+  }
+  if (down) h.release();
+}
+
+TEST(Exterior, ARandomFingerInEveryStepBreaksNothing) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    Harness h;
+    LoadExterior(h);
+    Storm(h, rng, 1500);
+    // Whatever the finger did, the steps go on by the rules from wherever it left them.
+    HouseExteriorManager* m = Manager(h);
+    m->WallsChangingDone();
+    Storm(h, rng, 1500);
+    m->RoofChangingDone();
+    h.seconds(1.0f);
+    Storm(h, rng, 3000);
+    for (int k : {1, 0, 2}) {
+      m->ShowSelectedWindow(k);
+      Storm(h, rng, 600);
+    }
+    m->DoneWindowChanging();
+    Storm(h, rng, 800);
+    m->DoneDoorsChanging();
+    Storm(h, rng, 800);
+    m->DoneDesignChanging();
+    Storm(h, rng, 1500);
+    h.seconds(4.0f);
+  }
 }
 
 }  // namespace
