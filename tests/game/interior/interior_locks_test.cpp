@@ -130,4 +130,31 @@ TEST_F(InteriorLocks, WithNoFillTheNoInternetPanelShowsForAMomentAndTheDesignSta
   EXPECT_EQ(HouseInteriorManager::ItemsPlacingCounter, 0);
 }
 
+TEST_F(InteriorLocks, ARewardEarnedAfterTheChildLeftTheRoomIsStillKept) {
+  hh::test::TempDir data;
+  {
+    Harness g(On(data.path()));
+    Open(g);
+    ToTheSofasSecondPage(g);
+    g.click(Lock(g, "401"));
+    g.seconds(0.5f);
+    g.click(g.find("VideoAdPanel/Panel/Watch"));
+    g.frames(2);
+    ASSERT_TRUE(g.find("TestAds/FullScreenAd")->active_in_hierarchy());
+    g.back();  // the back key leads away while the video plays
+    g.seconds(3.3f);
+    ASSERT_EQ(g->scene_name(), "SelectionScene");
+    EXPECT_FALSE(g->store().has("401"));
+    g.seconds(2.5f);  // the reward, with the room gone
+    EXPECT_EQ(g->store().get_int("401"), 1);
+    g.click(g.find("TestAds/FullScreenAd/Panel/Close"));
+    g.seconds(0.5f);
+    EXPECT_EQ(g->scene_name(), "SelectionScene");
+  }
+  Harness again(On(data.path()));
+  Open(again);
+  EXPECT_FALSE(Lock(again, "401")->active_self());
+  EXPECT_TRUE(Usable(Lock(again, "401")));
+}
+
 }  // namespace
