@@ -9,6 +9,7 @@
 #include "game/demo/FrameDemo.h"
 #include "game/demo/InteriorDemo.h"
 #include "game/demo/PictureDemo.h"
+#include "game/demo/PuzzleDemo.h"
 #include "game/game.h"
 #include "game/shell/HomeManager.h"
 
@@ -21,6 +22,7 @@ const std::vector<Activity>& Activities() {
       {"HouseInterior", "HouseInterior", PlanInterior, 300.0f},
       {"MakePicture", "MakePicture", PlanPicture, 120.0f},
       {"DotToDot", "DotToDot", PlanDots, 120.0f},
+      {"MiniGamePuzzle", "MiniGamePuzzle", PlanPuzzle, 180.0f},
   };
   return list;
 }

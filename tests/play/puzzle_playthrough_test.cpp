@@ -3,23 +3,14 @@
 // the refills after the third, sixth and ninth, the ending, then Home.
 #include <set>
 
+#include "game/demo/DemoDriver.h"
+#include "game/game.h"
 #include "sdk/rating/rating.h"
 #include "tests/game/puzzle/puzzle_helpers.h"
 
 namespace {
 
 using namespace puzzle_test;
-
-Object* TrayButton(Harness& h, const std::string& op) {
-  Object* found = nullptr;
-  h->for_each_object([&](Object* o) {
-    auto* b = o->get_component<hh::Button>();
-    if (found || !b || !o->active_in_hierarchy() || !b->interactable) return;
-    for (const hh::ClickBinding& c : b->on_click)
-      if (c.op == op) found = o;
-  });
-  return found;
-}
 
 bool AnyError() {
   for (const hh::log::Line& l : hh::log::lines())
@@ -34,7 +25,7 @@ TEST(PuzzlePlaythrough, AWholePictureFromTheHomeScreensTray) {
   h.seconds(1.5f);
   h.click(h.find("Canvas/MiniGames"));
   h.seconds(0.7f);
-  Object* button = TrayButton(h, "LoadPuzzleScene");
+  Object* button = h.button_for("LoadPuzzleScene");
   ASSERT_NE(button, nullptr);
   ASSERT_EQ(button->parent()->name(), "MiniGamesPanel");
   int events = hh::sdk::rating::RatePrompt::custom_events();
@@ -93,6 +84,32 @@ TEST(PuzzlePlaythrough, AWholePictureFromTheHomeScreensTray) {
   h.click(m->Home.get());
   h.seconds(3.2f);
   EXPECT_EQ(h->scene_name(), "Main");
+  EXPECT_FALSE(AnyError());
+}
+
+// A player who has met the prompt's conditions: it opens over the puzzle, the demo's grown-up answers
+// "Later", and the scripted child finishes the picture.
+TEST(PuzzlePlaythrough, TheDemoFinishesThePuzzleWhenTheRatePromptOpensOverIt) {
+  using hh::sdk::rating::RatePrompt;
+  Harness h;
+  h->store().set_int(RatePrompt::kEventsKey, 5);
+  h->store().set_int(RatePrompt::kFirstDayKey, 0);  // first used long ago
+  ASSERT_TRUE(h.boot());
+  game::autoplay::InstallDemo();
+  testing::internal::CaptureStdout();
+  bool finished = false, prompt_over_puzzle = false;
+  for (int i = 0; i < 60 * 900 && !finished; ++i) {
+    finished = !game::demo.step(h.engine());
+    if (!finished) h.frame();
+    prompt_over_puzzle = prompt_over_puzzle || (h->scene_name() == "MiniGamePuzzle" && RatePrompt::is_showing());
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(prompt_over_puzzle);
+  EXPECT_EQ(game::demo_result, 0) << out;
+  EXPECT_NE(out.find("demo: MiniGamePuzzle done\n"), std::string::npos) << out;
+  EXPECT_EQ(PuzzleManager::PuzzlePartsCounter, 12);
+  EXPECT_EQ(RatePrompt::custom_events(), 0) << "put off: the count starts afresh";
   EXPECT_FALSE(AnyError());
 }
 
