@@ -10,6 +10,8 @@
 #include "engine/time/tween.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/puzzle/PartsController.h"
+#include "game/shell/Pulse.h"
+#include "game/shell/UIAnimator.h"
 #include "sdk/rating/rating.h"
 
 namespace game {
@@ -21,6 +23,18 @@ namespace {
 constexpr hh::Color kCellShown{0, 0, 0, 0.5f};  // where the held piece belongs
 constexpr float kLiftScale = 1.08f;               // a held piece is lifted a little off the panel
 constexpr float kLiftSeconds = 0.2f;
+constexpr float kPiecePulse = 1.06f;              // an offered piece breathes: take me
+constexpr float kPiecePulseLeg = 0.6f;
+
+// When the come-in of a piece that was just shown is over (its UI animator's descriptions that play
+// at every enable).
+float ComeInSeconds(const hh::Object* piece) {
+  float end = 0;
+  if (auto* anim = piece->get_component<UIAnimator>())
+    for (const TweenProperties& p : anim->tweenProperties)
+      if (p.OnStartPlay) end = std::max(end, p.waitInStart + p.time);
+  return end;
+}
 
 }  // namespace
 
@@ -100,7 +114,12 @@ void PuzzleManager::GetRandomImages() {
     img->sprite = left[static_cast<size_t>(r)];
     left.erase(left.begin() + r);
     img->object().set_active(true);
+    PulsePiece(&img->object(), ComeInSeconds(&img->object()));
   }
+}
+
+void PuzzleManager::PulsePiece(hh::Object* piece, float after) {
+  Pulse(piece, kPiecePulse, kPiecePulseLeg, hh::Ease::InOutSine, after);
 }
 
 // ---- the hint hand ---------------------------------------------------------------------------------
@@ -158,7 +177,10 @@ void PuzzleManager::OnPress(hh::Object* sel) {
 }
 
 void PuzzleManager::OnRelease(hh::Object* o) {
-  if (o->name() == kPuzzlePieceName) engine().tweens().scale(o, {1, 1, 1}, kGlideBackSeconds).ease(hh::Ease::OutQuad);
+  if (o->name() != kPuzzlePieceName) return;
+  engine().tweens().cancel_all(o);  // its lift
+  engine().tweens().scale(o, {1, 1, 1}, kGlideBackSeconds).ease(hh::Ease::OutQuad);
+  PulsePiece(o, kGlideBackSeconds);  // back home: take me again
 }
 
 }  // namespace game

@@ -67,6 +67,8 @@ class PuzzleManager : public DragAndDropManager {
  private:
   hh::Sequence HandAnimation(hh::Ref<hh::Object> InitialPosition, hh::Ref<hh::Object> FinalPos);
   void ShowPictureOnBoard();
+  // The gentle pulse of an offered piece, starting `after` seconds from now (its come-in first).
+  void PulsePiece(hh::Object* piece, float after);
 
   HintHand hints_;
   std::vector<hh::Ref<hh::Object>> filled_;

@@ -10,9 +10,9 @@ namespace game {
 inline constexpr float kPulseLegSeconds = 0.3f;
 
 inline hh::TweenId Pulse(hh::Object* o, float factor, float leg_seconds = kPulseLegSeconds,
-                         hh::Ease ease = hh::Ease::Linear) {
+                         hh::Ease ease = hh::Ease::Linear, float delay_seconds = 0) {
   if (!o) return {};
-  return o->engine().tweens().scale(o, hh::Vec3(factor), leg_seconds).ease(ease).ping_pong();
+  return o->engine().tweens().scale(o, hh::Vec3(factor), leg_seconds).ease(ease).ping_pong().delay(delay_seconds);
 }
 
 }  // namespace game

@@ -38,6 +38,7 @@ TEST(PuzzleManager, StartLaysOutTheChosenPictureAndOffersThreeOfItsPieces) {
   std::set<std::string> offered;
   for (Object* slot : Slots(h)) {
     EXPECT_TRUE(slot->active_self());
+    EXPECT_TRUE(h->tweens().any_on(slot)) << "popped in, it pulses";
     EXPECT_EQ(SpriteOf(slot)->sheet, sheet);
     offered.insert(NameOf(slot));
   }
@@ -98,7 +99,9 @@ TEST(PuzzleManager, APressOnAPieceStopsTheHintAndShowsItsCellAndALetGoAwayFromTh
   EXPECT_EQ(ColourOf(cell), (hh::Color{0, 0, 0, 0}));
   h.seconds(0.4f);
   EXPECT_EQ(piece->transform().position(), home);
-  EXPECT_EQ(piece->transform().local_scale(), Vec3(1, 1, 1));
+  EXPECT_TRUE(h->tweens().any_on(piece)) << "back home, it pulses again";
+  EXPECT_GE(piece->transform().local_scale().x, 1.0f);
+  EXPECT_LE(piece->transform().local_scale().x, 1.06f);
   EXPECT_EQ(PuzzleManager::PuzzlePartsCounter, 0);
   h.seconds(4.0f);
   EXPECT_FALSE(Hand(h)->active_self()) << "the hint never comes back";
