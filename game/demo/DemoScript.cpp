@@ -1,5 +1,6 @@
 #include "game/demo/DemoScript.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/input/input.h"
@@ -99,6 +100,17 @@ Step Tap(Finger& f, hh::Ref<hh::Object> target) {
     f.up(e);
     return true;
   };
+}
+
+bool SlideToward(hh::Engine& e, Finger& f, hh::Vec3 to, float speed) {
+  hh::Vec3 at = f.at();
+  float len = glm::length(to - at), step = speed * std::max(e.delta_time(), 1.0f / 60.0f);
+  if (len <= step) {
+    f.move(e, to);
+    return true;
+  }
+  f.move(e, at + (to - at) * (step / len));
+  return false;
 }
 
 hh::Vec3 CentreOf(const hh::Object* o) {

@@ -55,6 +55,10 @@ Step WaitForTheWayOn(Finger& f, std::function<bool(hh::Engine&)> ready);
 // Moves the finger towards `to` at `speed` units per second for this frame; true once it is there.
 bool Toward(hh::Engine& e, Finger& f, hh::Vec3 to, float speed);
 
+// Slides the finger from where it is towards `to` by `speed` units a second of frame time (at least a
+// 60th of a second's worth); true in the frame it gets there.
+bool SlideToward(hh::Engine& e, Finger& f, hh::Vec3 to, float speed);
+
 // The middle of a UI object's rectangle (or the object's position) in the world, at z = 0.
 hh::Vec3 CentreOf(const hh::Object* o);
 // Whether a press at the object's middle would reach it (nothing drawn over it takes the press).

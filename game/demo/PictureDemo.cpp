@@ -50,14 +50,7 @@ Step DrawAlong(Finger& f, std::function<std::vector<hh::Vec3>(hh::Engine&)> poin
       return false;
     }
     if (st->next >= st->route.size()) return true;
-    hh::Vec3 at = f.at(), to = st->route[st->next];
-    float len = glm::length(to - at), step = kDrawSpeed * std::max(e.delta_time(), 1.0f / 60.0f);
-    if (len <= step) {
-      f.move(e, to);
-      ++st->next;
-    } else {
-      f.move(e, at + (to - at) * (step / len));
-    }
+    if (SlideToward(e, f, st->route[st->next], kDrawSpeed)) ++st->next;
     return false;
   };
 }

@@ -68,14 +68,7 @@ Step PlaceOnePiece(Finger& f) {
           st->phase = 2;
           return false;
         }
-        hh::Vec3 at = f.at(), to = st->route[st->next];
-        float len = glm::length(to - at), step = kPieceSpeed * std::max(e.delta_time(), 1.0f / 60.0f);
-        if (len <= step) {
-          f.move(e, to);
-          ++st->next;
-        } else {
-          f.move(e, at + (to - at) * (step / len));
-        }
+        if (SlideToward(e, f, st->route[st->next], kPieceSpeed)) ++st->next;
         return false;
       }
       case 2:  // on the cell: the piece catches up with the finger

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "game/demo/DemoDriver.h"
-#include "game/game.h"
 #include "sdk/rating/rating.h"
 #include "tests/game/puzzle/puzzle_helpers.h"
 
@@ -95,18 +94,18 @@ TEST(PuzzlePlaythrough, TheDemoFinishesThePuzzleWhenTheRatePromptOpensOverIt) {
   h->store().set_int(RatePrompt::kEventsKey, 5);
   h->store().set_int(RatePrompt::kFirstDayKey, 0);  // first used long ago
   ASSERT_TRUE(h.boot());
-  game::autoplay::InstallDemo();
+  game::autoplay::Demo demo;
   testing::internal::CaptureStdout();
   bool finished = false, prompt_over_puzzle = false;
   for (int i = 0; i < 60 * 900 && !finished; ++i) {
-    finished = !game::demo.step(h.engine());
+    finished = !demo.step(h.engine());
     if (!finished) h.frame();
     prompt_over_puzzle = prompt_over_puzzle || (h->scene_name() == "MiniGamePuzzle" && RatePrompt::is_showing());
   }
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(finished);
   EXPECT_TRUE(prompt_over_puzzle);
-  EXPECT_EQ(game::demo_result, 0) << out;
+  EXPECT_EQ(demo.result(), 0) << out;
   EXPECT_NE(out.find("demo: MiniGamePuzzle done\n"), std::string::npos) << out;
   EXPECT_EQ(PuzzleManager::PuzzlePartsCounter, 12);
   EXPECT_EQ(RatePrompt::custom_events(), 0) << "put off: the count starts afresh";
