@@ -106,9 +106,8 @@ void PlanPuzzle(Script& s, Finger& f) {
     return true;
   });
   for (int i = 0; i < kPuzzlePieces; ++i) {
-    s.then(WaitUntil([](hh::Engine& e) {
-      return ReadyPiece(e) != nullptr || PuzzleManager::PuzzlePartsCounter >= kPuzzlePieces;
-    }));
+    s.then(WaitUntil(
+        [](hh::Engine& e) { return ReadyPiece(e) != nullptr || PuzzleManager::PuzzlePartsCounter >= kPuzzlePieces; }));
     s.then(Wait(0.3f));
     s.then(PlaceOnePiece(f));
   }
@@ -116,8 +115,7 @@ void PlanPuzzle(Script& s, Finger& f) {
   s.then(WaitUntil([](hh::Engine& e) {
     PuzzleManager* m = Manager(e);
     hh::Object* home = m ? m->Home.get() : nullptr;
-    return PuzzleManager::PuzzlePartsCounter == kPuzzlePieces && home && !e.tweens().any_on(home) &&
-           Reachable(e, home);
+    return PuzzleManager::PuzzlePartsCounter == kPuzzlePieces && home && !e.tweens().any_on(home) && Reachable(e, home);
   }));
 }
 

@@ -21,9 +21,9 @@ int PuzzleManager::PuzzlePartsCounter = 0;
 namespace {
 
 constexpr hh::Color kCellShown{0, 0, 0, 0.5f};  // where the held piece belongs
-constexpr float kLiftScale = 1.08f;               // a held piece is lifted a little off the panel
+constexpr float kLiftScale = 1.08f;             // a held piece is lifted a little off the panel
 constexpr float kLiftSeconds = 0.2f;
-constexpr float kPiecePulse = 1.06f;              // an offered piece breathes: take me
+constexpr float kPiecePulse = 1.06f;  // an offered piece breathes: take me
 constexpr float kPiecePulseLeg = 0.6f;
 
 // When the come-in of a piece that was just shown is over (its UI animator's descriptions that play
@@ -147,7 +147,8 @@ hh::Object* PuzzleManager::CellOf(hh::SpriteRef piece) const {
 }
 
 bool PuzzleManager::Filled(const hh::Object* cell) const {
-  return cell && std::any_of(filled_.begin(), filled_.end(), [cell](const hh::Ref<hh::Object>& f) { return f.get() == cell; });
+  return cell &&
+         std::any_of(filled_.begin(), filled_.end(), [cell](const hh::Ref<hh::Object>& f) { return f.get() == cell; });
 }
 
 void PuzzleManager::MarkFilled(hh::Object* cell) {

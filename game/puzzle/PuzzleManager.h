@@ -20,9 +20,9 @@
 
 namespace game {
 
-inline constexpr int kPuzzlePieces = 12;     // pieces of a picture, cells of the board
+inline constexpr int kPuzzlePieces = 12;  // pieces of a picture, cells of the board
 inline constexpr int kPuzzlePictures = 6;
-inline constexpr int kPuzzleBatch = 3;       // pieces offered at a time
+inline constexpr int kPuzzleBatch = 3;  // pieces offered at a time
 inline constexpr const char* kPuzzlePieceName = "Part";
 
 class PuzzleManager : public DragAndDropManager {

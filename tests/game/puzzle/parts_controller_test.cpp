@@ -91,7 +91,8 @@ TEST(PartsController, TheTwelfthPieceEndsThePuzzle) {
   EXPECT_EQ(holder->transform().position(), Vec3(0, 0, 0));
   // Home and Reload rise into view.
   h.seconds(1.0f);
-  for (Object* b : {m->Home.get(), m->Reload.get()}) EXPECT_NEAR(b->transform().position().y, -3.6f, 0.01f) << b->name();
+  for (Object* b : {m->Home.get(), m->Reload.get()})
+    EXPECT_NEAR(b->transform().position().y, -3.6f, 0.01f) << b->name();
   EXPECT_EQ(m->PS2->play_count(), 1);
   EXPECT_EQ(h.sounds("completion"), 1u);
 }
@@ -176,8 +177,9 @@ TEST_F(OddContent, APieceWhoseNameIsNoPlaceShowsNoCellWhenPressed) {
 }
 
 TEST(PieceNumber, OnlyTheWholeNumbersOneToTwelveNameAPlace) {
-  const std::pair<const char*, int> cases[] = {{"1", 1},  {"7", 7},   {"12", 12}, {"0", 0},  {"13", 0}, {"-3", 0},
-                                               {"7a", 0}, {" 3", 0}, {"", 0},     {"star", 0}, {"99999999999", 0}};
+  const std::pair<const char*, int> cases[] = {{"1", 1},  {"7", 7},    {"12", 12},        {"0", 0},
+                                               {"13", 0}, {"-3", 0},   {"7a", 0},         {" 3", 0},
+                                               {"", 0},   {"star", 0}, {"99999999999", 0}};
   for (auto [name, want] : cases) {
     hh::Sprite s;
     s.name = name;

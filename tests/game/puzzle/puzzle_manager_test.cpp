@@ -86,7 +86,8 @@ TEST(PuzzleManager, APressOnAPieceStopsTheHintAndShowsItsCellAndALetGoAwayFromTh
   EXPECT_FALSE(Hand(h)->active_self());
   EXPECT_FALSE(Manager(h)->HandAnim);
   EXPECT_TRUE(Controller(piece)->StartWorking);
-  EXPECT_EQ(piece->sibling_index(), static_cast<int>(piece->parent()->child_count()) - 1) << "drawn over the other slots";
+  EXPECT_EQ(piece->sibling_index(), static_cast<int>(piece->parent()->child_count()) - 1)
+      << "drawn over the other slots";
   EXPECT_EQ(ColourOf(cell), (hh::Color{0, 0, 0, 0.5f}));
 
   // Up into the sky above the board, where there is no cell.
