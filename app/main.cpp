@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/app/log.h"
+#include "engine/app/paths.h"
 #include "engine/app/services.h"
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/core/engine.h"
@@ -30,7 +31,7 @@ const char* const kUsage =
     "  --demo                 a scripted child plays every activity; exit 0 when all are done\n"
     "  --ad-network MODE      the simulated ad network: online, offline or no-fill\n"
     "  --ad-latency S         seconds the simulated ad network takes to answer\n"
-    "  --content DIR          where the scenes, sprites and sounds are (default: the game's own)\n"
+    "  --content DIR          where the scenes, sprites, sounds and font are (default: beside the binary)\n"
     "  --help                 this text\n";
 
 using Options = game::LaunchOptions;
@@ -52,6 +53,14 @@ bool parse_float(const std::string& s, float& out) {
   if (!end || *end != '\0' || !std::isfinite(v)) return false;
   out = static_cast<float>(v);
   return true;
+}
+
+// The content that ships with this binary: share/hammerhouse beside bin/ once installed, or the
+// build tree's link to the sources. "" when there is none.
+std::string content_beside_binary() {
+  std::string bin = hh::executable_dir();
+  if (bin.empty()) return "";
+  return hh::first_existing_dir({bin + "/../share/hammerhouse", bin + "/content"});
 }
 
 int usage_error(const std::string& what) {
@@ -147,7 +156,12 @@ int main(int argc, char** argv) {
   game::register_types();
   hh::EngineConfig cfg;
   cfg.data_dir = o.data_dir;
+  if (o.content_dir.empty()) o.content_dir = content_beside_binary();
   cfg.content_dir = o.content_dir;
+  if (cfg.content_dir.empty()) {
+    hh::log::error("hammerhouse: no content beside the binary (share/hammerhouse next to its bin folder); give --content DIR");
+    return 1;
+  }
   cfg.seed = o.seed;
   std::unique_ptr<hh::Platform> platform;
   if (!o.headless) {

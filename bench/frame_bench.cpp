@@ -76,6 +76,7 @@ struct BusyScene {
     log::set_echo(false);
     EngineConfig cfg;
     cfg.data_dir = ":memory:";
+    cfg.content_dir = HH_CONTENT_DIR;
     cfg.seed = 7;
     engine = std::make_unique<Engine>(cfg);
     Engine& e = *engine;

@@ -41,6 +41,7 @@ struct EngineScene {
     game::register_types();
     hh::EngineConfig cfg;
     cfg.data_dir = ":memory:";
+    cfg.content_dir = HH_CONTENT_DIR;
     cfg.screen_width = kW;
     cfg.screen_height = kH;
     e = std::make_unique<hh::Engine>(cfg);

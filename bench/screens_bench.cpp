@@ -77,6 +77,7 @@ struct Screen {
     game::register_types();
     hh::EngineConfig cfg;
     cfg.data_dir = ":memory:";  // a first launch: the home screen asks for consent
+    cfg.content_dir = HH_CONTENT_DIR;
     cfg.seed = 1;
     cfg.screen_width = kW;
     cfg.screen_height = kH;

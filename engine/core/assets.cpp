@@ -195,6 +195,7 @@ void Assets::rescan() {
 
 void Assets::scan() {
   std::error_code ec;
+  if (root_.empty()) return;  // an engine with no content (engine tests build their objects in code)
   if (!fs::is_directory(root_, ec)) {
     log::error("assets: the content folder '" + root_ + "' does not exist");
     return;

@@ -46,7 +46,6 @@ Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform) : cfg_(std:
   register_engine_types();
   TypeRegistry::global().run_resets();
   if (cfg_.capture_log) log::set_capture(true);
-  if (cfg_.content_dir.empty()) cfg_.content_dir = HH_CONTENT_DIR;
   std::string data = cfg_.data_dir.empty() ? default_data_dir() : cfg_.data_dir;
   if (data == ":memory:") data.clear();
   scheduler_ = std::make_unique<Scheduler>(*this);

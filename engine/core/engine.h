@@ -32,7 +32,7 @@ class Camera;
 struct TemplateRef;
 
 struct EngineConfig {
-  std::string content_dir;      // root of the scene files, sprites and sounds (default: built-in)
+  std::string content_dir;      // root of the scene files, sprites and sounds ("" = none)
   std::string data_dir;         // where the key-value store lives ("" = the platform's folder)
   uint32_t seed = 0;            // seed of the random integers (0 = from the clock)
   bool capture_log = false;     // keep log lines in memory for tests

@@ -26,7 +26,7 @@ Harness::Harness(HarnessOptions opt) {
   game::register_types();
   EngineConfig cfg;
   cfg.data_dir = opt.data_dir;
-  cfg.content_dir = opt.content_dir;
+  cfg.content_dir = opt.content_dir.empty() ? std::string(HH_CONTENT_DIR) : opt.content_dir;
   cfg.seed = opt.seed;
   cfg.capture_log = true;
   engine_ = std::make_unique<Engine>(cfg);

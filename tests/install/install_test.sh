@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The installed game and its package: installed into a temporary prefix and moved elsewhere, the
+# binary finds its content and font beside itself and plays with no build or source tree in sight;
+# without them it says so and stops; --content gives them back; the CPack archive does the same.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+fail() { echo "install test: $*" >&2; exit 1; }
+
+# Plays PREFIX's game for a few frames from a folder of its own; no line of the log is an error.
+play() {
+  local prefix=$1 name=$2
+  shift 2
+  mkdir -p "$tmp/run-$name"
+  (cd "$tmp/run-$name" && "$prefix/bin/hammerhouse" --headless --frames 180 --data-dir "$tmp/run-$name" \
+      --screenshot "$tmp/run-$name/shot.png" "$@" 2>"$tmp/run-$name/log") ||
+    { cat "$tmp/run-$name/log" >&2; fail "$name: the game exited $?"; }
+  if grep -i "error" "$tmp/run-$name/log" >&2; then fail "$name: errors in the log"; fi
+  [ -s "$tmp/run-$name/shot.png" ] || fail "$name: no screenshot"
+}
+
+# What a prefix must hold: the binary, the scenes, sprites, sounds, and the font with its licence.
+check_layout() {
+  local p=$1
+  [ -x "$p/bin/hammerhouse" ] || fail "no bin/hammerhouse in $p"
+  local share=$p/share/hammerhouse
+  [ -f "$share/home/Main.scene.json" ] || fail "no home screen in $share"
+  [ -f "$share/boot/Boot.scene.json" ] || fail "no boot scene in $share"
+  [ -n "$(find "$share" -name '*.svg' -print -quit)" ] || fail "no sprites in $share"
+  [ -n "$(find "$share" \( -name '*.wav' -o -name '*.ogg' \) -print -quit)" ] || fail "no sounds in $share"
+  [ -f "$share/common/fonts/Andika-Regular.ttf" ] || fail "no font in $share"
+  [ -f "$share/common/fonts/Andika-LICENSE.txt" ] || fail "no font licence in $share"
+}
+
+cmake --install "$build" --prefix "$tmp/installed" >/dev/null
+mv "$tmp/installed" "$tmp/moved"  # nothing of the prefix it was installed to is remembered
+check_layout "$tmp/moved"
+play "$tmp/moved" installed
+
+# The binary knows no path of the build or the source tree, and every library it needs resolves.
+if ldd "$tmp/moved/bin/hammerhouse" | grep -q "not found"; then fail "a runtime library is missing"; fi
+if ldd "$tmp/moved/bin/hammerhouse" | grep -qF -e "$build" -e "$source"; then fail "a library from the build tree"; fi
+
+# Without its content it says where it looked and stops; --content points it elsewhere.
+mv "$tmp/moved/share" "$tmp/share-aside"
+if (cd "$tmp" && "$tmp/moved/bin/hammerhouse" --headless --frames 5 --data-dir "$tmp" 2>"$tmp/nocontent.log"); then
+  fail "it ran with no content"
+fi
+grep -q "give --content DIR" "$tmp/nocontent.log" || { cat "$tmp/nocontent.log" >&2; fail "no clear line without content"; }
+play "$tmp/moved" content --content "$tmp/share-aside/hammerhouse"
+
+# The package: the archive of the install, unpacked anywhere, plays the same way.
+(cd "$build" && cpack -G TGZ -B "$tmp/pkg" >/dev/null) || fail "cpack failed"
+archive=$(find "$tmp/pkg" -maxdepth 1 -name 'hammerhouse-*.tar.gz' -print -quit)
+[ -n "$archive" ] || fail "no archive"
+mkdir -p "$tmp/unpacked"
+tar -xzf "$archive" -C "$tmp/unpacked"
+top=$(find "$tmp/unpacked" -mindepth 1 -maxdepth 1 -type d -print -quit)
+check_layout "$top"
+if grep -qaF "$source" "$top/bin/hammerhouse"; then fail "the packaged binary names the source folder"; fi
+play "$top" package
+echo "install test: installed, moved, packaged and played"
