@@ -16,6 +16,7 @@
 #include "engine/core/engine.h"
 #include "game/demo/DemoDriver.h"
 #include "game/game.h"
+#include "game/monkey/Monkey.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ const char* const kUsage =
     "  --ad-network MODE      the simulated ad network: online, offline or no-fill\n"
     "  --ad-latency S         seconds the simulated ad network takes to answer\n"
     "  --content DIR          where the scenes, sprites, sounds and font are (default: beside the binary)\n"
+    "  --monkey N             headless: N random events from the seed through every scene; one summary\n"
+    "                         line; exit 1 on a stuck state\n"
     "  --help                 this text\n";
 
 using Options = game::LaunchOptions;
@@ -116,6 +119,10 @@ int parse(int argc, char** argv, Options& o) {
       } else if (arg == "--scene") {
         o.start_scene = value();
         if (o.start_scene.empty()) throw std::string("--scene needs a scene name");
+      } else if (arg == "--monkey") {
+        std::string v = value();
+        if (!parse_int(v, 1, 1000000000000LL, o.monkey))
+          throw "--monkey takes a whole number of events, 1 or more, not '" + v + "'";
       } else if (arg == "--content") {
         o.content_dir = value();
         if (o.content_dir.empty()) throw std::string("--content needs a folder");
@@ -139,6 +146,8 @@ int parse(int argc, char** argv, Options& o) {
       return usage_error(what);
     }
   }
+  if (o.monkey && (o.demo || o.frames >= 0 || !o.start_scene.empty() || !o.screenshot.empty()))
+    return usage_error("--monkey plays by itself: not with --demo, --frames, --scene or --screenshot");
   return 0;
 }
 
@@ -163,6 +172,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   cfg.seed = o.seed;
+  if (o.monkey) {
+    // Headless, and the player's own settings stay out of it unless a folder is given.
+    if (cfg.data_dir.empty()) cfg.data_dir = ":memory:";
+    o.headless = true;
+    game::MonkeyResult r = game::Monkey(cfg, o).run(static_cast<uint64_t>(o.monkey));
+    std::printf("%s\n", r.summary().c_str());
+    return r.stuck.empty() ? 0 : 1;
+  }
   std::unique_ptr<hh::Platform> platform;
   if (!o.headless) {
     platform = hh::sdl::create_window_platform({});

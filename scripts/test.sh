@@ -22,6 +22,17 @@ if [ "${HH_SKIP_SANITIZERS:-0}" != "1" ]; then
   export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp"
   ctest --preset asan -j "$jobs"
 
+  # The monkey: random play through every scene under the sanitizers, a few seeds side by side.
+  events=${HH_MONKEY_EVENTS:-50000}
+  pids=()
+  for seed in 1 2 3 4; do
+    build/asan/hammerhouse --headless --monkey "$events" --seed "$seed" 2>"build/asan/monkey-$seed.log" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || { echo "monkey failed; its log is in build/asan/monkey-*.log"; exit 1; }
+  done
+
   # The ads run their events on a worker thread: ThreadSanitizer checks the hand-over.
   cmake --preset tsan >/dev/null
   cmake --build build/tsan -j "$jobs" --target test_sdk test_game_ads

@@ -9,10 +9,12 @@ std::mutex g_mu;
 bool g_capture = false;
 bool g_echo = true;
 std::vector<Line> g_lines;
+size_t g_errors = 0;
 }  // namespace
 
 void write(Level level, std::string_view text) {
   std::lock_guard<std::mutex> lock(g_mu);
+  if (level == Level::Error) ++g_errors;
   if (g_echo) {
     const char* mark = level == Level::Error ? "error: " : (level == Level::Warning ? "warning: " : "");
     std::fprintf(stderr, "%s%.*s\n", mark, static_cast<int>(text.size()), text.data());
@@ -53,6 +55,10 @@ size_t count(std::string_view text) {
 void clear() {
   std::lock_guard<std::mutex> lock(g_mu);
   g_lines.clear();
+}
+size_t error_count() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  return g_errors;
 }
 
 }  // namespace hh::log

@@ -24,5 +24,6 @@ std::vector<std::string> texts();   // the captured texts only
 bool contains(std::string_view text);  // some captured line equals text
 size_t count(std::string_view text);   // captured lines equal to text
 void clear();
+size_t error_count();               // error lines written since the program started (captured or not)
 
 }  // namespace hh::log

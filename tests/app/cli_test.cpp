@@ -60,6 +60,8 @@ TEST(CommandLine, BadOptionsPrintTheUsageAndExitTwo) {
       "--frames 9999999999999999999", "--frames 99999999999999999999999",
       "--seed 9223372036854775808",   "--seed=18446744073709551616",
       "--ad-latency 1e999",           "--dt 1e-50",
+      "--monkey 0",                   "--monkey 99999999999999999999",
+      "--monkey 5 --demo",            "--monkey 5 --frames 3",
   };
   for (const char* args : bad) {
     SCOPED_TRACE(args);
@@ -140,4 +142,16 @@ TEST(CommandLine, AHomeScreenThatCannotBeShownStopsTheGameWithAFailure) {
   r = run("--headless --frames 120 --scene SelectionScene --content " + other.dir.path());
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("the scene 'SelectionScene' cannot be shown; going to the home screen"), std::string::npos) << r.out;
+}
+
+TEST(CommandLine, TheMonkeyPrintsOneSummaryLineAndReplaysItsSeed) {
+  auto summary = [](const Outcome& r) {
+    size_t at = r.out.find("monkey: ");
+    return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find('\n', at) - at);
+  };
+  Outcome a = run("--headless --monkey 300 --seed 5");
+  EXPECT_EQ(a.code, 0) << a.out;
+  EXPECT_EQ(summary(a).rfind("monkey: 300 events (", 0), 0u) << a.out;
+  EXPECT_NE(summary(a).find("error lines, no stuck state"), std::string::npos) << a.out;
+  EXPECT_EQ(summary(run("--headless --monkey 300 --seed 5")), summary(a));
 }
