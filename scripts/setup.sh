@@ -9,6 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-sil-andika
   xvfb xdotool imagemagick sox
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

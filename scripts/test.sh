@@ -33,6 +33,10 @@ if [ "${HH_SKIP_SANITIZERS:-0}" != "1" ]; then
     wait "$pid" || { echo "monkey failed; its log is in build/asan/monkey-*.log"; exit 1; }
   done
 
+  # A short run of each fuzz target (clang, libFuzzer) on the shipped files: scene and template
+  # files, SVGs, the store's file. fuzz/run.sh runs them for longer.
+  HH_FUZZ_JOBS="$jobs" bash fuzz/run.sh "${HH_FUZZ_SECONDS:-20}"
+
   # The ads run their events on a worker thread: ThreadSanitizer checks the hand-over.
   cmake --preset tsan >/dev/null
   cmake --build build/tsan -j "$jobs" --target test_sdk test_game_ads

@@ -94,9 +94,9 @@ class AdRequest::Builder {
     r_.extras[std::move(key)] = std::move(value);
     return *this;
   }
-  Builder& tag_for_child_directed_treatment(bool child_directed) {
+  Builder& tag_for_child_directed_treatment(bool yes) {
     r_.child_directed =
-        child_directed ? ChildDirectedTreatment::ChildDirected : ChildDirectedTreatment::NotChildDirected;
+        yes ? ChildDirectedTreatment::ChildDirected : ChildDirectedTreatment::NotChildDirected;
     return *this;
   }
   Builder& set_max_ad_content_rating(MaxAdContentRating rating) {
