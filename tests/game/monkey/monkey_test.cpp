@@ -22,6 +22,7 @@ hh::EngineConfig memory_config() {
   register_types();
   hh::EngineConfig cfg;
   cfg.data_dir = ":memory:";
+  cfg.content_dir = HH_CONTENT_DIR;
   return cfg;
 }
 
