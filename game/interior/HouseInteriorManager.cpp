@@ -80,7 +80,7 @@ void HouseInteriorManager::start() {
   }
   ItemsPlacingCounter = 0;
   BindLoadingOverlay();
-  handPulse_ = Pulse(Hand.get(), kHandPulseTo, kHandPulseLeg);
+  Pulse(Hand.get(), kHandPulseTo, kHandPulseLeg);
   engine().scheduler().start(this, IntialAnimation());
   RestoreLocks();
 }
@@ -150,9 +150,16 @@ void HouseInteriorManager::ChangeItem(hh::Object* Item) {
   hh::Object* design = engine().events().selected();
   hh::Image* picture = design ? design->get_component<hh::Image>() : nullptr;
   if (!piece || !picture || !picture->sprite) {
-    hh::log::warning(std::string("interior: no design put on ") +
-                     (Item ? "'" + Item->path() + "'" : "a missing piece") +
-                     (!piece ? " (it has no image)" : " (the chosen button shows no design)"));
+    std::string line = "interior: no design put on ";
+    if (Item) {
+      line += '\'';
+      line += Item->path();
+      line += '\'';
+    } else {
+      line += "a missing piece";
+    }
+    line += !piece ? " (it has no image)" : " (the chosen button shows no design)";
+    hh::log::warning(line);
     return;
   }
   SoundManager::Effect(&SoundManager::CongratsSound);

@@ -73,7 +73,6 @@ class HouseInteriorManager : public SceneFlow, public LockedItems {
   // Puts the hand on the first design of `panel` that can be chosen now, if there is one.
   void PointHandAt(hh::Object* panel);
 
-  hh::TweenId handPulse_{};
   bool completing_ = false;  // Done pressed: one bar per visit
   bool revealed_ = false;    // ShowAdInt has run: one reveal per visit
 };
