@@ -142,6 +142,7 @@ void CuttingMachineController::StartPathCut(HouseExteriorManager& m, hh::Object*
   first->set_active(true);
   if (hh::Object* c0 = head->child(0)) c0->set_active(true);
   CutPath::Begin(head, outline);
+  m.StartHeadHint(outline);
 }
 
 // ---- the path of a rectangular cut ---------------------------------------------------------------
@@ -154,6 +155,11 @@ void CutPath::start() {
     hh::Ref<CutPath> self(this);
     d->ActionMoveEvent.add([self] {
       if (CutPath* c = self.get()) c->AfterMove();
+    });
+    // The child has found the head: the hand that showed the way down goes.
+    d->ActionDownEvent.add([self] {
+      if (CutPath* c = self.get())
+        if (HouseExteriorManager* m = c->Manager.get()) m->StopHeadHint();
     });
   }
 }

@@ -254,6 +254,15 @@ hh::SequenceHandle HouseExteriorManager::StartHint(hh::Ref<hh::Object> from, hh:
 
 void HouseExteriorManager::StopHint(hh::SequenceHandle& h) { hints_.Stop(h); }
 
+void HouseExteriorManager::StartHeadHint(hh::Object* outline) {
+  hh::Object* corner = outline ? outline->child(1) : nullptr;  // where the first side ends
+  if (CuttingMachine2 && corner) HeadHint = StartHint(CuttingMachine2, hh::Ref<hh::Object>(corner));
+}
+
+void HouseExteriorManager::StopHeadHint() {
+  if (HeadHint) StopHint(HeadHint);
+}
+
 void HouseExteriorManager::StopPlacingHints() {
   if (HandAnim5) StopHint(HandAnim5);
   if (HandAnim3) StopHint(HandAnim3);

@@ -71,6 +71,8 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
 
   // ---- the hints, one per step (HandAnim serves the walls and then the roof) -------------------
   hh::SequenceHandle HandAnim, HandAnim1, HandAnim2, HandAnim3, HandAnim4, HandAnim5;
+  // The hand from the cutting head down the first side of its outline, until the head is pressed.
+  hh::SequenceHandle HeadHint;
 
   hh::Ref<hh::Object> SelectedWindow;  // the outline being cut along its sides
   bool DoneForWindowsCalled = false;   // Done's listener has become DoneWindowChanging
@@ -82,6 +84,9 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   hh::Sequence HandAnimation(hh::Ref<hh::Object> InitialPosition, hh::Ref<hh::Object> FinalPos);
   hh::SequenceHandle StartHint(hh::Ref<hh::Object> from, hh::Ref<hh::Object> to);
   void StopHint(hh::SequenceHandle& h);  // the round, the hand's move, and the hand hidden
+  // The machine has turned into the head on `outline`'s first corner: the hand shows the way down.
+  void StartHeadHint(hh::Object* outline);
+  void StopHeadHint();
 
   void WallsChangingDone();
   void RoofChangingDone();

@@ -317,6 +317,18 @@ def dashed_rect(w, h, sw):
     return svg(W, H, body)
 
 
+def dashed_arcs(cx, cy, r, n, on):
+    """n dashes round a circle, each `on` of its share of the way, as separate arcs: the rasteriser
+    draws a stray spike where a dash pattern meets the start of a circle."""
+    d = []
+    for i in range(n):
+        a0 = 2 * math.pi * i / n
+        a1 = a0 + 2 * math.pi * on / n
+        d.append(f'M{f(cx + r * math.cos(a0))},{f(cy + r * math.sin(a0))} '
+                 f'A{f(r)},{f(r)} 0 0 1 {f(cx + r * math.cos(a1))},{f(cy + r * math.sin(a1))}')
+    return ' '.join(d)
+
+
 def outlines():
     sw = 9
     for name, (w, h) in (('outline_win', WIN), ('outline_wide', WIDE), ('outline_door', DOOR)):
@@ -325,7 +337,8 @@ def outlines():
     r = CIRCLE * 50
     S = CIRCLE * 100 + 2 * sw
     write(D, 'outline_circle', svg(S, S, [circle(S / 2, S / 2, r, '#FFFFFF', op=0.22),
-                                          circle(S / 2, S / 2, r, None, '#FFFFFF', sw, extra='stroke-dasharray="20 13"')]))
+                                          path(dashed_arcs(S / 2, S / 2, r, 10, 20 / 33), None, '#FFFFFF', sw,
+                                               extra='stroke-linecap="round"')]))
     # the circle once cut, while the other openings are still being cut
     write(D, 'circle_cut', svg(S, S, [circle(S / 2, S / 2, r, HOLE, OUT, 6),
                                       path(f'M{f(S / 2 - r * 0.6)},{f(S / 2 - r * 0.2)} A{f(r * 0.7)},{f(r * 0.7)} 0 0 1 {f(S / 2 + r * 0.2)},{f(S / 2 - r * 0.65)}',

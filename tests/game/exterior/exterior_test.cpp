@@ -143,6 +143,39 @@ TEST(Exterior, TheHeadOnlyGoesForwardsStopsOnTheCornerAndARegrabGoesOnAlongTheSa
   h.release();
 }
 
+// Once the machine has turned into the head, the hand runs from the head down the first side;
+// the first press on the head takes it away, and the next outline shows it again.
+TEST(Exterior, TheHandShowsTheHeadsFirstSideUntilTheHeadIsPressed) {
+  Harness h;
+  LoadExterior(h);
+  ToTheCuttingStep(h);
+  Object* hand = h.find("Canvas/Hand");
+  for (const char* name : {"House/Window1", "House/Door"}) {
+    Object* outline = h.find(name);
+    ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(outline), At(outline))) << name;
+    Vec3 head = At(Head(h)), corner = At(outline->child(1));
+    h.seconds(1.5f);  // the wait, then half the hand's way
+    ASSERT_TRUE(hand->active_self()) << name;
+    Vec3 p = At(hand);
+    EXPECT_NEAR(p.x, head.x, 1e-3f) << name;
+    EXPECT_LT(p.y, head.y - 0.1f) << name;
+    EXPECT_GT(p.y, corner.y + 0.1f) << name;
+    h.press(Flat(head));
+    EXPECT_FALSE(hand->active_self()) << name;
+    h.release();
+    h.seconds(4.0f);
+    EXPECT_FALSE(hand->active_self()) << name << ": the hint does not come back within this cut";
+    DragHead(h, game::autoplay::CutRoute(outline));
+    ASSERT_FALSE(Head(h)->active_self()) << name << " was cut";
+    IconBack(h);
+  }
+  // The round cut needs no hand.
+  Object* circle = h.find("House/Circle");
+  ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(circle), At(circle)));
+  h.seconds(2.0f);
+  EXPECT_FALSE(hand->active_self());
+}
+
 TEST(Exterior, GrabbingTheHeadDuringTheRoundCutMovesNothingAndCutsNothing) {
   Harness h;
   LoadExterior(h);
