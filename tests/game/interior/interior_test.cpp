@@ -98,9 +98,11 @@ TEST(Interior, OpeningAPanelClosesEveryOtherAndPointsTheHandAtItsFirstDesign) {
   h.click(Design(h, "Rug", 1));
   EXPECT_FALSE(Hand(h)->active_self());
   EXPECT_TRUE(Panel(h, "Rug")->active_self());
-  // Shown again when a panel opens.
+  // Shown again when a panel opens, on the first design that can be chosen now.
+  Design(h, "Sofa", 0)->get_component<hh::Button>()->set_interactable(false);
   h.click(PanelButton(h, "Sofa"));
   EXPECT_TRUE(Hand(h)->active_self());
+  EXPECT_EQ(At(Hand(h)), At(Design(h, "Sofa", 1)));
 }
 
 TEST(Interior, ADesignFurnishesItsPieceWithStarsAndACheerAndARepeatDoesNotCount) {
