@@ -58,12 +58,17 @@ TEST_F(Threads, EventsFromTheWorkerAreHandledOnTheMainThread) {
   ASSERT_TRUE(until([&] { return h.logged("RewardedAdClosed event received"); }));
   EXPECT_EQ(fail, 0);
 
-  // Interstitials shown and closed again and again, while scene starts ask for new ones.
+  // Interstitials shown and closed again and again, while scene starts ask for new ones: each one
+  // shown opens and closes, and each one asked for arrives.
   for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
     size_t loaded = h.logged_count("HandleInterstitialLoaded event received");
+    size_t opened = h.logged_count("HandleInterstitialOpened event received");
+    size_t closed = h.logged_count("HandleInterstitialClosed event received");
     ads()->ShowInterstitial();
-    h.frame();
+    ASSERT_TRUE(until([&] { return h.logged_count("HandleInterstitialOpened event received") == opened + 1; }));
     close_card();
+    ASSERT_TRUE(until([&] { return h.logged_count("HandleInterstitialClosed event received") == closed + 1; }));
     ads()->LoadInterstitial();
     ads()->loadBanner();
     ASSERT_TRUE(until([&] { return h.logged_count("HandleInterstitialLoaded event received") > loaded; }));
@@ -80,6 +85,16 @@ TEST_F(Threads, EventsFromTheWorkerAreHandledOnTheMainThread) {
   int fails_before = fail;
   ads()->ShowRewardedAd([&] { ++success; }, [&] { ++fail; });
   EXPECT_EQ(fail, fails_before + 1);
+
+  // Back online, nothing asks again: the retries the failures scheduled load both by themselves.
+  const size_t loaded = h.logged_count("HandleInterstitialLoaded event received");
+  const size_t rewarded = h.logged_count("RewardedAdLoaded event received");
+  Simulation::set_mode(NetworkMode::Online);
+  ASSERT_TRUE(until([&] {
+    return h.logged_count("HandleInterstitialLoaded event received") > loaded &&
+           h.logged_count("RewardedAdLoaded event received") > rewarded;
+  }));
+  EXPECT_EQ(success, 1) << "no reward without a video watched";
   h.frames(30);
 }
 

@@ -125,6 +125,32 @@ TEST(UIAnimator, DescriptionsWithDifferentDelaysRunIndependently) {
   EXPECT_NEAR(f.turn(), 45.0f, 1e-3f);
 }
 
+// A description played while another of its kind still runs takes over: the earlier one, though it
+// would end later, no longer moves the object. One of another kind runs on untouched.
+TEST(UIAnimator, ALaterDescriptionOfOneKindTakesOverFromTheOneStillRunning) {
+  Fixture f({Desc(TweenType::position, {}, {-4, -3, 0}, 0, 1.0f),   // a slow open
+             Desc(TweenType::position, {}, {-13, -3, 0}, 0, 0.3f),  // a quick close
+             Desc(TweenType::scale, {1, 1, 1}, {2, 2, 1}, 0, 1.0f),
+             Desc(TweenType::scale, {1, 1, 1}, {0.5f, 0.5f, 1}, 0, 0.2f),
+             Desc(TweenType::rotation, {}, {0, 0, 30}, 0, 1.0f)});
+  f.ui->transform().set_local_position({-13, -3, 0});
+  f.anim->PlayTween(0);
+  f.anim->PlayTween(2);
+  f.anim->PlayTween(4);
+  f.h.seconds(0.2f);
+  EXPECT_GT(f.pos().x, -13.0f) << "the open is on its way";
+  f.anim->PlayTween(1);
+  f.anim->PlayTween(3);
+  f.h.seconds(0.5f);
+  EXPECT_NEAR(f.pos().x, -13.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(f.scale().x, 0.5f);
+  f.h.seconds(0.6f);  // past the end the slow ones would have had
+  EXPECT_NEAR(f.pos().x, -13.0f, 1e-4f) << "the open does not come back";
+  EXPECT_NEAR(f.pos().y, -3.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(f.scale().x, 0.5f) << "nor does the slow pop";
+  EXPECT_NEAR(f.turn(), 30.0f, 1e-3f) << "the turn, another kind, ran to its end";
+}
+
 TEST(UIAnimator, AnIndexTheSceneDoesNotProvidePlaysNothing) {
   Fixture f({Desc(TweenType::scale, {0, 0, 1}, {2, 2, 1}, 0, 0.5f)});
   f.anim->PlayTween(1);
