@@ -261,7 +261,8 @@ struct SdlDraw::Entry {
   bool failed = false;
   uint64_t first_frame = 0;  // the frame it was first drawn in
   bool probed = false;
-  Tex solid;  // a sprite of one opaque colour all over is filled, not rasterised
+  uint64_t mark = 0;  // the scene start that found it in its scene
+  Tex solid;          // a sprite of one opaque colour all over is filled, not rasterised
   std::vector<std::unique_ptr<Tex>> texs;
   std::vector<Want> pending;  // being rasterised off the main thread
   Miss misses[8];
@@ -459,6 +460,17 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
   return e.texs.back().get();
 }
 
+// HH_TRACE_RASTER=1: one line per raster made, on standard error.
+void SdlDraw::trace(const char* where, const Entry& e, const Want& w, uint64_t since) const {
+  const double ms = since ? static_cast<double>(SDL_GetPerformanceCounter() - since) * 1000.0 /
+                                static_cast<double>(SDL_GetPerformanceFrequency())
+                          : 0.0;
+  std::fprintf(stderr, "hh-raster %s %s %dx%d of %dx%d at %d,%d%s %.1f ms, frame %llu, cache %zu kB\n", where,
+               e.sprite->name.c_str(), w.x1 - w.x0, w.y1 - w.y0, w.gw, w.gh, w.x0, w.y0,
+               w.base ? " (to scale from)" : "", ms, static_cast<unsigned long long>(frame_),
+               stats_.texture_bytes >> 10);
+}
+
 // The SVG text of a window of the sprite's grid: only that part of its region, at exactly its size.
 std::string SdlDraw::svg_for(const Entry& e, const Want& w) {
   const Sprite& s = *e.sprite;
@@ -471,7 +483,9 @@ std::string SdlDraw::svg_for(const Entry& e, const Want& w) {
 SdlDraw::Tex* SdlDraw::rasterise_now(Entry& e, const Want& w) {
   const Sprite& s = *e.sprite;
   std::string err;
+  const Uint64 t0 = SDL_GetPerformanceCounter();
   SDL_Surface* surf = rasterise_svg(svg_for(e, w), w.x1 - w.x0, w.y1 - w.y0, err);
+  if (trace_) trace("here", e, w, t0);
   if (!surf) {
     e.failed = true;
     log::error("draw: cannot rasterise " + s.file + ": " + err);
@@ -515,6 +529,7 @@ void SdlDraw::take_finished() {
     }
     ++stats_.rasterised;
     ++stats_.rasterised_async;
+    if (trace_) trace(j.ahead ? "ahead" : "worker", e, j.want, 0);
     // What was drawn scaled from another texture is drawn again from its own; a raster made ahead
     // changes nothing on screen yet.
     if (add_texture(e, j.want, j.out) && !j.ahead) landed_ = true;
@@ -638,8 +653,14 @@ SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want
   };
   if (Tex* t = find_cover(*e, w, true)) return use(t);
   if (e->texs.empty() || e->first_frame == frame_) {
-    // New on screen: at its own size at once.
+    // New on screen: at its own size at once; but a large one that comes after its scene's first
+    // frame (an overlay, a panel) off the main thread, shown when it is ready, a frame or two on.
     e->first_frame = frame_;
+    const long area = static_cast<long>(w.x1 - w.x0) * (w.y1 - w.y0);
+    if (async_ && frame_ > scene_frame_ && area > kLargeRaster) {
+      request(*e, w, false);
+      return nullptr;
+    }
     return rasterise_now(*e, w);
   }
   // A size that stays for a few frames has settled: make it sharp, at its own size.
@@ -686,7 +707,9 @@ SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want
   if (async_) {
     // Off the main thread; meanwhile whatever holds that part of it is scaled.
     if (Tex* t = find_cover(*e, w, false)) {
-      request(*e, target, false);
+      // A sprite larger than the screen is made sharp where it shows once it holds still: while
+      // it zooms or pans, every frame would want another screenful.
+      if (!over || slot->streak >= kSettleFrames) request(*e, target, false);
       return use(t);
     }
   }
@@ -789,6 +812,26 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
     } else {
       int left = round_px(dx0), right = round_px(dx1), top = round_px(dy0), bottom = round_px(dy1);
       dst = {left, top, right - left, bottom - top};
+      // Scaled: SDL scales the whole source into a temporary of the whole destination before it
+      // clips, which for a zoomed background is many times the screen. Only what shows is scaled.
+      const int cl = static_cast<int>(clip_.x), ct = static_cast<int>(clip_.y);
+      const int cr = cl + static_cast<int>(clip_.w), cb = ct + static_cast<int>(clip_.h);
+      if (dst.w > 0 && dst.h > 0 && (left < cl || top < ct || right > cr || bottom > cb)) {
+        const int l2 = std::max(left, cl), r2 = std::min(right, cr), t2 = std::max(top, ct), b2 = std::min(bottom, cb);
+        if (l2 >= r2 || t2 >= b2) return;
+        const float kx = static_cast<float>(src.w) / static_cast<float>(dst.w),
+                    ky = static_cast<float>(src.h) / static_cast<float>(dst.h);
+        // A mirrored quad takes its top rows from the bottom of the source.
+        const float sy0 = it.flip_v ? static_cast<float>(bottom - b2) : static_cast<float>(t2 - top);
+        const float sy1 = it.flip_v ? static_cast<float>(bottom - t2) : static_cast<float>(b2 - top);
+        SDL_Rect s2{src.x + static_cast<int>(std::floor(static_cast<float>(l2 - left) * kx)),
+                    src.y + static_cast<int>(std::floor(sy0 * ky)), 0, 0};
+        s2.w = std::max(
+            1, std::min(src.x + src.w, src.x + static_cast<int>(std::ceil(static_cast<float>(r2 - left) * kx))) - s2.x);
+        s2.h = std::max(1, std::min(src.y + src.h, src.y + static_cast<int>(std::ceil(sy1 * ky))) - s2.y);
+        src = s2;
+        dst = {l2, t2, r2 - l2, b2 - t2};
+      }
     }
     if (dst.w <= 0 || dst.h <= 0) return;
     if (t->solid) {
@@ -979,19 +1022,20 @@ void SdlDraw::draw_text(const DrawList& L, const DrawItem& it) {
 
 // ---- the frame ----------------------------------------------------------------------------------
 
+void SdlDraw::destroy_texture(Tex& t) {
+  SDL_DestroyTexture(t.tex);
+  if (t.tint) SDL_DestroyTexture(t.tint);
+}
+
 void SdlDraw::evict(size_t incoming) {
   // Textures unused for a minute of drawn frames go; above the budget the least recently used go first.
   const uint64_t stale = 3600;
   size_t bytes = 0, count = 0;
-  auto destroy = [](Tex& t) {
-    SDL_DestroyTexture(t.tex);
-    if (t.tint) SDL_DestroyTexture(t.tint);
-  };
   for (auto& [k, e] : entries_) {
     auto& v = e->texs;
     for (size_t i = 0; i < v.size();) {
       if (frame_ - v[i]->last_used > stale) {
-        destroy(*v[i]);
+        destroy_texture(*v[i]);
         v.erase(v.begin() + static_cast<long>(i));
       } else {
         bytes += v[i]->bytes();
@@ -1014,7 +1058,7 @@ void SdlDraw::evict(size_t incoming) {
     Tex& t = *oldest_e->texs[oldest_i];
     bytes -= t.bytes();
     --count;
-    destroy(t);
+    destroy_texture(t);
     oldest_e->texs.erase(oldest_e->texs.begin() + static_cast<long>(oldest_i));
   }
   stats_.texture_bytes = bytes;
@@ -1032,6 +1076,28 @@ void SdlDraw::evict(size_t incoming) {
 
 void SdlDraw::prewarm(const DrawList& L) {
   if (!worker_) return;
+  scene_frame_ = frame_ + 1;
+  // A new scene: the textures of sprites it does not hold go now, before its own rasters come in.
+  ++scene_mark_;
+  for (const DrawItem& it : L.items)
+    if (it.sprite)
+      if (auto f = entries_.find(it.sprite); f != entries_.end()) f->second->mark = scene_mark_;
+  size_t bytes = 0, count = 0;
+  for (auto& [k, e] : entries_) {
+    auto& v = e->texs;
+    for (size_t i = 0; i < v.size();) {
+      if (e->mark != scene_mark_) {
+        destroy_texture(*v[i]);
+        v.erase(v.begin() + static_cast<long>(i));
+      } else {
+        bytes += v[i]->bytes();
+        ++count;
+        ++i;
+      }
+    }
+  }
+  stats_.texture_bytes = bytes;
+  stats_.textures = count;
   screen_w_ = L.width;
   screen_h_ = L.height;
   const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);

@@ -9,6 +9,8 @@
 // cache's budget is a few screens' worth of pixels.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -66,6 +68,9 @@ class SdlDraw {
   // or above the size, from bucket_width(), so a changing size reuses a few textures.
   static int bucket_width(int px);
   static constexpr int kSettleFrames = 6;
+  // Off the main thread, a sprite new on screen after its scene's first frame is rasterised there
+  // too when it is larger than this many pixels.
+  static constexpr long kLargeRaster = 128 * 128;
 
  private:
   struct Doc;
@@ -92,6 +97,8 @@ class SdlDraw {
   TextBlock* text_block(const std::string& text, int pt, int max_w, const Color& c);
   void evict(size_t incoming = 0);  // to the budget, with room for incoming bytes
   void probe(Entry& e);
+  void trace(const char* where, const Entry& e, const Want& w, uint64_t since) const;
+  static void destroy_texture(Tex& t);
 
   SDL_Renderer* r_;
   std::string font_file_;
@@ -99,12 +106,15 @@ class SdlDraw {
   bool font_warned_ = false;
   bool software_ = false;  // the software renderer: whole-pixel meshes, pre-tinted copies
   bool async_ = false;
+  bool trace_ = std::getenv("HH_TRACE_RASTER") && std::strcmp(std::getenv("HH_TRACE_RASTER"), "1") == 0;
   bool landed_ = false;  // a raster made off the main thread was added since the last draw
   int max_tex_ = 4096;
   int screen_w_ = 0, screen_h_ = 0;  // the target of the frame being drawn
   PixelRect clip_;                   // its view, in whole pixels
   size_t budget_ = 96u << 20;
   uint64_t frame_ = 0;
+  uint64_t scene_frame_ = 0;  // the first drawn frame of the current scene
+  uint64_t scene_mark_ = 0;
   DrawStats stats_;
   DrawList last_;  // what the last draw showed
   bool drawn_once_ = false;
