@@ -11,12 +11,6 @@ namespace {
 
 using namespace puzzle_test;
 
-bool AnyError() {
-  for (const hh::log::Line& l : hh::log::lines())
-    if (l.level == hh::log::Level::Error) return true;
-  return false;
-}
-
 TEST(PuzzlePlaythrough, AWholePictureFromTheHomeScreensTray) {
   Harness h;
   h->store().set_int("ConsentSet", 1);  // a returning player: no consent dialog
@@ -78,12 +72,12 @@ TEST(PuzzlePlaythrough, AWholePictureFromTheHomeScreensTray) {
   EXPECT_EQ(Board(h)->parent()->transform().position(), Vec3(0, 0, 0));
   EXPECT_NEAR(m->Home->transform().position().y, -3.6f, 0.01f);
   EXPECT_NEAR(m->Reload->transform().position().y, -3.6f, 0.01f);
-  EXPECT_FALSE(AnyError());
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
 
   h.click(m->Home.get());
   h.seconds(3.2f);
   EXPECT_EQ(h->scene_name(), "Main");
-  EXPECT_FALSE(AnyError());
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
 }
 
 // A player who has met the prompt's conditions: it opens over the puzzle, the demo's grown-up answers
@@ -109,7 +103,7 @@ TEST(PuzzlePlaythrough, TheDemoFinishesThePuzzleWhenTheRatePromptOpensOverIt) {
   EXPECT_NE(out.find("demo: MiniGamePuzzle done\n"), std::string::npos) << out;
   EXPECT_EQ(PuzzleManager::PuzzlePartsCounter, 12);
   EXPECT_EQ(RatePrompt::custom_events(), 0) << "put off: the count starts afresh";
-  EXPECT_FALSE(AnyError());
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -137,6 +137,13 @@ Object* Harness::find(const std::string& path) const {
   return cur;
 }
 
+std::vector<std::string> Harness::errors() const {
+  std::vector<std::string> out;
+  for (const log::Line& l : log::lines())
+    if (l.level == log::Level::Error) out.push_back(l.text);
+  return out;
+}
+
 Object* Harness::button_for(const std::string& op, const std::string& arg) const {
   Object* found = nullptr;
   engine_->for_each_object([&](Object* o) {

@@ -81,6 +81,7 @@ class Harness {
   std::vector<std::string> log() const { return log::texts(); }
   bool logged(const std::string& line) const { return log::contains(line); }
   size_t logged_count(const std::string& line) const { return log::count(line); }
+  std::vector<std::string> errors() const;       // the error-level lines logged so far
 
  private:
   std::unique_ptr<Engine> engine_;
