@@ -151,6 +151,12 @@ void ShapeMakerManager::ChangeImage() {
     }
   }
   if (hh::Object* p = Path.get()) p->set_active(false);
+  // The crayon has done its work and would hide part of the picture: it shrinks away where it stands.
+  // Its own stroke goes with the drawn outline.
+  if (hh::Object* crayon = TapDrag.get()) {
+    engine().tweens().scale(crayon, hh::Vec3(0), kCrayonAway).ease(hh::Ease::InBack);
+    if (auto* stroke = crayon->get_component<hh::LineRenderer>()) stroke->set_enabled(false);
+  }
   if (shape)
     if (auto* anim = shape->get_component<hh::Animator>()) anim->set_enabled(true);
   engine().scheduler().invoke(this, "StopAnim", kRevealAnimation);

@@ -21,6 +21,7 @@ inline constexpr float kTelescopeRest = 4.0f;    // seconds between two swells o
 inline constexpr float kTelescopeSwell = 0.3f;   // one way of a swell
 inline constexpr float kRevealAfter = 1.0f;      // from the last checkpoint to the picture
 inline constexpr float kRevealAnimation = 3.0f;  // from the picture to its full opacity
+inline constexpr float kCrayonAway = 0.4f;       // the crayon shrinks away as the picture comes
 
 class ShapeMakerManager : public SceneFlow {
  public:

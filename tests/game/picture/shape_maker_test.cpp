@@ -87,15 +87,22 @@ TEST(ShapeMaker, TheRevealSwapsInThePicture1sAfterCompletionAndFixesIt3sLater) {
   auto* anim = shape->get_component<hh::Animator>();
   ASSERT_NE(anim, nullptr);
   EXPECT_FALSE(anim->enabled());
+  Object* crayon = Handle(h);
+  const Vec3 crayon_at = At(crayon), crayon_size = crayon->transform().local_scale();
   m->ChangeAlpha();
   h.seconds(0.95f);
   EXPECT_EQ(Renderer(shape)->sprite, outline);
+  EXPECT_EQ(crayon->transform().local_scale(), crayon_size);
   h.seconds(0.1f);
   EXPECT_EQ(Renderer(shape)->sprite, m->SelectedSpriteTemp);
   EXPECT_TRUE(anim->enabled()) << "the reveal animation plays";
   for (Object* c : shape->children()) EXPECT_FALSE(c->active_self()) << "checkpoint " << c->name();
   EXPECT_FALSE(m->Path->active_self());
-  h.seconds(2.85f);
+  EXPECT_FALSE(crayon->get_component<hh::LineRenderer>()->enabled()) << "the crayon's own stroke goes too";
+  h.seconds(game::kCrayonAway);
+  EXPECT_EQ(crayon->transform().local_scale(), Vec3(0)) << "nothing covers the picture";
+  EXPECT_EQ(At(crayon), crayon_at) << "it shrinks where it stands";
+  h.seconds(2.85f - game::kCrayonAway);
   EXPECT_TRUE(anim->enabled());
   h.seconds(0.2f);
   EXPECT_FALSE(anim->enabled());
@@ -186,6 +193,48 @@ TEST(ShapeMaker, AHandShowsTheFirstStrokeUntilTheFirstPress) {
     EXPECT_FALSE(hand->active_self());
     h.seconds(6.0f);
     EXPECT_FALSE(hand->active_self()) << "gone for good";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A UI object's box in world units, at `grow` times its size about its centre.
+struct Box2 {
+  float x0, y0, x1, y1;
+};
+Box2 WorldBox(Object* o, float grow = 1.0f) {
+  auto* rt = o->get_component<hh::RectTransform>();
+  hh::Vec2 mn, sz;
+  rt->local_rect(mn, sz);
+  Vec3 a = o->transform().transform_point({mn.x, mn.y, 0});
+  Vec3 b = o->transform().transform_point({mn.x + sz.x, mn.y + sz.y, 0});
+  Vec3 c = (a + b) * 0.5f, half = (b - a) * (0.5f * grow);
+  return {c.x - std::abs(half.x), c.y - std::abs(half.y), c.x + std::abs(half.x), c.y + std::abs(half.y)};
+}
+
+// The end buttons once they are in: each at least a unit, inside the picture's view, and far enough
+// apart for a small finger even while Reload swells with its pulse.
+TEST(ShapeMaker, TheEndButtonsStandApartInsideTheView) {
+  for (const char* scene : {"MakePicture", "DotToDot"}) {
+    SCOPED_TRACE(scene);
+    Harness h;
+    LoadPicture(h, scene);
+    Manager(h)->FinishDrawing();
+    h.seconds(1.5f);
+    Object* home = Manager(h)->Home.get();
+    Object* reload = Manager(h)->Reload.get();
+    ASSERT_TRUE(home && reload);
+    Box2 a = WorldBox(home), b = WorldBox(reload, 1.1f / reload->transform().local_scale().x);
+    for (const Box2& r : {a, b}) {
+      EXPECT_GE(r.x1 - r.x0, 1.0f);
+      EXPECT_GE(r.y1 - r.y0, 1.0f);
+      EXPECT_GE(r.x0, -7.5f);
+      EXPECT_LE(r.x1, 7.5f);
+      EXPECT_GE(r.y0, -5.0f);
+    }
+    EXPECT_GE(b.x0 - a.x1, 0.2f) << "the gap between Home and Reload at the pulse's widest";
   }
 }
 
