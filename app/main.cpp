@@ -14,6 +14,7 @@
 #include "engine/app/services.h"
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/core/engine.h"
+#include "engine/render/render.h"
 #include "game/demo/DemoDriver.h"
 #include "game/game.h"
 #include "game/monkey/Monkey.h"
@@ -189,6 +190,8 @@ int main(int argc, char** argv) {
     }
   }
   hh::Engine engine(cfg, std::move(platform));
+  // Pictures the game keeps are drawn offscreen, as --screenshot draws, with or without a window.
+  engine.renderer().set_pictures(hh::sdl::make_picture_backend());
   game::launch(engine, o);
 
   const std::string& scene = o.start_scene;

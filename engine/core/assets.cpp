@@ -326,6 +326,17 @@ bool Assets::has_sprite(std::string_view name) const {
   return sprite_files_.count(n) == 1;
 }
 
+SpriteRef Assets::picture_sprite(const std::string& name, std::shared_ptr<const Picture> pixels) {
+  if (auto it = pictures_.find(name); it != pictures_.end()) return &it->second;
+  if (!pixels || !pixels->valid()) return nullptr;
+  Sprite s;
+  s.name = name;
+  s.src_w = s.rw = static_cast<float>(pixels->width);
+  s.src_h = s.rh = static_cast<float>(pixels->height);
+  s.pixels = std::move(pixels);
+  return &pictures_.emplace(name, std::move(s)).first->second;
+}
+
 SpriteRef Assets::sprite(std::string_view name) {
   if (auto it = sprites_.find(name); it != sprites_.end()) return &it->second;
   std::string n(name);

@@ -9,6 +9,7 @@
 #pragma once
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "engine/core/reflect.h"
 #include "engine/core/types.h"
+#include "engine/render/picture.h"
 
 namespace hh {
 
@@ -27,6 +29,9 @@ struct Sprite {
   std::string file;        // absolute path of the SVG
   float src_w = 0, src_h = 0;            // the SVG's own size in its user units
   float rx = 0, ry = 0, rw = 0, rh = 0;  // the region of the SVG this sprite shows (user units)
+  // A picture made while the game runs (a kept photo), drawn from these pixels instead of an SVG;
+  // its user units are its pixels.
+  std::shared_ptr<const Picture> pixels;
   Vec2 size_units() const { return {rw / kPixelsPerUnit, rh / kPixelsPerUnit}; }
 };
 using SpriteRef = const Sprite*;
@@ -55,6 +60,9 @@ class Assets {
   std::optional<std::string> scene_file(std::string_view scene) const;
   std::vector<std::string> scene_names() const;
   std::string font_file() const;   // Andika, or "" when missing
+  // A sprite of a picture in memory under a name of the caller's. The first picture given a name
+  // keeps it for the run: give each different picture its own name.
+  SpriteRef picture_sprite(const std::string& name, std::shared_ptr<const Picture> pixels);
   void rescan();
 
  private:
@@ -70,6 +78,7 @@ class Assets {
   std::map<std::string, std::string> templates_;          // "folder/Name" and "Name" -> file
   std::map<std::string, Sprite, std::less<>> sprites_;    // key: "sheet:name" or "name"
   std::map<std::string, AudioClip, std::less<>> clips_;
+  std::map<std::string, Sprite, std::less<>> pictures_;   // never removed: draw caches hold them
   std::vector<std::string> missing_reported_;
 };
 

@@ -48,6 +48,7 @@ Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform) : cfg_(std:
   if (cfg_.capture_log) log::set_capture(true);
   std::string data = cfg_.data_dir.empty() ? default_data_dir() : cfg_.data_dir;
   if (data == ":memory:") data.clear();
+  data_dir_ = data;
   scheduler_ = std::make_unique<Scheduler>(*this);
   tweens_ = std::make_unique<Tweens>(*this);
   input_ = std::make_unique<Input>();

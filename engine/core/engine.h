@@ -100,6 +100,8 @@ class Engine {
   Platform* platform() { return platform_.get(); }
   Camera* main_camera() const;                  // the active camera tagged "MainCamera"
   const EngineConfig& config() const { return cfg_; }
+  // The folder the game keeps its files in (the store's, pictures); "" when nothing persists.
+  const std::string& data_dir() const { return data_dir_; }
   int screen_width() const;
   int screen_height() const;
 
@@ -174,6 +176,7 @@ class Engine {
   std::string pending_scene_;
   int pending_scene_frames_ = -1;
   std::string scene_name_;
+  std::string data_dir_;
   uint64_t frame_ = 0;
   double time_ = 0;
   float dt_ = 0;

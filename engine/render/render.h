@@ -1,5 +1,6 @@
 // Cameras and the things that draw: sprites, lines, trails, particle bursts and keyframe animators.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,12 +177,24 @@ class Renderer {
   // Everything the scene holds, shown now or not (inactive, switched off, clear, off screen), as
   // it stands: what a backend rasterises ahead while a new scene starts. Kept apart from last().
   const DrawList& build_everything(int width, int height);
+  // The current scene as build() sees it, without the objects in left_out and everything under
+  // them, into a list of the caller's (last() is left alone).
+  void build_without(DrawList& out, int width, int height, const std::vector<const Object*>& left_out);
+
+  // What draws pictures offscreen and reads and writes PNG (picture.h); null until a backend is set.
+  void set_pictures(std::shared_ptr<PictureBackend> p) { pictures_ = std::move(p); }
+  PictureBackend* pictures() const { return pictures_.get(); }
+  // The scene without left_out drawn into a picture of width x height; false when there is no
+  // backend or it cannot draw.
+  bool picture(int width, int height, const std::vector<const Object*>& left_out, Picture& out);
 
  private:
-  const DrawList& build_into(DrawList& L, int width, int height, bool everything);
+  const DrawList& build_into(DrawList& L, int width, int height, bool everything,
+                             const std::vector<const Object*>* left_out = nullptr);
   Engine& engine_;
   DrawList list_;
   DrawList all_;
+  std::shared_ptr<PictureBackend> pictures_;
 };
 
 }  // namespace hh

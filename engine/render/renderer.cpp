@@ -174,8 +174,9 @@ struct Scratch {
 
 class Builder {
  public:
-  Builder(DrawList& L, Scratch& s, bool everything)
+  Builder(DrawList& L, Scratch& s, bool everything, const std::vector<const Object*>* left_out)
       : all_(everything),
+        left_out_(left_out),
         L_(L),
         V_(L.view),
         ppu_(L.view.ppu()),
@@ -219,6 +220,7 @@ class Builder {
  private:
   void visit(Object* o, int group) {
     if (o->destroyed() || (!all_ && !o->active_in_hierarchy())) return;
+    if (left_out_ && std::find(left_out_->begin(), left_out_->end(), o) != left_out_->end()) return;
     if (auto* cv = o->get_component<Canvas>()) {
       if (!cv->enabled() && !all_) return;  // a switched-off canvas shows nothing of its tree
       group = static_cast<int>(canvases_.size());
@@ -479,6 +481,7 @@ class Builder {
   bool shows(const Color& c) const { return all_ || c.a > 0; }
 
   bool all_;
+  const std::vector<const Object*>* left_out_;
   size_t texts_used_ = 0;
   DrawList& L_;
   const ViewMapping& V_;
@@ -500,7 +503,19 @@ const DrawList& Renderer::build(int width, int height) { return build_into(list_
 
 const DrawList& Renderer::build_everything(int width, int height) { return build_into(all_, width, height, true); }
 
-const DrawList& Renderer::build_into(DrawList& L, int width, int height, bool everything) {
+void Renderer::build_without(DrawList& out, int width, int height, const std::vector<const Object*>& left_out) {
+  build_into(out, width, height, false, &left_out);
+}
+
+bool Renderer::picture(int width, int height, const std::vector<const Object*>& left_out, Picture& out) {
+  if (!pictures_) return false;
+  DrawList list;
+  build_without(list, width, height, left_out);
+  return pictures_->draw(list, engine_.assets().font_file(), out) && out.valid();
+}
+
+const DrawList& Renderer::build_into(DrawList& L, int width, int height, bool everything,
+                                     const std::vector<const Object*>* left_out) {
   L.items.clear();
   L.vertices.clear();
   L.indices.clear();
@@ -510,7 +525,7 @@ const DrawList& Renderer::build_into(DrawList& L, int width, int height, bool ev
   L.view = ViewMapping::of(cam, width, height);
   L.background = cam ? cam->background : Color(0, 0, 0, 1);
   static thread_local Scratch scratch;
-  Builder b(L, scratch, everything);
+  Builder b(L, scratch, everything, left_out);
   b.walk(engine_.roots());
   b.finish();
   return L;

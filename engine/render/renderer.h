@@ -17,6 +17,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/types.h"
+#include "engine/render/picture.h"
 
 namespace hh {
 

@@ -7,6 +7,7 @@
 #include "engine/ui/ui.h"
 #include "game/demo/ExteriorDemo.h"
 #include "game/demo/FrameDemo.h"
+#include "game/demo/GalleryDemo.h"
 #include "game/demo/InteriorDemo.h"
 #include "game/demo/PictureDemo.h"
 #include "game/demo/PuzzleDemo.h"
@@ -23,6 +24,7 @@ const std::vector<Activity>& Activities() {
       {"MakePicture", "MakePicture", PlanPicture, 120.0f},
       {"DotToDot", "DotToDot", PlanDots, 120.0f},
       {"MiniGamePuzzle", "MiniGamePuzzle", PlanPuzzle, 180.0f},
+      {"HouseGallery", "Main", PlanGallery, 60.0f},
   };
   return list;
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/ui.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/exterior/ExteriorTools.h"
+#include "game/shell/HousePhotos.h"
 #include "game/shell/Pulse.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIAnimator.h"
@@ -230,6 +231,7 @@ void HouseExteriorManager::MoveItems() {
 }
 
 void HouseExteriorManager::DoneFencing() {
+  KeepPhoto();
   auto& tw = engine().tweens();
   hh::Object* house = House.get();
   hh::Object* bg = BG.get();
@@ -240,6 +242,15 @@ void HouseExteriorManager::DoneFencing() {
   if (bg) tw.move(bg, {0, 0, 0}, kZoomSeconds).ease(hh::Ease::Linear);
   if (house) tw.move(house, {0, 0.65f, 0}, kZoomSeconds).ease(hh::Ease::Linear);
   step_ = Step::Completion;
+}
+
+// The finished house as the child sees it as the zoom begins, without the screen's buttons, panels
+// and hand (all on the UI canvas), the bar, or the stars of the moment.
+void HouseExteriorManager::KeepPhoto() {
+  std::vector<const hh::Object*> left_out{HousePhotos::CanvasOf(Home.get()), LoadingAd.get()};
+  for (const auto& ps : {StarPs, PS2, PS3})
+    if (ps) left_out.push_back(&ps->object());
+  HousePhotos::Take(engine(), HousePhotos::Kind::House, left_out);
 }
 
 // ---- hints -----------------------------------------------------------------------------------------

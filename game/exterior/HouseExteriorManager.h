@@ -135,6 +135,7 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   // A Done operation acts once per step: false (and nothing happens) in any other step.
   bool Leave(Step s, Step next);
   void StartPulses();
+  void KeepPhoto();
   void StopPulse(hh::Object* o);
   void ColourOutlines();
   // The hints of the windows, doors and designs, stopped by a press on any of their icons.

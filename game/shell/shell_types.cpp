@@ -7,6 +7,7 @@
 #include "game/shell/GoToNextSceneDirect.h"
 #include "game/shell/GrownUpsCorner.h"
 #include "game/shell/HomeManager.h"
+#include "game/shell/HouseGallery.h"
 #include "game/shell/ParentalGate.h"
 #include "game/shell/SelectionManager.h"
 #include "game/shell/SoundManager.h"
@@ -28,6 +29,7 @@ void register_shell_types() {
   hh::register_type<Drag1>("Drag1");
   hh::register_type<ParentalGate>("ParentalGate");
   hh::register_type<GrownUpsCorner>("GrownUpsCorner");
+  hh::register_type<HouseGallery>("HouseGallery");
 }
 
 }  // namespace game

@@ -257,6 +257,7 @@ struct Miss {
 struct SdlDraw::Entry {
   SpriteRef sprite = nullptr;
   const Doc* doc = nullptr;
+  SDL_Surface* image = nullptr;  // a picture's own pixels (not copied), instead of a doc
   float doc_w = 0, doc_h = 0;
   bool failed = false;
   uint64_t first_frame = 0;  // the frame it was first drawn in
@@ -359,11 +360,13 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string font_file)
 
 SdlDraw::~SdlDraw() {
   worker_.reset();  // no raster is being made for an entry that goes below
-  for (auto& [k, e] : entries_)
+  for (auto& [k, e] : entries_) {
     for (auto& t : e->texs) {
       SDL_DestroyTexture(t->tex);
       if (t->tint) SDL_DestroyTexture(t->tint);
     }
+    if (e->image) SDL_FreeSurface(e->image);
+  }
   for (auto& b : texts_)
     for (auto& l : b->lines)
       if (l.tex) SDL_DestroyTexture(l.tex);
@@ -407,6 +410,16 @@ SdlDraw::Entry* SdlDraw::entry(SpriteRef s) {
   e->sprite = s;
   e->doc_w = s->src_w > 0 ? s->src_w : s->rw;
   e->doc_h = s->src_h > 0 ? s->src_h : s->rh;
+  if (s->pixels) {
+    const Picture& p = *s->pixels;
+    e->image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(p.argb.data()), p.width, p.height, 32,
+                                                  p.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!e->image) {
+      e->failed = true;
+      log::error("draw: cannot use the picture " + s->name + ": " + SDL_GetError());
+    }
+    return entries_.emplace(s, std::move(e)).first->second.get();
+  }
   auto& doc = docs_[s->file];
   if (!doc) {
     doc = std::make_unique<Doc>();
@@ -484,11 +497,11 @@ SdlDraw::Tex* SdlDraw::rasterise_now(Entry& e, const Want& w) {
   const Sprite& s = *e.sprite;
   std::string err;
   const Uint64 t0 = SDL_GetPerformanceCounter();
-  SDL_Surface* surf = rasterise_svg(svg_for(e, w), w.x1 - w.x0, w.y1 - w.y0, err);
+  SDL_Surface* surf = raster(e, w, err);
   if (trace_) trace("here", e, w, t0);
   if (!surf) {
     e.failed = true;
-    log::error("draw: cannot rasterise " + s.file + ": " + err);
+    log::error("draw: cannot rasterise " + (e.image ? s.name : s.file) + ": " + err);
     return nullptr;
   }
   ++stats_.rasterised;
@@ -497,8 +510,28 @@ SdlDraw::Tex* SdlDraw::rasterise_now(Entry& e, const Want& w) {
   return t;
 }
 
+// A picture's pixels scaled to the window of the grid; an SVG rasterised for it.
+SDL_Surface* SdlDraw::raster(const Entry& e, const Want& w, std::string& err) {
+  if (!e.image) return rasterise_svg(svg_for(e, w), w.x1 - w.x0, w.y1 - w.y0, err);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w.x1 - w.x0, w.y1 - w.y0, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) {
+    err = SDL_GetError();
+    return nullptr;
+  }
+  const double kx = static_cast<double>(e.image->w) / w.gw, ky = static_cast<double>(e.image->h) / w.gh;
+  SDL_Rect src{static_cast<int>(w.x0 * kx), static_cast<int>(w.y0 * ky), 0, 0};
+  src.w = std::clamp(static_cast<int>(std::lround(w.x1 * kx)) - src.x, 1, e.image->w - src.x);
+  src.h = std::clamp(static_cast<int>(std::lround(w.y1 * ky)) - src.y, 1, e.image->h - src.y);
+  if (SDL_SoftStretchLinear(e.image, &src, out, nullptr) != 0) {
+    err = SDL_GetError();
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
 void SdlDraw::request(Entry& e, const Want& w, bool ahead) {
-  if (!worker_) return;
+  if (!worker_ || e.image) return;  // a picture is scaled at once: it is small
   for (const Want& p : e.pending)
     if (p == w || (!p.base && !w.base && !ahead)) return;  // one size at a time: the latest when it lands
   Worker::Job j;
@@ -570,7 +603,7 @@ void SdlDraw::probe(Entry& e) {
   Want w;
   w.gw = w.gh = w.x1 = w.y1 = 32;
   std::string err;
-  if (SDL_Surface* surf = rasterise_svg(svg_for(e, w), 32, 32, err)) {
+  if (SDL_Surface* surf = raster(e, w, err)) {
     ++stats_.rasterised;
     e.solid.solid = solid_colour(surf);
     SDL_FreeSurface(surf);
@@ -657,7 +690,7 @@ SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want
     // frame (an overlay, a panel) off the main thread, shown when it is ready, a frame or two on.
     e->first_frame = frame_;
     const long area = static_cast<long>(w.x1 - w.x0) * (w.y1 - w.y0);
-    if (async_ && frame_ > scene_frame_ && area > kLargeRaster) {
+    if (async_ && !e->image && frame_ > scene_frame_ && area > kLargeRaster) {
       request(*e, w, false);
       return nullptr;
     }
@@ -704,7 +737,7 @@ SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want
       if (Tex* t = find_cover(*e, target, true)) return use(t);
     }
   }
-  if (async_) {
+  if (async_ && !e->image) {
     // Off the main thread; meanwhile whatever holds that part of it is scaled.
     if (Tex* t = find_cover(*e, w, false)) {
       // A sprite larger than the screen is made sharp where it shows once it holds still: while

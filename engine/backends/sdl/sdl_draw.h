@@ -85,6 +85,7 @@ class SdlDraw {
   Tex* sprite_texture(const DrawItem& it, bool whole, Want& want);
   Tex* find_cover(Entry& e, const Want& w, bool exact_grid);
   static std::string svg_for(const Entry& e, const Want& w);
+  static SDL_Surface* raster(const Entry& e, const Want& w, std::string& err);
   Tex* rasterise_now(Entry& e, const Want& w);
   void request(Entry& e, const Want& w, bool prewarm);
   Tex* add_texture(Entry& e, const Want& w, SDL_Surface* argb);

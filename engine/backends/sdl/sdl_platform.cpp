@@ -466,13 +466,9 @@ bool write_png(const std::string& path, const Pixels& in) {
   return ok;
 }
 
-bool read_png(const std::string& path, Pixels& out) {
-  IMG_Init(IMG_INIT_PNG);
-  SDL_Surface* raw = IMG_Load(path.c_str());
-  if (!raw) {
-    log::error("png: cannot read " + path + ": " + IMG_GetError());
-    return false;
-  }
+namespace {
+// The pixels of a surface of any format, which it frees.
+bool take_pixels(SDL_Surface* raw, Pixels& out) {
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);
   if (!s) return false;
@@ -488,10 +484,81 @@ bool read_png(const std::string& path, Pixels& out) {
   SDL_FreeSurface(s);
   return true;
 }
+}  // namespace
+
+bool read_png(const std::string& path, Pixels& out) {
+  IMG_Init(IMG_INIT_PNG);
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  if (!raw) {
+    log::error("png: cannot read " + path + ": " + IMG_GetError());
+    return false;
+  }
+  return take_pixels(raw, out);
+}
+
+namespace {
+// The software renderer draws into a plain surface: no display, window or GPU is needed.
+void allow_without_display(Engine* engine) {
+  if ((!engine || !engine->platform()) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+}
+
+size_t append_to_vector(SDL_RWops* rw, const void* data, size_t size, size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+  const auto* p = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), p, p + size * n);
+  return n;
+}
+
+class SdlPictures : public PictureBackend {
+ public:
+  bool draw(const DrawList& list, const std::string& font_file, Picture& out) override {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) allow_without_display(nullptr);
+    Offscreen target(list.width, list.height, font_file);
+    if (!target.ok()) return false;
+    target.draw(list);
+    return target.pixels(out);
+  }
+  bool encode_png(const Picture& in, std::vector<uint8_t>& out) override {
+    if (!in.valid()) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(in.argb.data()), in.width, in.height,
+                                                        32, in.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    IMG_Init(IMG_INIT_PNG);
+    out.clear();
+    SDL_RWops* rw = SDL_AllocRW();
+    bool ok = false;
+    if (rw) {
+      rw->type = SDL_RWOPS_UNKNOWN;
+      rw->hidden.unknown.data1 = &out;
+      rw->write = append_to_vector;
+      rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+      rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+      rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+      rw->close = [](SDL_RWops* r) {
+        SDL_FreeRW(r);
+        return 0;
+      };
+      ok = IMG_SavePNG_RW(s, rw, 1) == 0 && !out.empty();
+    }
+    SDL_FreeSurface(s);
+    return ok;
+  }
+  bool decode_png(const std::vector<uint8_t>& bytes, Picture& out) override {
+    if (bytes.empty() || bytes.size() > (64u << 20)) return false;
+    IMG_Init(IMG_INIT_PNG);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* raw = IMG_LoadTyped_RW(rw, 1, "PNG");
+    if (!raw || !take_pixels(raw, out)) return false;
+    return out.valid();
+  }
+};
+}  // namespace
+
+std::shared_ptr<PictureBackend> make_picture_backend() { return std::make_shared<SdlPictures>(); }
 
 bool render_screenshot(Engine& engine, const std::string& png_path, int width, int height) {
-  // The software renderer draws into a plain surface: no display, window or GPU is needed.
-  if (!engine.platform() && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+  allow_without_display(&engine);
   Offscreen target(width, height, engine.assets().font_file());
   if (!target.ok()) return false;
   target.draw(engine);

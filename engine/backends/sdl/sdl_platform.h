@@ -35,15 +35,11 @@ const WindowStats* window_stats(const Platform* p);  // null when p is not the w
 bool render_screenshot(Engine& engine, const std::string& png_path, int width = 1280, int height = 720);
 
 // Pixels of an image, row by row from the top left, each 0xAARRGGBB.
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<uint32_t> argb;
-  uint32_t at(int x, int y) const {
-    return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-  }
-};
+using Pixels = Picture;
 bool read_png(const std::string& path, Pixels& out);        // false with an error line if unreadable
 bool write_png(const std::string& path, const Pixels& in);  // makes the folder if needed
+// The offscreen software renderer and PNG in memory, for Renderer::set_pictures.
+std::shared_ptr<PictureBackend> make_picture_backend();
 
 // A software-rendered target with no window: screenshots, tests and benchmarks draw into it.
 class Offscreen {

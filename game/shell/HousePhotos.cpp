@@ -1,0 +1,242 @@
+#include "game/shell/HousePhotos.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "engine/app/log.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace game {
+
+void (*HousePhotos::WriteStep)(const char*) = nullptr;
+
+namespace {
+
+constexpr const char* kFolder = "houses";
+constexpr const char* kPrefix = "photo-";
+constexpr const char* kAside = ".writing";
+
+const char* KindName(HousePhotos::Kind k) { return k == HousePhotos::Kind::House ? "house" : "room"; }
+
+// "photo-000017-house.png": the number and the kind; false for any other name.
+bool ParseName(const std::string& name, long long& number, HousePhotos::Kind& kind) {
+  const std::string prefix = kPrefix;
+  if (name.rfind(prefix, 0) != 0) return false;
+  size_t p = prefix.size(), q = p;
+  while (q < name.size() && q - p < 12 && name[q] >= '0' && name[q] <= '9') ++q;
+  if (q == p || q >= name.size() || name[q] != '-') return false;
+  const std::string rest = name.substr(q + 1);
+  if (rest == "house.png") kind = HousePhotos::Kind::House;
+  else if (rest == "room.png") kind = HousePhotos::Kind::Room;
+  else return false;
+  number = std::stoll(name.substr(p, q - p));
+  return true;
+}
+
+// Every named picture in the folder, oldest first.
+std::vector<HousePhotos::Entry> AllNamed(const std::string& folder) {
+  std::vector<HousePhotos::Entry> out;
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(folder, ec)) return out;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    HousePhotos::Entry en;
+    if (!ParseName(it->path().filename().string(), en.number, en.kind)) continue;
+    en.file = it->path().string();
+    out.push_back(std::move(en));
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+  return out;
+}
+
+// Written completely, flushed to the disk, then renamed over the final name; nothing is left
+// aside on a failure.
+bool WriteWhole(const std::string& file, const std::vector<uint8_t>& bytes, std::string& err) {
+  const std::string aside = file + kAside;
+  int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    err = std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? std::strerror(errno) : "nothing written";
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) {
+    err = std::strerror(errno);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    err = std::strerror(errno);
+    ok = false;
+  }
+  if (ok && HousePhotos::WriteStep) HousePhotos::WriteStep("aside");
+  if (ok && std::rename(aside.c_str(), file.c_str()) != 0) {
+    err = std::strerror(errno);
+    ok = false;
+  }
+  std::error_code ec;
+  if (!ok) {
+    fs::remove(aside, ec);
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  int dfd = ::open(fs::path(file).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+// Files reported as unreadable in this run, so each is one line however often the screen looks.
+std::set<std::string>& Reported() {
+  static std::set<std::string> s;
+  return s;
+}
+
+}  // namespace
+
+std::string HousePhotos::Folder(const hh::Engine& e) {
+  if (e.data_dir().empty()) return "";
+  return (fs::path(e.data_dir()) / kFolder).string();
+}
+
+const hh::Object* HousePhotos::CanvasOf(const hh::Object* o) {
+  const hh::Object* found = nullptr;
+  for (; o; o = o->parent())
+    if (o->get_component<hh::Canvas>()) found = o;
+  return found;
+}
+
+std::string HousePhotos::FileName(Kind kind, long long number) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s%06lld-%s.png", kPrefix, number, KindName(kind));
+  return buf;
+}
+
+std::vector<HousePhotos::Entry> HousePhotos::List(const std::string& folder) {
+  std::vector<Entry> all = AllNamed(folder);
+  std::vector<Entry> out;
+  int houses = 0, rooms = 0;
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    int& n = it->kind == Kind::House ? houses : rooms;
+    if (n < kKept) {
+      ++n;
+      out.push_back(*it);
+    }
+  }
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+bool HousePhotos::Take(hh::Engine& e, Kind kind, const std::vector<const hh::Object*>& left_out) {
+  const std::string folder = Folder(e);
+  if (folder.empty()) return false;  // a run that keeps nothing keeps no pictures either
+  hh::Renderer& r = e.renderer();
+  if (!r.pictures()) {
+    hh::log::warning("photos: no picture is kept: nothing here can draw offscreen");
+    return false;
+  }
+  // The screen's shape at most kMaxWidth wide, so the picture is what the child saw, smaller.
+  const hh::Camera* cam = e.main_camera();
+  const float aspect = cam && cam->aspect > 0 ? cam->aspect : 16.0f / 9.0f;
+  const int w = kMaxWidth, h = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) / aspect)));
+  // What lies over every scene (the ads, the loading overlay) is not the child's work either.
+  std::vector<const hh::Object*> hidden = left_out;
+  for (const hh::Object* root : e.roots())
+    if (root->kept_across_loads()) hidden.push_back(root);
+  hh::Picture pic;
+  std::vector<uint8_t> png;
+  if (!r.picture(w, h, hidden, pic) || !r.pictures()->encode_png(pic, png)) {
+    hh::log::error("photos: the picture of the " + std::string(KindName(kind)) + " could not be drawn");
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  // Left aside by a write that was cut short: never part of the set.
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().ends_with(kAside)) fs::remove(it->path(), ec);
+  std::vector<Entry> all = AllNamed(folder);
+  const long long number = (all.empty() ? 0 : all.back().number) + 1;
+  const std::string file = (fs::path(folder) / FileName(kind, number)).string();
+  std::string err;
+  if (!WriteWhole(file, png, err)) {
+    hh::log::error("photos: cannot keep " + file + ": " + err);
+    return false;
+  }
+  hh::log::info("photos: kept " + file);
+  if (WriteStep) WriteStep("renamed");
+  // The oldest beyond the set go.
+  all.push_back({file, kind, number});
+  int seen = 0;
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (it->kind == kind && ++seen > kKept) fs::remove(it->file, ec);
+  return true;
+}
+
+std::vector<hh::SpriteRef> HousePhotos::Load(hh::Engine& e) {
+  std::vector<hh::SpriteRef> out;
+  hh::PictureBackend* backend = e.renderer().pictures();
+  for (const Entry& en : List(Folder(e))) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(en.file, ec);
+    auto skip = [&](const std::string& why) {
+      if (Reported().insert(en.file).second) hh::log::warning("photos: skipped " + en.file + ": " + why);
+    };
+    if (ec) {
+      skip("it cannot be read");
+      continue;
+    }
+    if (size > kMaxFileBytes) {
+      skip("it is too large to be one of ours");
+      continue;
+    }
+    // A picture is read once per run: its name, size and time tell a file apart from another.
+    const auto when = fs::last_write_time(en.file, ec).time_since_epoch().count();
+    const std::string key = "photo:" + fs::path(en.file).filename().string() + ":" + std::to_string(size) + ":" +
+                            std::to_string(static_cast<long long>(when));
+    if (hh::SpriteRef s = e.assets().picture_sprite(key, nullptr)) {
+      out.push_back(s);
+      continue;
+    }
+    if (!backend) {
+      skip("nothing here can read pictures");
+      continue;
+    }
+    std::ifstream in(en.file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto pic = std::make_shared<hh::Picture>();
+    if (!in.good() && !in.eof()) {
+      skip("it cannot be read");
+      continue;
+    }
+    if (!backend->decode_png(bytes, *pic) || pic->width > 2 * kMaxWidth || pic->height > 2 * kMaxWidth) {
+      skip("it is not a whole picture");
+      continue;
+    }
+    if (hh::SpriteRef s = e.assets().picture_sprite(key, std::move(pic))) out.push_back(s);
+  }
+  return out;
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+// The pictures of the child's finished houses and rooms, kept in the data folder ("houses/"), so
+// that the home screen can show what the child made. A picture is the scene as it stands, drawn
+// through the same offscreen path as a screenshot, without what the caller leaves out (buttons,
+// bar, hand), at most kMaxWidth pixels wide. The newest kKept of each kind are the set; older ones
+// are removed.
+//
+// A picture is written aside and renamed into place, so a kill while saving leaves the set as it
+// was or with the new picture, never a broken file; the set is always the newest kKept named files,
+// so a kill between the rename and the removal of the oldest changes nothing that is shown. A file
+// that cannot be read as a whole picture is skipped with one log line (once per file and run).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/engine.h"
+
+namespace game {
+
+class HousePhotos {
+ public:
+  enum class Kind { House, Room };
+  static constexpr int kKept = 12;        // of each kind
+  static constexpr int kMaxWidth = 512;   // pixels
+  static constexpr uintmax_t kMaxFileBytes = 4u << 20;  // larger files are not ours: skipped
+
+  struct Entry {
+    std::string file;  // full path
+    Kind kind = Kind::House;
+    long long number = 0;  // the order they were taken in, over both kinds
+  };
+
+  // The scene drawn without left_out (and what is under them) or the objects kept across scenes
+  // (ads, the loading overlay), and kept as the newest picture of
+  // its kind. False, with one log line, when nothing can be drawn or written; what was kept stays.
+  static bool Take(hh::Engine& e, Kind kind, const std::vector<const hh::Object*>& left_out);
+  // The set, oldest first: the newest kKept named files of each kind (nothing is read).
+  static std::vector<Entry> List(const std::string& folder);
+  // The set's pictures that can be read, oldest first, as sprites to show.
+  static std::vector<hh::SpriteRef> Load(hh::Engine& e);
+  static std::string Folder(const hh::Engine& e);  // "" when nothing persists
+  static std::string FileName(Kind kind, long long number);
+  // The UI canvas at the root of o's tree (what a picture of the world leaves out), or null.
+  static const hh::Object* CanvasOf(const hh::Object* o);
+
+  // Tests: called at the two points a kill matters, "aside" (the picture is written aside, not
+  // yet renamed into place) and "renamed" (in place, the oldest not yet removed).
+  static void (*WriteStep)(const char* step);
+};
+
+}  // namespace game

@@ -1,0 +1,189 @@
+// The kept pictures of finished houses: the set of twelve of each kind, broken files, a kill while
+// saving, a folder that cannot take a picture, and a run that cannot draw offscreen.
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/backends/sdl/sdl_platform.h"
+#include "game/exterior/HouseExteriorManager.h"
+#include "game/shell/HousePhotos.h"
+#include "tests/support/harness.h"
+#include "tests/support/kill.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::HousePhotos;
+using hh::test::Harness;
+using hh::test::TempDir;
+using Kind = HousePhotos::Kind;
+
+hh::test::HarnessOptions Options(const std::string& dir) {
+  hh::test::HarnessOptions o;
+  o.data_dir = dir;
+  return o;
+}
+
+// A game that keeps its files in dir and draws pictures as the real one does.
+struct PhotoGame {
+  explicit PhotoGame(const std::string& dir) : h(Options(dir)) {
+    h->renderer().set_pictures(hh::sdl::make_picture_backend());
+  }
+  Harness h;
+};
+
+std::vector<long long> Numbers(const std::string& folder, Kind kind) {
+  std::vector<long long> out;
+  for (const auto& e : HousePhotos::List(folder))
+    if (e.kind == kind) out.push_back(e.number);
+  return out;
+}
+
+size_t LinesStarting(const Harness& h, const std::string& start) {
+  size_t n = 0;
+  for (const std::string& l : h.log()) n += l.rfind(start, 0) == 0;
+  return n;
+}
+
+size_t FilesIn(const std::string& folder) {
+  size_t n = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) ++n;
+  return n;
+}
+
+TEST(HousePhotos, ThirteenFinishedHousesKeepTheNewestTwelveAndRoomsAreKeptBeside) {
+  TempDir dir;
+  PhotoGame g(dir.path());
+  ASSERT_TRUE(g.h.boot());
+  ASSERT_TRUE(g.h.load("HouseExterior"));
+  auto* m = g.h->find_component<game::HouseExteriorManager>();
+  ASSERT_NE(m, nullptr);
+  const std::string folder = HousePhotos::Folder(g.h.engine());
+  for (int i = 0; i < 13; ++i) {
+    m->DoneFencing();  // the closing zoom of a finished house
+    g.h.frame();
+  }
+  std::vector<long long> expected;
+  for (long long n = 2; n <= 13; ++n) expected.push_back(n);
+  EXPECT_EQ(Numbers(folder, Kind::House), expected);
+  EXPECT_EQ(FilesIn(folder), 12u) << "the oldest was removed, nothing was left aside";
+  EXPECT_FALSE(fs::exists(fs::path(folder) / HousePhotos::FileName(Kind::House, 1)));
+  // Rooms are kept beside the houses and push none of them out.
+  ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::Room, {}));
+  EXPECT_EQ(Numbers(folder, Kind::House).size(), 12u);
+  EXPECT_EQ(Numbers(folder, Kind::Room), std::vector<long long>{14});
+  // Small pictures of the screen's shape.
+  hh::Picture p;
+  ASSERT_TRUE(hh::sdl::read_png(HousePhotos::List(folder).back().file, p));
+  EXPECT_EQ(p.width, HousePhotos::kMaxWidth);
+  EXPECT_EQ(p.height, 288);
+  EXPECT_EQ(HousePhotos::Load(g.h.engine()).size(), 13u);
+}
+
+TEST(HousePhotos, ABrokenMissingOrStrangeFileIsSkippedWithOneLineAndTheRestShow) {
+  TempDir dir;
+  PhotoGame g(dir.path());
+  ASSERT_TRUE(g.h.load("Demo"));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
+  const std::string folder = HousePhotos::Folder(g.h.engine());
+  auto file = [&](long long n) { return (fs::path(folder) / HousePhotos::FileName(Kind::House, n)).string(); };
+  fs::resize_file(file(2), fs::file_size(file(2)) / 2);  // cut short
+  { std::ofstream(file(3), std::ios::trunc) << "not a picture"; }
+  fs::create_directory(file(9));  // a folder with a picture's name
+  { std::ofstream(fs::path(folder) / "notes.txt") << "ignored"; }
+  const std::vector<hh::SpriteRef> shown = HousePhotos::Load(g.h.engine());
+  ASSERT_EQ(shown.size(), 2u) << "the first and the fourth";
+  EXPECT_EQ(shown[0]->pixels->width, HousePhotos::kMaxWidth);
+  for (long long n : {2, 3, 9}) EXPECT_EQ(LinesStarting(g.h, "photos: skipped " + file(n)), 1u) << n;
+  const size_t lines = g.h.log().size();
+  EXPECT_EQ(HousePhotos::Load(g.h.engine()).size(), 2u);
+  EXPECT_EQ(g.h.log().size(), lines) << "one line per file and run, however often the screen looks";
+  // A new picture still lands after the broken ones, and a missing file is simply not there.
+  fs::remove(file(4));
+  ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
+  EXPECT_EQ(HousePhotos::List(folder).back().number, 10);
+  EXPECT_EQ(HousePhotos::Load(g.h.engine()).size(), 2u);
+}
+
+// The kill lands where the writer reports `step`: before the rename the set is the old one, after
+// it the new one, and never is a broken picture part of it.
+std::atomic<bool> reached{false};
+const char* kill_at = "";
+void StopAt(const char* step) {
+  if (std::strcmp(step, kill_at) != 0) return;
+  reached = true;
+  for (;;) pause();
+}
+
+TEST(HousePhotos, AKillWhileSavingLeavesEitherTheOldSetOrTheNewOne) {
+  struct Case {
+    const char* step;
+    bool new_set;
+  };
+  for (Case c : {Case{"aside", false}, Case{"renamed", true}}) {
+    SCOPED_TRACE(c.step);
+    TempDir dir;
+    std::string folder;
+    std::vector<HousePhotos::Entry> before;
+    {
+      PhotoGame g(dir.path());
+      ASSERT_TRUE(g.h.load("Demo"));
+      for (int i = 0; i < HousePhotos::kKept; ++i) ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
+      folder = HousePhotos::Folder(g.h.engine());
+      before = HousePhotos::List(folder);
+    }
+    kill_at = c.step;
+    char r = hh::test::RunThenKill([&] {
+      PhotoGame g(dir.path());
+      if (!g.h.load("Demo")) return 'x';
+      HousePhotos::WriteStep = StopAt;
+      std::thread([&] { HousePhotos::Take(g.h.engine(), Kind::House, {}); }).detach();
+      while (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return 'k';
+    });
+    ASSERT_EQ(r, 'k');
+    std::vector<HousePhotos::Entry> after = HousePhotos::List(folder);
+    ASSERT_EQ(after.size(), static_cast<size_t>(HousePhotos::kKept));
+    if (c.new_set) {
+      EXPECT_EQ(after.front().number, before[1].number);
+      EXPECT_EQ(after.back().number, before.back().number + 1);
+    } else {
+      for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].number, before[i].number);
+    }
+    // Every picture of the set reads whole, and the next run tidies up and carries on.
+    PhotoGame g(dir.path());
+    ASSERT_TRUE(g.h.load("Demo"));
+    EXPECT_EQ(HousePhotos::Load(g.h.engine()).size(), static_cast<size_t>(HousePhotos::kKept));
+    ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
+    EXPECT_EQ(FilesIn(folder), static_cast<size_t>(HousePhotos::kKept)) << "nothing left aside or beyond the set";
+  }
+}
+
+TEST(HousePhotos, AFolderThatCannotTakeAPictureIsOneLineAndTheGameGoesOn) {
+  TempDir dir;
+  PhotoGame g(dir.path());
+  ASSERT_TRUE(g.h.load("Demo"));
+  { std::ofstream(fs::path(dir.path()) / "houses") << "a file where the folder belongs"; }
+  EXPECT_FALSE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
+  EXPECT_EQ(LinesStarting(g.h, "photos: cannot keep "), 1u);
+  EXPECT_TRUE(HousePhotos::Load(g.h.engine()).empty());
+  g.h.frames(3);
+  EXPECT_EQ(g.h->scene_name(), "Demo");
+}
+
+TEST(HousePhotos, WithoutADataFolderOrAnOffscreenDrawerNothingIsKept) {
+  Harness memory;  // keeps nothing
+  ASSERT_TRUE(memory.load("Demo"));
+  EXPECT_FALSE(HousePhotos::Take(memory.engine(), Kind::House, {}));
+  TempDir dir;
+  Harness no_drawer(Options(dir.path()));
+  ASSERT_TRUE(no_drawer.load("Demo"));
+  EXPECT_FALSE(HousePhotos::Take(no_drawer.engine(), Kind::House, {}));
+  EXPECT_TRUE(no_drawer.logged("photos: no picture is kept: nothing here can draw offscreen"));
+  EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "houses"));
+}
+
+}  // namespace
