@@ -24,7 +24,7 @@ const std::vector<Activity>& Activities() {
       {"MakePicture", "MakePicture", PlanPicture, 120.0f},
       {"DotToDot", "DotToDot", PlanDots, 120.0f},
       {"MiniGamePuzzle", "MiniGamePuzzle", PlanPuzzle, 180.0f},
-      {"HouseGallery", "Main", PlanGallery, 60.0f},
+      {"HouseGallery", "Main", PlanGallery, 60.0f, GalleryUnavailable},
   };
   return list;
 }
@@ -84,6 +84,13 @@ class Driver {
     const Activity& a = list[current_];
     if (!playing_) {
       if (scene_ == a.scene && e.time() - scene_since_ >= kSceneSettles) {
+        if (const char* why = a.unavailable ? a.unavailable(e) : nullptr) {
+          std::printf("demo: %s skipped (%s)\n", a.name.c_str(), why);
+          std::fflush(stdout);
+          ++current_;
+          scene_since_ = e.time();
+          return true;
+        }
         script_.clear();
         a.plan(script_, finger_);
         playing_ = true;

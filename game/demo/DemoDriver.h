@@ -16,6 +16,8 @@ struct Activity {
   std::string scene;               // where it is played
   void (*plan)(Script&, Finger&);  // fills the script once the scene has started
   float time_limit;                // seconds of game time before it counts as failed
+  // Why this run cannot play it once it is reached (printed as skipped, not failed), or null.
+  const char* (*unavailable)(hh::Engine&) = nullptr;
 };
 
 // Every activity the demo plays, in order. Add new activities here.

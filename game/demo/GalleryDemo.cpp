@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "engine/input/input.h"
+#include "engine/render/render.h"
 #include "game/shell/HouseGallery.h"
+#include "game/shell/HousePhotos.h"
 
 namespace game::autoplay {
 
@@ -46,6 +48,12 @@ Step Later(Finger& f, std::function<hh::Object*(hh::Engine&)> find) {
 }
 
 }  // namespace
+
+const char* GalleryUnavailable(hh::Engine& e) {
+  if (HousePhotos::Folder(e).empty()) return "this run keeps no files, so no picture of a house";
+  if (!e.renderer().pictures()) return "this run cannot draw pictures offscreen";
+  return nullptr;
+}
 
 void PlanGallery(Script& s, Finger& f) {
   s.then(WaitUntil([](hh::Engine& e) {

@@ -7,5 +7,7 @@
 namespace game::autoplay {
 
 void PlanGallery(Script& s, Finger& f);
+// A run that keeps no pictures (no data folder, or nothing to draw them offscreen) has none to show.
+const char* GalleryUnavailable(hh::Engine& e);
 
 }  // namespace game::autoplay

@@ -15,7 +15,7 @@ D = os.path.join(HERE, '..', '..', 'game', 'scenes', 'home', 'sprites')
 def frame(name, w, h, border, col, shade, inner):
     """a wooden picture frame: shade, face, a highlight along the top, the opening for the picture,
     the outline; the picture is drawn over the opening by the scene."""
-    sw = max(3.0, min(w, h) * 0.03)
+    sw = max(3.0, border * 0.12)
     r = border * 0.55
     body = [
         rect(sw, sw, w - 2 * sw, h - 2 * sw, r, shade),

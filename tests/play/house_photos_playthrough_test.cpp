@@ -1,0 +1,224 @@
+// The pictures of finished houses in play: the exterior finished by the demo's child leaves one
+// picture of the house as it stood, with its walls and without the screen's buttons; the home
+// screen shows the newest in its frame, and the gallery opens, goes through the pictures with the
+// arrows and a swipe, and closes with the back key without the exit dialog.
+#include <filesystem>
+
+#include "engine/backends/sdl/sdl_platform.h"
+#include "game/demo/DemoScript.h"
+#include "game/demo/ExteriorDemo.h"
+#include "game/exterior/HouseExteriorManager.h"
+#include "game/shell/ExitPopUp.h"
+#include "game/shell/HouseGallery.h"
+#include "game/shell/HousePhotos.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::HouseGallery;
+using game::HousePhotos;
+using hh::Object;
+using hh::Picture;
+using hh::Vec3;
+using hh::test::Harness;
+using hh::test::TempDir;
+
+hh::test::HarnessOptions KeepingIn(const std::string& dir) {
+  hh::test::HarnessOptions o;
+  o.data_dir = dir;
+  return o;
+}
+
+// A returning player's game that draws pictures as the real one does.
+void Boot(Harness& h) {
+  h->renderer().set_pictures(hh::sdl::make_picture_backend());
+  h->store().set_int("ConsentSet", 1);
+  ASSERT_TRUE(h.boot());
+}
+
+int Distance(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int s : {0, 8, 16}) d = std::max(d, std::abs(static_cast<int>((a >> s) & 255u) - static_cast<int>((b >> s) & 255u)));
+  return d;
+}
+
+// The pixel of a picture of width x height where the world point shows.
+uint32_t PixelAt(Harness& h, const Picture& p, Vec3 world) {
+  hh::ViewMapping v = hh::ViewMapping::of(h->main_camera(), p.width, p.height);
+  hh::Vec2 px = v.to_pixels(world);
+  return p.at(std::clamp(static_cast<int>(px.x), 0, p.width - 1), std::clamp(static_cast<int>(px.y), 0, p.height - 1));
+}
+
+// Every object of the scene but `keep` and what is above or under it: the scene with only it.
+std::vector<const Object*> AllBut(Harness& h, const Object* keep) {
+  std::vector<const Object*> out;
+  h->for_each_object([&](Object* o) {
+    bool related = false;
+    for (const Object* a = keep; a && !related; a = a->parent()) related = a == o;
+    for (const Object* a = o; a && !related; a = a->parent()) related = a == keep;
+    if (!related) out.push_back(o);
+  });
+  return out;
+}
+
+void FinishTheExterior(Harness& h) {
+  ASSERT_TRUE(h.load("HouseExterior"));
+  h.seconds(2.7f);
+  game::autoplay::Script s;
+  game::autoplay::Finger f;
+  game::autoplay::PlanExterior(s, f);
+  for (int i = 0; i < 60 * 200 && s.step(h.engine()); ++i) h.frame();
+  ASSERT_TRUE(s.empty());
+  if (f.is_down()) f.up(h.engine());
+  h.seconds(2.0f);
+}
+
+TEST(HousePhotosPlay, AFinishedExteriorLeavesOnePictureOfItsWallsWithoutTheButtons) {
+  TempDir dir;
+  Harness h(KeepingIn(dir.path()));
+  Boot(h);
+  FinishTheExterior(h);
+  auto* m = h->find_component<game::HouseExteriorManager>();
+  ASSERT_NE(m, nullptr);
+  const std::string folder = HousePhotos::Folder(h.engine());
+  const auto kept = HousePhotos::List(folder);
+  ASSERT_EQ(kept.size(), 1u);
+  Picture photo;
+  ASSERT_TRUE(hh::sdl::read_png(kept[0].file, photo));
+  EXPECT_EQ(photo.width, HousePhotos::kMaxWidth);
+
+  // The house's wall as the scene draws it, alone at the zoomed-out place it has now: the picture
+  // was taken as the zoom began, so the wall's pixels there are compared against the wall drawn
+  // where it was, from the same scene put back.
+  Object* wall = m->HouseWall.get();
+  Object* house = m->House.get();
+  const Vec3 now_pos = house->transform().position(), now_scale = house->transform().local_scale();
+  house->transform().set_position({0, 0, now_pos.z});  // where the zoom began (zoomed in)
+  house->transform().set_local_scale({1, 1, 1});
+  Picture alone;
+  ASSERT_TRUE(h->renderer().picture(photo.width, photo.height, AllBut(h, wall), alone));
+  house->transform().set_position(now_pos);
+  house->transform().set_local_scale(now_scale);
+  const uint32_t sky = alone.at(2, 2);
+  int wall_pixels = 0, same = 0;
+  for (int y = 0; y < alone.height; y += 3)
+    for (int x = 0; x < alone.width; x += 3) {
+      if (Distance(alone.at(x, y), sky) < 8) continue;
+      ++wall_pixels;
+      same += Distance(alone.at(x, y), photo.at(x, y)) < 12;
+    }
+  ASSERT_GT(wall_pixels, 1000);
+  EXPECT_GT(same, wall_pixels / 2) << "the wall shows in the picture, where the windows and door leave it";
+
+  // A picture taken now, with Home, Next, Reload and the picture button in their places: where the
+  // screen shows them, the picture shows what is behind them.
+  m->DoneFencing();
+  h.frame();
+  const auto now = HousePhotos::List(folder);
+  ASSERT_EQ(now.size(), 2u);
+  Picture later, screen;
+  ASSERT_TRUE(hh::sdl::read_png(now.back().file, later));
+  ASSERT_TRUE(h->renderer().picture(later.width, later.height, {}, screen));
+  for (Object* b : {m->Home.get(), m->Next.get(), m->Reload.get(), m->MakePictureButton.get()}) {
+    ASSERT_TRUE(b->active_in_hierarchy()) << b->name();
+    const Vec3 c = b->transform().position();
+    for (Vec3 off : {Vec3(0, 0, 0), Vec3(-0.3f, 0.1f, 0), Vec3(0.3f, -0.1f, 0)})
+      EXPECT_GT(Distance(PixelAt(h, screen, c + off), PixelAt(h, later, c + off)), 30) << b->name();
+  }
+}
+
+// Three pictures of plain colours in the folder, oldest first: red, green, blue.
+void ThreePictures(Harness& h) {
+  const std::string folder = HousePhotos::Folder(h.engine());
+  fs::create_directories(folder);
+  const uint32_t colours[] = {0xffe0664au, 0xff4caf50u, 0xff3d8bffu};
+  for (int i = 0; i < 3; ++i) {
+    Picture p;
+    p.width = 64;
+    p.height = 36;
+    p.argb.assign(64 * 36, colours[i]);
+    ASSERT_TRUE(hh::sdl::write_png((fs::path(folder) / HousePhotos::FileName(HousePhotos::Kind::House, i + 1)).string(), p));
+  }
+}
+
+uint32_t Colour(hh::SpriteRef s) { return s && s->pixels ? s->pixels->at(5, 5) : 0; }
+
+TEST(HousePhotosPlay, TheHomeScreenShowsTheNewestAndTheGalleryGoesThroughThemAndCloses) {
+  TempDir dir;
+  Harness h(KeepingIn(dir.path()));
+  h->renderer().set_pictures(hh::sdl::make_picture_backend());
+  ThreePictures(h);
+  Boot(h);
+  h.seconds(1.5f);
+  auto* g = h->find_component<HouseGallery>();
+  ASSERT_NE(g, nullptr);
+  Object* frame = g->Frame.get();
+  ASSERT_TRUE(frame->active_in_hierarchy());
+  EXPECT_EQ(Colour(g->FramePicture->sprite), 0xff3d8bffu) << "the newest in the frame";
+  EXPECT_FALSE(g->IsOpen());
+
+  h.click(frame);
+  ASSERT_TRUE(g->IsOpen());
+  EXPECT_EQ(Colour(g->Shown->sprite), 0xff3d8bffu);
+  EXPECT_EQ(g->Dots->child_count(), 3u);
+  Object* gallery = g->Gallery.get();
+  Object* previous = h.find("Photos/Gallery/Previous");
+  Object* next = h.find("Photos/Gallery/Next");
+  h.seconds(0.5f);
+  h.click(previous);
+  EXPECT_EQ(Colour(g->Shown->sprite), 0xff4caf50u);
+  h.seconds(0.5f);
+  // The finger pulls the newer one in from the right, the older from the left; it wraps round.
+  struct Swipe {
+    float dx;
+    uint32_t shows;
+  };
+  for (Swipe s : {Swipe{-3, 0xff3d8bffu}, Swipe{-3, 0xffe0664au}, Swipe{3, 0xff3d8bffu}}) {
+    h.drag({1.5f - s.dx / 2, -0.5f, 0}, {1.5f + s.dx / 2, -0.5f, 0}, 10);
+    h.release();
+    EXPECT_EQ(Colour(g->Shown->sprite), s.shows) << s.dx;
+    h.seconds(0.4f);
+  }
+  // A short slide or one up and down is no swipe.
+  h.drag({0, -2.5f, 0}, {0.5f, 0.5f, 0}, 10);
+  h.release();
+  EXPECT_EQ(Colour(g->Shown->sprite), 0xff3d8bffu);
+  h.click(next);
+  EXPECT_EQ(Colour(g->Shown->sprite), 0xffe0664au) << "after the newest, the oldest";
+  EXPECT_EQ(h->scene_name(), "Main") << "presses in the gallery reach nothing under it";
+
+  // The back key closes it, and that press does nothing else; the next one is the screen's own.
+  auto* exit = h->find_component<game::ExitPopUp>();
+  ASSERT_NE(exit, nullptr);
+  h.back();
+  h.frames(2);
+  EXPECT_FALSE(g->IsOpen());
+  EXPECT_FALSE(gallery->active_self());
+  EXPECT_FALSE(exit->ExitPopBg->active_in_hierarchy());
+  h.back();
+  h.frames(2);
+  EXPECT_TRUE(exit->ExitPopBg->active_in_hierarchy()) << "the back key is the screen's again";
+  exit->NoButton();
+  h.frames(2);
+
+  // The close button closes it too.
+  h.click(frame);
+  ASSERT_TRUE(g->IsOpen());
+  h.click(h.find("Photos/Gallery/Close"));
+  EXPECT_FALSE(g->IsOpen());
+}
+
+TEST(HousePhotosPlay, WithNoPictureTheFrameIsNotThere) {
+  TempDir dir;
+  Harness h(KeepingIn(dir.path()));
+  Boot(h);
+  h.seconds(1.0f);
+  auto* g = h->find_component<HouseGallery>();
+  ASSERT_NE(g, nullptr);
+  EXPECT_FALSE(g->Frame->active_in_hierarchy());
+  g->OpenGallery();
+  EXPECT_FALSE(g->IsOpen());
+}
+
+}  // namespace
