@@ -5,6 +5,7 @@
 #include "engine/ui/ui.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/shell/CompletionBar.h"
+#include "game/shell/HousePhotos.h"
 #include "game/shell/Pulse.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIAnimator.h"
@@ -188,6 +189,10 @@ void HouseInteriorManager::InternalChangingDone() {
   SoundManager::Effect(&SoundManager::CompletionSound);
   SetShown(Hand, false);
   HideAllPanels();
+  // The furnished room as the child leaves it, kept beside the houses: without the panels, the
+  // piece buttons, the top layer (Done, the end buttons, the hand, the stars) or the bar.
+  HousePhotos::Take(engine(), HousePhotos::Kind::Room,
+                    {Canvas.get(), Canvas2.get(), HousePhotos::CanvasOf(Done.get()), LoadingAd.get()});
   CompletionBar::Start(*this, LoadingAd.get(), "tweenOnUpdateCallBack1");
 }
 

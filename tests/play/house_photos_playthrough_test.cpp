@@ -7,6 +7,7 @@
 #include "engine/backends/sdl/sdl_platform.h"
 #include "game/demo/DemoScript.h"
 #include "game/demo/ExteriorDemo.h"
+#include "game/demo/InteriorDemo.h"
 #include "game/exterior/HouseExteriorManager.h"
 #include "game/shell/ExitPopUp.h"
 #include "game/shell/HouseGallery.h"
@@ -126,6 +127,41 @@ TEST(HousePhotosPlay, AFinishedExteriorLeavesOnePictureOfItsWallsWithoutTheButto
     for (Vec3 off : {Vec3(0, 0, 0), Vec3(-0.3f, 0.1f, 0), Vec3(0.3f, -0.1f, 0)})
       EXPECT_GT(Distance(PixelAt(h, screen, c + off), PixelAt(h, later, c + off)), 30) << b->name();
   }
+}
+
+TEST(HousePhotosPlay, AFurnishedRoomIsKeptBesideTheHousesWithoutItsPanelsAndShowsAtHome) {
+  TempDir dir;
+  Harness h(KeepingIn(dir.path()));
+  Boot(h);
+  h.seconds(1.5f);
+  ASSERT_TRUE(h.load("HouseInterior"));
+  game::autoplay::Script s;
+  game::autoplay::Finger f;
+  game::autoplay::PlanInterior(s, f);
+  for (int i = 0; i < 60 * 200 && s.step(h.engine()); ++i) h.frame();
+  ASSERT_TRUE(s.empty());
+  const auto kept = HousePhotos::List(HousePhotos::Folder(h.engine()));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].kind, HousePhotos::Kind::Room);
+  Picture room;
+  ASSERT_TRUE(hh::sdl::read_png(kept[0].file, room));
+  // Where the piece buttons and the Done button are on the screen, the picture shows the room.
+  Picture screen;
+  ASSERT_TRUE(h->renderer().picture(room.width, room.height, {}, screen));
+  Object* done = h.find("Top/Done");
+  Object* sofa_button = h.find("Canvas2/SofaButton");
+  ASSERT_TRUE(done && sofa_button);
+  for (Object* b : {done, sofa_button})
+    EXPECT_GT(Distance(PixelAt(h, screen, b->transform().position()), PixelAt(h, room, b->transform().position())), 30)
+        << b->name();
+  // Home shows it as the newest.
+  h->load_scene_now("Main");
+  h.seconds(1.0f);
+  auto* g = h->find_component<HouseGallery>();
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(g->Frame->active_in_hierarchy());
+  ASSERT_NE(g->FramePicture->sprite, nullptr);
+  EXPECT_EQ(g->FramePicture->sprite->pixels->width, HousePhotos::kMaxWidth);
 }
 
 // Three pictures of plain colours in the folder, oldest first: red, green, blue.
