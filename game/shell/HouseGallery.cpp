@@ -13,7 +13,7 @@
 namespace game {
 
 namespace {
-constexpr float kComeIn = 0.3f;    // the board's entrance and a picture's slide, in seconds
+constexpr float kComeIn = 0.3f;     // the board's entrance and a picture's slide, in seconds
 constexpr float kSlideFrom = 3.0f;  // world units a new picture slides in from
 }  // namespace
 

@@ -14,17 +14,17 @@ namespace game {
 
 class HouseGallery : public hh::Component {
  public:
-  hh::Ref<hh::Object> Frame;          // the small frame (a button calling OpenGallery); hidden with no picture
-  hh::Ref<hh::Image> FramePicture;    // the newest picture, inside it
-  hh::Ref<hh::Object> Gallery;        // the whole gallery, hidden until opened
-  hh::Ref<hh::Object> Board;          // the board that comes in
-  hh::Ref<hh::Image> Shown;           // the picture shown large
-  hh::Ref<hh::Object> Dots;           // filled with one dot per picture
+  hh::Ref<hh::Object> Frame;        // the small frame (a button calling OpenGallery); hidden with no picture
+  hh::Ref<hh::Image> FramePicture;  // the newest picture, inside it
+  hh::Ref<hh::Object> Gallery;      // the whole gallery, hidden until opened
+  hh::Ref<hh::Object> Board;        // the board that comes in
+  hh::Ref<hh::Image> Shown;         // the picture shown large
+  hh::Ref<hh::Object> Dots;         // filled with one dot per picture
   hh::SpriteRef DotSprite = nullptr;
   hh::SpriteRef DotOnSprite = nullptr;
   float DotSpacing = 0.5f;
   float DotSize = 0.32f;
-  float SwipeDistance = 1.2f;         // world units across before a slide counts as a swipe
+  float SwipeDistance = 1.2f;  // world units across before a slide counts as a swipe
 
   void OpenGallery();
   void CloseGallery();
@@ -41,7 +41,7 @@ class HouseGallery : public hh::Component {
   static void reflect(hh::Reflect<HouseGallery>& r);
 
  private:
-  void Refresh();  // the pictures from the folder, the frame with the newest
+  void Refresh();                       // the pictures from the folder, the frame with the newest
   void Show(int index, int from_side);  // from_side: -1 slides in from the left, 1 from the right, 0 pops
   void MakeDots();
   void GiveBackKey();

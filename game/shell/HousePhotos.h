@@ -20,8 +20,8 @@ namespace game {
 class HousePhotos {
  public:
   enum class Kind { House, Room };
-  static constexpr int kKept = 12;        // of each kind
-  static constexpr int kMaxWidth = 512;   // pixels
+  static constexpr int kKept = 12;                      // of each kind
+  static constexpr int kMaxWidth = 512;                 // pixels
   static constexpr uintmax_t kMaxFileBytes = 4u << 20;  // larger files are not ours: skipped
 
   struct Entry {

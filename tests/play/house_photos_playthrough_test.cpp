@@ -40,7 +40,8 @@ void Boot(Harness& h) {
 
 int Distance(uint32_t a, uint32_t b) {
   int d = 0;
-  for (int s : {0, 8, 16}) d = std::max(d, std::abs(static_cast<int>((a >> s) & 255u) - static_cast<int>((b >> s) & 255u)));
+  for (int s : {0, 8, 16})
+    d = std::max(d, std::abs(static_cast<int>((a >> s) & 255u) - static_cast<int>((b >> s) & 255u)));
   return d;
 }
 
@@ -174,7 +175,8 @@ void ThreePictures(Harness& h) {
     p.width = 64;
     p.height = 36;
     p.argb.assign(64 * 36, colours[i]);
-    ASSERT_TRUE(hh::sdl::write_png((fs::path(folder) / HousePhotos::FileName(HousePhotos::Kind::House, i + 1)).string(), p));
+    ASSERT_TRUE(
+        hh::sdl::write_png((fs::path(folder) / HousePhotos::FileName(HousePhotos::Kind::House, i + 1)).string(), p));
   }
 }
 
