@@ -61,6 +61,9 @@ mkdir -p "$tmp/unpacked"
 tar -xzf "$archive" -C "$tmp/unpacked"
 top=$(find "$tmp/unpacked" -mindepth 1 -maxdepth 1 -type d -print -quit)
 check_layout "$top"
-if grep -qaF "$source" "$top/bin/hammerhouse"; then fail "the packaged binary names the source folder"; fi
+# (A sanitizer build keeps its source files' names for its reports: nothing to check there.)
+if ! grep -q "^HH_SANITIZE:BOOL=ON" "$build/CMakeCache.txt" && grep -qaF "$source" "$top/bin/hammerhouse"; then
+  fail "the packaged binary names the source folder"
+fi
 play "$top" package
 echo "install test: installed, moved, packaged and played"
