@@ -34,6 +34,8 @@ Step Drag(Finger& f, Pick pick, Route route, float speed = kHandSpeed) {
     size_t next = 0;
     double since = 0;
     hh::Ref<hh::Object> held;
+    hh::Vec3 last{0};
+    int still = 0;  // frames it has stood in one place
   };
   auto st = std::make_shared<State>();
   return [&f, pick, route, speed, st](hh::Engine& e) {
@@ -43,7 +45,12 @@ Step Drag(Finger& f, Pick pick, Route route, float speed = kHandSpeed) {
       case 0: {
         hh::Object* o = pick(*m);
         if (!o) return true;
-        if (!o->active_in_hierarchy() || e.tweens().any_on(o)) return false;  // still coming in
+        if (!o->active_in_hierarchy()) return false;
+        // Still coming in? A pulse in its place is no reason to wait.
+        const hh::Vec3 at = o->transform().position();
+        st->still = at == st->last ? st->still + 1 : 0;
+        st->last = at;
+        if (st->still < 5) return false;
         st->held = o->ref();
         st->way = route(*m, o);
         f.down(e, CentreOf(o));

@@ -239,10 +239,7 @@ void CutPath::EndCut() {
   }
   HouseExteriorManager::LineCounter = 0;
   d->CuttingDone = true;
-  if (hh::Object* icon = m->CuttingMachine.get()) {
-    icon->set_active(true);
-    UIAnimator::PlayOn(icon, 0);
-  }
+  m->MachineBack();
   transform().set_local_euler({0, 0, 0});
   PlayAt(m->StarPs.get(), w);
   d->calledonce = d->pathCompleted = d->pathCompleted1 = false;

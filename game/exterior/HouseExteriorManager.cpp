@@ -31,6 +31,7 @@ constexpr float kPagePulse = 0.9f, kPagePulseSeconds = 0.5f;
 constexpr float kHandPulse = 0.8f, kHandPulseSeconds = 0.2f;
 constexpr float kHeadPulse = 0.38f, kHeadPulseSeconds = 0.05f;
 constexpr float kRoundCutSeconds = 3.0f;
+constexpr float kMachinePulse = 1.1f;
 
 const hh::Color kDark{0, 0, 0, kPreviewAlpha};
 const hh::Color kDesignDark{0, 0, 0, kDesignPreviewAlpha};
@@ -270,6 +271,14 @@ void HouseExteriorManager::StartHeadHint(hh::Object* outline) {
   if (CuttingMachine2 && corner) HeadHint = StartHint(CuttingMachine2, hh::Ref<hh::Object>(corner));
 }
 
+void HouseExteriorManager::MachineBack() {
+  hh::Object* icon = CuttingMachine.get();
+  if (!icon) return;
+  icon->set_active(true);
+  UIAnimator::PlayOn(icon, 0);
+  if (!machinePulse_ && MachineCounter < kCutsToMake) machinePulse_ = Pulse(icon, kMachinePulse);
+}
+
 void HouseExteriorManager::StopHeadHint() {
   if (HeadHint) StopHint(HeadHint);
 }
@@ -306,6 +315,12 @@ void HouseExteriorManager::OnPress(hh::Object* o) {
       Preview(HouseRoofBackLayer.get(), kDark, false);
     }
   } else if (n == "CuttingMachine") {
+    if (machinePulse_) {
+      // Only the pulse: the icon may still be on its way in.
+      engine().tweens().cancel(machinePulse_);
+      machinePulse_ = {};
+      o->transform().set_local_scale({1, 1, 1});
+    }
     if (HandAnim1) StopHint(HandAnim1);
     if (HandAnim) hints_.StopRound(HandAnim);
     Show(Hand.get(), false);
@@ -433,10 +448,7 @@ void HouseExteriorManager::StopAnimation() {
   if (MachineCounter == kCutsToMake) {
     EndCuttingStep(false);
   } else {
-    if (hh::Object* icon = CuttingMachine.get()) {
-      icon->set_active(true);
-      UIAnimator::PlayOn(icon, 0);
-    }
+    MachineBack();
     if (hh::Object* c = Circle.get())
       if (auto* sr = c->get_component<hh::SpriteRenderer>(); sr && FilledCircle) sr->sprite = FilledCircle;
   }

@@ -87,6 +87,9 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   // The machine has turned into the head on `outline`'s first corner: the hand shows the way down.
   void StartHeadHint(hh::Object* outline);
   void StopHeadHint();
+  // The machine icon is back in its place with outlines still to cut: it swells gently until it is
+  // pressed, so that the child knows to take it to the next one.
+  void MachineBack();
 
   void WallsChangingDone();
   void RoofChangingDone();
@@ -151,6 +154,7 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   bool WindowsClicked = false;
   bool cutting_sound_ = false;  // the looping cut sound is playing on the run's sound manager
   std::vector<hh::TweenId> pulses_;
+  hh::TweenId machinePulse_;  // the machine icon's, while it waits for the next cut
 };
 
 }  // namespace game

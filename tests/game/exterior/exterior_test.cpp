@@ -176,6 +176,36 @@ TEST(Exterior, TheHandShowsTheHeadsFirstSideUntilTheHeadIsPressed) {
   EXPECT_FALSE(hand->active_self());
 }
 
+// Back in its place after a cut, the machine icon swells until it is pressed again: nothing else
+// shows the child that it goes to the next outline.
+TEST(Exterior, TheMachineIconSwellsWhileItWaitsForTheNextOutline) {
+  Harness h;
+  LoadExterior(h);
+  ToTheCuttingStep(h);
+  Object* icon = Icon(h);
+  auto widest = [&](float seconds) {
+    float most = 0;
+    for (float t = 0; t < seconds; t += 1.0f / 60.0f) {
+      h.frame();
+      most = std::max(most, icon->transform().local_scale().x);
+    }
+    return most;
+  };
+  EXPECT_FLOAT_EQ(widest(0.7f), 1.0f) << "the first time, the hand shows the way";
+  auto press_stops_it = [&](const char* after) {
+    EXPECT_GT(widest(0.7f), 1.05f) << after;
+    h.press(Centre(icon));
+    EXPECT_EQ(icon->transform().local_scale(), Vec3(1, 1, 1)) << after;
+    h.release();
+    EXPECT_FLOAT_EQ(widest(0.7f), 1.0f) << after << ": it stays still once taken";
+  };
+  CutRectangle(h, h.find("House/Window1"));
+  IconBack(h);
+  press_stops_it("a path cut");
+  CutCircle(h, h.find("House/Circle"));
+  press_stops_it("the round cut");
+}
+
 TEST(Exterior, GrabbingTheHeadDuringTheRoundCutMovesNothingAndCutsNothing) {
   Harness h;
   LoadExterior(h);
