@@ -37,7 +37,7 @@ void HouseGallery::reflect(hh::Reflect<HouseGallery>& r) {
 
 void HouseGallery::start() {
   if (hh::Object* g = Gallery.get()) g->set_active(false);
-  Refresh();
+  Refresh(false);
   // The frame swings a little on its nail, now and then, so that it looks like something to touch.
   if (hh::Object* f = Frame.get(); f && f->active_self()) {
     f->transform().set_local_euler({0, 0, -2.5f});
@@ -45,8 +45,8 @@ void HouseGallery::start() {
   }
 }
 
-void HouseGallery::Refresh() {
-  pictures_ = HousePhotos::Load(engine());
+void HouseGallery::Refresh(bool all) {
+  pictures_ = HousePhotos::Load(engine(), all ? SIZE_MAX : 1);
   if (hh::Object* f = Frame.get()) f->set_active(!pictures_.empty());
   if (hh::Image* p = FramePicture.get()) p->sprite = pictures_.empty() ? nullptr : pictures_.back();
 }
@@ -64,7 +64,7 @@ hh::SpriteRef HouseGallery::CurrentSprite() const {
 void HouseGallery::OpenGallery() {
   hh::Object* g = Gallery.get();
   if (!g || IsOpen()) return;
-  Refresh();  // a picture may have gone from the folder since the screen started
+  Refresh(true);  // every picture now (the frame needed only the newest); one may have gone since
   if (pictures_.empty()) return;
   SoundManager::Effect(&SoundManager::buttonClick);
   g->set_active(true);

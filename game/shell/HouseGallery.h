@@ -41,7 +41,7 @@ class HouseGallery : public hh::Component {
   static void reflect(hh::Reflect<HouseGallery>& r);
 
  private:
-  void Refresh();                       // the pictures from the folder, the frame with the newest
+  void Refresh(bool all);               // the newest picture (or all of them), the frame with the newest
   void Show(int index, int from_side);  // from_side: -1 slides in from the left, 1 from the right, 0 pops
   void MakeDots();
   void GiveBackKey();

@@ -194,10 +194,12 @@ bool HousePhotos::Take(hh::Engine& e, Kind kind, const std::vector<const hh::Obj
   return true;
 }
 
-std::vector<hh::SpriteRef> HousePhotos::Load(hh::Engine& e) {
+std::vector<hh::SpriteRef> HousePhotos::Load(hh::Engine& e, size_t most) {
   std::vector<hh::SpriteRef> out;
   hh::PictureBackend* backend = e.renderer().pictures();
-  for (const Entry& en : List(Folder(e))) {
+  const std::vector<Entry> set = List(Folder(e));
+  for (auto it = set.rbegin(); it != set.rend() && out.size() < most; ++it) {
+    const Entry& en = *it;
     std::error_code ec;
     const uintmax_t size = fs::file_size(en.file, ec);
     auto skip = [&](const std::string& why) {
@@ -236,6 +238,7 @@ std::vector<hh::SpriteRef> HousePhotos::Load(hh::Engine& e) {
     }
     if (hh::SpriteRef s = e.assets().picture_sprite(key, std::move(pic))) out.push_back(s);
   }
+  std::reverse(out.begin(), out.end());
   return out;
 }
 

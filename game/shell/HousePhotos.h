@@ -9,6 +9,7 @@
 // so a kill between the rename and the removal of the oldest changes nothing that is shown. A file
 // that cannot be read as a whole picture is skipped with one log line (once per file and run).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ class HousePhotos {
   static bool Take(hh::Engine& e, Kind kind, const std::vector<const hh::Object*>& left_out);
   // The set, oldest first: the newest kKept named files of each kind (nothing is read).
   static std::vector<Entry> List(const std::string& folder);
-  // The set's pictures that can be read, oldest first, as sprites to show.
-  static std::vector<hh::SpriteRef> Load(hh::Engine& e);
+  // The set's newest `most` pictures that can be read, oldest first, as sprites to show. A picture
+  // is decoded once per run and then kept in memory, so a screen asks only for what it shows.
+  static std::vector<hh::SpriteRef> Load(hh::Engine& e, size_t most = SIZE_MAX);
   static std::string Folder(const hh::Engine& e);  // "" when nothing persists
   static std::string FileName(Kind kind, long long number);
   // The UI canvas at the root of o's tree (what a picture of the world leaves out), or null.

@@ -224,7 +224,10 @@ TEST(HousePhotosPlay, TheHomeScreenShowsTheNewestAndTheGalleryGoesThroughThemAnd
   EXPECT_EQ(Colour(g->Shown->sprite), 0xff3d8bffu);
   h.click(next);
   EXPECT_EQ(Colour(g->Shown->sprite), 0xffe0664au) << "after the newest, the oldest";
+  h.tap({0, -1.05f, 0});  // where the Play button is, under the gallery
+  h.seconds(3.3f);
   EXPECT_EQ(h->scene_name(), "Main") << "presses in the gallery reach nothing under it";
+  EXPECT_TRUE(g->IsOpen());
 
   // The back key closes it, and that press does nothing else; the next one is the screen's own.
   auto* exit = h->find_component<game::ExitPopUp>();
