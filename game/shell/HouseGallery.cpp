@@ -15,6 +15,7 @@ namespace game {
 namespace {
 constexpr float kComeIn = 0.3f;     // the board's entrance and a picture's slide, in seconds
 constexpr float kSlideFrom = 3.0f;  // world units a new picture slides in from
+constexpr float kFrameIn = 0.45f, kFrameInAfter = 0.8f;  // the frame's entrance on the home screen
 }  // namespace
 
 void HouseGallery::reflect(hh::Reflect<HouseGallery>& r) {
@@ -38,8 +39,12 @@ void HouseGallery::reflect(hh::Reflect<HouseGallery>& r) {
 void HouseGallery::start() {
   if (hh::Object* g = Gallery.get()) g->set_active(false);
   Refresh(false);
-  // The frame swings a little on its nail, now and then, so that it looks like something to touch.
+  // The frame pops in after the screen's buttons, then swings a little, so that it looks like
+  // something to touch.
   if (hh::Object* f = Frame.get(); f && f->active_self()) {
+    const hh::Vec3 size = f->transform().local_scale();
+    f->transform().set_local_scale(size * 0.01f);
+    engine().tweens().scale(f, size, kFrameIn).delay(kFrameInAfter).ease(hh::Ease::OutBack);
     f->transform().set_local_euler({0, 0, -2.5f});
     engine().tweens().rotate(f, {0, 0, 2.5f}, 1.6f).ease(hh::Ease::InOutSine).ping_pong();
   }
