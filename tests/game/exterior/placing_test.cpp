@@ -4,6 +4,7 @@
 #include "game/exterior/ExteriorTools.h"
 #include "game/game.h"
 #include "tests/game/exterior/exterior_helpers.h"
+#include "tests/game/ui_box.h"
 
 namespace {
 
@@ -219,6 +220,29 @@ TEST(ExteriorPlacing, ALockedWallCanBeDraggedOnlyOnceItsVideoIsWatchedAndStaysOp
     EXPECT_EQ(stars->tag(), "SelectAble") << "the unlock survives a restart";
     EXPECT_FALSE(stars->child(0)->active_self());
     EXPECT_EQ(Swatch(h, "RoofSelectionPanel", 5)->tag(), "Locked") << "the other locks stay";
+  }
+}
+
+// Every padlock is a button a small finger can hit: a unit at least, and clear of the other items
+// of its panel (its own item aside, which it sits on).
+TEST(ExteriorPlacing, EveryPadlockIsAFullSizeButtonClearOfItsNeighbours) {
+  Harness h;
+  ASSERT_TRUE(h.load("HouseExterior"));
+  HouseExteriorManager* m = Manager(h);
+  ASSERT_EQ(m->Locks.size(), 3u);
+  for (const hh::Ref<Object>& ref : m->Locks) {
+    Object* lock = ref.get();
+    ASSERT_NE(lock, nullptr);
+    SCOPED_TRACE(lock->name());
+    ui_box::Box box = ui_box::WorldBox(lock);
+    EXPECT_GE(box.w(), 1.0f - 1e-4f);
+    EXPECT_GE(box.h(), 1.0f - 1e-4f);
+    Object* item = lock->parent();
+    for (Object* other : item->parent()->children()) {
+      if (other != item && other->get_component<hh::Button>()) {
+        EXPECT_GE(ui_box::Gap(box, ui_box::WorldBox(other)), 0.2f) << other->path();
+      }
+    }
   }
 }
 

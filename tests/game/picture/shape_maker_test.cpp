@@ -5,6 +5,7 @@
 #include "engine/render/render.h"
 #include "game/picture/ShapeMakerManager.h"
 #include "tests/game/picture/picture_helpers.h"
+#include "tests/game/ui_box.h"
 
 namespace {
 
@@ -200,19 +201,7 @@ TEST(ShapeMaker, AHandShowsTheFirstStrokeUntilTheFirstPress) {
 
 namespace {
 
-// A UI object's box in world units, at `grow` times its size about its centre.
-struct Box2 {
-  float x0, y0, x1, y1;
-};
-Box2 WorldBox(Object* o, float grow = 1.0f) {
-  auto* rt = o->get_component<hh::RectTransform>();
-  hh::Vec2 mn, sz;
-  rt->local_rect(mn, sz);
-  Vec3 a = o->transform().transform_point({mn.x, mn.y, 0});
-  Vec3 b = o->transform().transform_point({mn.x + sz.x, mn.y + sz.y, 0});
-  Vec3 c = (a + b) * 0.5f, half = (b - a) * (0.5f * grow);
-  return {c.x - std::abs(half.x), c.y - std::abs(half.y), c.x + std::abs(half.x), c.y + std::abs(half.y)};
-}
+using ui_box::WorldBox;
 
 // The end buttons once they are in: each at least a unit, inside the picture's view, and far enough
 // apart for a small finger even while Reload swells with its pulse.
@@ -226,15 +215,15 @@ TEST(ShapeMaker, TheEndButtonsStandApartInsideTheView) {
     Object* home = Manager(h)->Home.get();
     Object* reload = Manager(h)->Reload.get();
     ASSERT_TRUE(home && reload);
-    Box2 a = WorldBox(home), b = WorldBox(reload, 1.1f / reload->transform().local_scale().x);
-    for (const Box2& r : {a, b}) {
-      EXPECT_GE(r.x1 - r.x0, 1.0f);
-      EXPECT_GE(r.y1 - r.y0, 1.0f);
+    ui_box::Box a = WorldBox(home), b = WorldBox(reload, 1.1f / reload->transform().local_scale().x);
+    for (const ui_box::Box& r : {a, b}) {
+      EXPECT_GE(r.w(), 1.0f);
+      EXPECT_GE(r.h(), 1.0f);
       EXPECT_GE(r.x0, -7.5f);
       EXPECT_LE(r.x1, 7.5f);
       EXPECT_GE(r.y0, -5.0f);
     }
-    EXPECT_GE(b.x0 - a.x1, 0.2f) << "the gap between Home and Reload at the pulse's widest";
+    EXPECT_GE(ui_box::Gap(a, b), 0.2f) << "the gap between Home and Reload at the pulse's widest";
   }
 }
 
