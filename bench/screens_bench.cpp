@@ -63,6 +63,14 @@ void sdl_free(void* p) { std::free(p); }
 
 constexpr int kW = 1280, kH = 720;
 
+// Whether the house frame's Next button has come up into the view (it waits below it until the end).
+bool next_on_screen(hh::Engine& e) {
+  for (const hh::DrawItem& d : e.renderer().build(kW, kH).items)
+    if (d.sprite && d.sprite->name == "button_next" && d.center.y + d.size.y * 0.5f < static_cast<float>(kH))
+      return true;
+  return false;
+}
+
 // The engine, headless, standing on one of the real screens.
 struct Screen {
   std::unique_ptr<hh::Engine> e;
@@ -88,8 +96,13 @@ struct Screen {
     e->load_scene_now(game::kBootScene);
     if (which == 2) {
       game::autoplay::Demo demo;  // a fresh scripted child for this engine
-      // The demo builds the house frame through the real input path; its last frame is the finished frame.
-      for (int i = 0; i < 60 * 600 && demo.step(*e); ++i) e->step(1.0f / 60.0f);
+      // The demo builds the house frame through the real input path; two seconds after its Next
+      // button has come in, the frame is finished and the stars of the last nail still fly.
+      int shown = 0;
+      for (int i = 0; i < 60 * 600 && shown < 120 && demo.step(*e); ++i) {
+        e->step(1.0f / 60.0f);
+        if (shown > 0 || (e->scene_name() == "BuildHouse" && next_on_screen(*e))) ++shown;
+      }
     } else {
       for (int i = 0; i < 360; ++i) e->step(1.0f / 60.0f);
     }

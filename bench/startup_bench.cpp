@@ -1,12 +1,15 @@
 // Start-up and memory of the real binary, measured from outside:
 //   - process start to the first frame presented in the window (needs a display: run under Xvfb),
-//   - peak memory (ru_maxrss) of the demo scene, in the window and headless.
+//   - peak memory (ru_maxrss, the kernel's VmHWM) of the whole --demo, every activity played through
+//     the real input path, in the window at 1280x720 and headless, and in the window the longest
+//     frame (from the HH_TRACE_FPS=1 lines).
 // Run: Xvfb :99 -screen 0 1280x720x24 -nolisten tcp & DISPLAY=:99 build/default/bench/startup_bench
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,13 +26,18 @@ std::string binary() {
 }
 
 long long now_us() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 struct Launch {
   long long first_frame_us = -1;  // from before the fork to the first present (-1: none seen)
   double peak_mb = 0;
   int exit_code = -1;
+  double worst_ms = 0;              // the longest frame of any second (HH_TRACE_FPS=1)
+  double worst_after_first_ms = 0;  // the same, leaving out each scene's first frame
+  int seconds_over_33ms = 0;        // seconds with a frame over 33 ms, leaving those out
+  int done = 0;                     // "demo: NAME done" lines
 };
 
 // Runs the binary with args; reads its standard output for the first-frame line.
@@ -45,6 +53,8 @@ Launch launch(const std::vector<std::string>& args, bool trace) {
     close(pipefd[1]);
     if (std::FILE* devnull = std::freopen("/dev/null", "w", stderr)) (void)devnull;
     if (trace) setenv("HH_TRACE_FIRST_FRAME", "1", 1);
+    setenv("HH_TRACE_FPS", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("XDG_DATA_HOME", "/tmp/hh-startup-bench", 1);
     std::vector<char*> argv;
     std::string bin = binary();
@@ -71,6 +81,21 @@ Launch launch(const std::vector<std::string>& args, bool trace) {
   wait4(pid, &status, 0, &ru);
   out.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   out.peak_mb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  // "hh-fps N worst X ms steady Y ms" each second (steady: leaving out each scene's first frame).
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t nl = text.find('\n', at);
+    std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+    at = nl == std::string::npos ? text.size() : nl + 1;
+    if (line.rfind("demo: ", 0) == 0 && line.find(" done") != std::string::npos) ++out.done;
+    int frames = 0;
+    double worst = 0, steady = 0;
+    if (std::sscanf(line.c_str(), "hh-fps %d worst %lf ms steady %lf", &frames, &worst, &steady) == 3) {
+      out.worst_ms = std::max(out.worst_ms, worst);
+      out.worst_after_first_ms = std::max(out.worst_after_first_ms, steady);
+      if (steady > 33.0) ++out.seconds_over_33ms;
+    }
+  }
   return out;
 }
 
@@ -81,6 +106,7 @@ bool have_display(benchmark::State& state) {
   return false;
 }
 
+// The real game's start, as the demo starts it: the boot scene, then the home screen's first frame.
 void BM_StartToFirstFrame(benchmark::State& state) {
   if (!have_display(state)) return;
   double peak = 0;
@@ -97,18 +123,24 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// Ten seconds of the demo scene: the comet, the trail, the pulse, the bars.
+// The whole --demo: every activity that exists, played by the scripted child (a few minutes).
 void BM_DemoPeakMemory(benchmark::State& state) {
   const bool window = state.range(0) == 1;
   if (window && !have_display(state)) return;
   Launch l;
   for (auto _ : state) {
-    std::vector<std::string> args = {"--frames", "600", "--scene", "Demo"};
+    std::vector<std::string> args = {"--demo"};
     if (!window) args.insert(args.begin(), "--headless");
     l = launch(args, false);
   }
-  if (l.exit_code != 0) state.SkipWithError("the run failed");
+  if (l.exit_code != 0) state.SkipWithError("the demo did not finish every activity");
   state.counters["peak_MB"] = l.peak_mb;
+  state.counters["activities"] = l.done;
+  if (window) {
+    state.counters["worst_frame_ms"] = l.worst_ms;
+    state.counters["worst_after_scene_start_ms"] = l.worst_after_first_ms;
+    state.counters["seconds_over_33ms"] = l.seconds_over_33ms;
+  }
   state.SetLabel(window ? "window" : "headless");
 }
 BENCHMARK(BM_DemoPeakMemory)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);

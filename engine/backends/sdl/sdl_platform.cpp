@@ -170,6 +170,7 @@ class WindowPlatform final : public Platform {
       // A new scene: what it holds is rasterised ahead, off the main thread, while it starts.
       if (e.scene_name() != warmed_scene_) {
         warmed_scene_ = e.scene_name();
+        scene_first_frame_ = true;
         draw_->prewarm(e.renderer().build_everything(width_, height_));
       }
       const DrawList& list = e.renderer().build(width_, height_);
@@ -191,11 +192,11 @@ class WindowPlatform final : public Platform {
       fps_frames_ += shown ? 1 : 0;
       Uint64 now = SDL_GetTicks64();
       if (now - fps_since_ >= 1000) {
-        std::printf("hh-fps %d worst %.1f ms\n", fps_frames_, worst_ms_);
+        std::printf("hh-fps %d worst %.1f ms steady %.1f ms\n", fps_frames_, worst_ms_, worst_steady_ms_);
         std::fflush(stdout);
         fps_frames_ = 0;
         fps_since_ = now;
-        worst_ms_ = 0;
+        worst_ms_ = worst_steady_ms_ = 0;
       }
     }
   }
@@ -227,13 +228,16 @@ class WindowPlatform final : public Platform {
     return k.sym == SDLK_ESCAPE || k.sym == SDLK_AC_BACK || k.scancode == SDL_SCANCODE_AC_BACK;
   }
 
-  // The time from one frame's start to the next one's (what a child sees as a hitch), for the trace.
+  // The time from one frame's start to the next one's (what a child sees as a hitch), for the trace:
+  // the longest of all, and the longest leaving out each scene's first frame ("steady").
   void note_frame_start() {
     const Uint64 now = SDL_GetPerformanceCounter();
     if (frame_start_ != 0) {
       double ms = static_cast<double>(now - frame_start_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
       worst_ms_ = std::max(worst_ms_, ms);
+      if (!scene_first_frame_) worst_steady_ms_ = std::max(worst_steady_ms_, ms);
     }
+    scene_first_frame_ = false;
     frame_start_ = now;
   }
 
@@ -298,12 +302,14 @@ class WindowPlatform final : public Platform {
   bool redraw_ = true;
   std::string warmed_scene_;
   WindowStats stats_;
-  // HH_TRACE_FPS=1 prints the frames presented each second and the longest frame of that second.
+  // HH_TRACE_FPS=1 prints the frames presented each second and the longest frame of that second
+  // ("hh-fps 60 worst 17.1 ms steady 16.9 ms"; steady leaves out each scene's first frame).
   bool trace_fps_ = std::getenv("HH_TRACE_FPS") && std::strcmp(std::getenv("HH_TRACE_FPS"), "1") == 0;
   int fps_frames_ = 0;
   Uint64 fps_since_ = 0;
   Uint64 frame_start_ = 0;
-  double worst_ms_ = 0;
+  double worst_ms_ = 0, worst_steady_ms_ = 0;
+  bool scene_first_frame_ = false;  // the frame that ends now started a scene
   bool down_ = false;
   SDL_FingerID finger_ = -1;
   Vec2 last_{0, 0};
