@@ -26,24 +26,11 @@
 #include "game/demo/DemoDriver.h"
 #include "game/game.h"
 
-namespace {
-std::atomic<uint64_t> g_new{0}, g_sdl{0};
-}
+#include "bench/count_new.h"
 
-// This is the replacement allocator itself: malloc and free pair up under it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_new.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+namespace {
+std::atomic<uint64_t> g_sdl{0};  // SDL's own allocations
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -116,13 +103,13 @@ void BM_EngineScreen(benchmark::State& state) {
   Screen s(static_cast<int>(state.range(0)));
   hh::sdl::Offscreen target(kW, kH, s.e->assets().font_file());
   for (int i = 0; i < 2 * hh::sdl::SdlDraw::kSettleFrames; ++i) target.draw(*s.e);  // a steady frame
-  uint64_t new0 = g_new.load(), sdl0 = g_sdl.load(), frames = 0;
+  uint64_t new0 = g_allocs.load(), sdl0 = g_sdl.load(), frames = 0;
   for (auto _ : state) {
     target.draw(*s.e);
     ++frames;
   }
   state.counters["items"] = static_cast<double>(s.e->renderer().last().items.size());
-  state.counters["new_per_frame"] = static_cast<double>(g_new.load() - new0) / static_cast<double>(frames);
+  state.counters["new_per_frame"] = static_cast<double>(g_allocs.load() - new0) / static_cast<double>(frames);
   state.counters["sdl_allocs_per_frame"] = static_cast<double>(g_sdl.load() - sdl0) / static_cast<double>(frames);
   state.SetLabel(kNames[state.range(0)]);
 }
