@@ -211,6 +211,7 @@ void HouseExteriorManager::start() {
   BindLoadingOverlay();
   StartPulses();
   RestoreLocks();
+  ShowPagingButtons();
   SetDoneListener(&HouseExteriorManager::WallsChangingDone);
   if (hh::Object* done = DoneButton.get())
     if (auto* b = done->get_component<hh::Button>()) b->set_interactable(false);  // out of view
@@ -409,6 +410,20 @@ void HouseExteriorManager::SwitchPage(bool up) {
   if (!parent) return;
   if (hh::Object* p = parent->child(0)) p->set_active(up);
   if (hh::Object* p = parent->child(1)) p->set_active(!up);
+  ShowPagingButtons();
+}
+
+void HouseExteriorManager::ShowPagingButtons() {
+  const struct {
+    hh::Object *panel, *up, *down;
+  } sets[] = {{WallsSelectionPanel.get(), WallUpButton.get(), WallDownButton.get()},
+              {RoofSelectionPanel.get(), RoofUpButton.get(), RoofDownButton.get()}};
+  for (const auto& p : sets) {
+    hh::Object* first = p.panel ? p.panel->child(0) : nullptr;
+    const bool on_first = !first || first->active_self();
+    Show(p.up, !on_first);
+    Show(p.down, on_first);
+  }
 }
 
 void HouseExteriorManager::UpButton() { SwitchPage(true); }

@@ -147,6 +147,8 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   static void Show(hh::Object* o, bool on);
   static void SetCollider(hh::Object* o, bool on);
   void SwitchPage(bool up);
+  // Of each panel's two paging buttons only the one that leads to the other page shows.
+  void ShowPagingButtons();
 
   HintHand hints_;
   Step step_ = Step::Opening;

@@ -36,6 +36,37 @@ TEST(Exterior, StartResetsTheCountersZoomsInAndShowsTheWallsHint) {
   EXPECT_TRUE(h.find("Canvas/Hand")->active_self());
 }
 
+// A panel of two pages shows only the paging button that leads somewhere: Down on the first page,
+// Up on the second, and each press turns the page.
+TEST(Exterior, OnlyThePagingButtonThatTurnsThePageShows) {
+  Harness h;
+  LoadExterior(h);
+  auto check = [&](const char* panel) {
+    SCOPED_TRACE(panel);
+    Object* p = h.find(std::string("Canvas/") + panel);
+    Object* up = h.find(std::string("Canvas/") + panel + "/Up");
+    Object* down = h.find(std::string("Canvas/") + panel + "/Down");
+    ASSERT_TRUE(p->active_in_hierarchy());
+    for (int turn = 0; turn < 2; ++turn) {
+      ASSERT_TRUE(p->child(0)->active_self());
+      EXPECT_FALSE(up->active_self());
+      ASSERT_TRUE(down->active_self());
+      h.click(down);
+      EXPECT_TRUE(p->child(1)->active_self());
+      EXPECT_FALSE(p->child(0)->active_self());
+      EXPECT_FALSE(down->active_self());
+      ASSERT_TRUE(up->active_self());
+      h.click(up);
+    }
+  };
+  check("WallsSelectionPanel");
+  ASSERT_TRUE(DropOn(h, Swatch(h, "WallsSelectionPanel", 1), At(h.find("House/Wall"))));
+  h.seconds(0.8f);
+  h.click(Done(h));
+  h.seconds(0.8f);
+  check("RoofSelectionPanel");
+}
+
 TEST(Exterior, ASwatchFollowsTheFingerAndLandsOnItInALongFrame) {
   Harness h;
   LoadExterior(h);
