@@ -105,7 +105,12 @@ TEST(HousePhotos, ABrokenMissingOrStrangeFileIsSkippedWithOneLineAndTheRestShow)
   fs::remove(file(4));
   ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
   EXPECT_EQ(HousePhotos::List(folder).back().number, 10);
-  EXPECT_EQ(HousePhotos::Load(g.h.engine()).size(), 2u);
+  const std::vector<hh::SpriteRef> now = HousePhotos::Load(g.h.engine());
+  ASSERT_EQ(now.size(), 2u);
+  // The frame asks for the newest only; a newest that is broken gives way to the one before it.
+  EXPECT_EQ(HousePhotos::Load(g.h.engine(), 1), std::vector<hh::SpriteRef>{now.back()});
+  fs::resize_file(file(10), 40);
+  EXPECT_EQ(HousePhotos::Load(g.h.engine(), 1), std::vector<hh::SpriteRef>{now.front()});
 }
 
 // The kill lands where the writer reports `step`: before the rename the set is the old one, after
