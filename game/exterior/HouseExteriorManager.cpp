@@ -403,16 +403,6 @@ void HouseExteriorManager::RoofChangingDone() {
   HandAnim1 = StartHint(CuttingMachine, Window3);
 }
 
-void HouseExteriorManager::SwitchPage(bool up) {
-  SoundManager::Effect(&SoundManager::buttonClick);
-  hh::Object* sel = engine().events().selected();
-  hh::Object* parent = sel ? sel->parent() : nullptr;
-  if (!parent) return;
-  if (hh::Object* p = parent->child(0)) p->set_active(up);
-  if (hh::Object* p = parent->child(1)) p->set_active(!up);
-  ShowPagingButtons();
-}
-
 void HouseExteriorManager::ShowPagingButtons() {
   const struct {
     hh::Object *panel, *up, *down;
@@ -426,8 +416,15 @@ void HouseExteriorManager::ShowPagingButtons() {
   }
 }
 
-void HouseExteriorManager::UpButton() { SwitchPage(true); }
-void HouseExteriorManager::DownButton() { SwitchPage(false); }
+void HouseExteriorManager::UpButton() {
+  SwitchPage(true);
+  ShowPagingButtons();
+}
+
+void HouseExteriorManager::DownButton() {
+  SwitchPage(false);
+  ShowPagingButtons();
+}
 
 // ---- cutting ---------------------------------------------------------------------------------------
 

@@ -146,7 +146,6 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   static void SetColour(hh::Object* o, hh::Color c);
   static void Show(hh::Object* o, bool on);
   static void SetCollider(hh::Object* o, bool on);
-  void SwitchPage(bool up);
   // Of each panel's two paging buttons only the one that leads to the other page shows.
   void ShowPagingButtons();
 

@@ -132,15 +132,6 @@ void HouseInteriorManager::PointHandAt(hh::Object* panel) {
   hand->transform().set_position(design->transform().position());
 }
 
-void HouseInteriorManager::SwitchPage(bool first) {
-  Click();
-  hh::Object* sel = engine().events().selected();
-  hh::Object* parent = sel ? sel->parent() : nullptr;
-  if (!parent) return;
-  if (hh::Object* p = parent->child(0)) p->set_active(first);
-  if (hh::Object* p = parent->child(1)) p->set_active(!first);
-}
-
 void HouseInteriorManager::UpButton() { SwitchPage(true); }
 void HouseInteriorManager::DownButton() { SwitchPage(false); }
 

@@ -69,7 +69,6 @@ class HouseInteriorManager : public SceneFlow, public LockedItems {
  private:
   void ScaleCanvas2Children(float k);
   void HideAllPanels();
-  void SwitchPage(bool first);
   // Puts the hand on the first design of `panel` that can be chosen now, if there is one.
   void PointHandAt(hh::Object* panel);
 

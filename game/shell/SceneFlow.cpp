@@ -80,4 +80,13 @@ void SceneFlow::HandleBackKey(const char* target, bool extra_click) {
   EscapePressed = true;
 }
 
+void SceneFlow::SwitchPage(bool first_page) {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  hh::Object* sel = engine().events().selected();
+  hh::Object* parent = sel ? sel->parent() : nullptr;
+  if (!parent) return;
+  if (hh::Object* p = parent->child(0)) p->set_active(first_page);
+  if (hh::Object* p = parent->child(1)) p->set_active(!first_page);
+}
+
 }  // namespace game

@@ -61,6 +61,10 @@ class SceneFlow : public LoadingOverlayUser {
   // The first step of the manager's frame update: at most one scene change per visit.
   void HandleBackKey(const char* target, bool extra_click);
 
+  // The Up (first page) and Down (second page) buttons of a paged panel: the click, then the page
+  // shown among the children 0 and 1 of the clicked button's parent, whichever panel that is.
+  void SwitchPage(bool first_page);
+
   // Registers the shared fields and operations on a manager type.
   template <class T>
   static void reflect_flow(hh::Reflect<T>& r) {

@@ -50,6 +50,9 @@ TEST_F(InteriorLocks, EveryLockOffersTheVideoThatOpensItAndNoButtonLeadsToADeadE
     ASSERT_NE(lock, nullptr);
     EXPECT_TRUE(lock->active_self());
     EXPECT_FALSE(Usable(lock)) << "a locked design cannot be chosen";
+    hh::Vec2 size = lock->get_component<hh::RectTransform>()->rect_size();
+    hh::Vec3 k = lock->transform().local_scale();
+    EXPECT_GE(std::min(size.x * k.x, size.y * k.y), 1.0f) << "a lock is a button: a full unit for a small finger";
     auto* call = lock->get_component<game::ManagerButton>();
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call->Operation, "ShowVideoAdPanel");
