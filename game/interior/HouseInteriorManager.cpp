@@ -84,6 +84,8 @@ void HouseInteriorManager::start() {
   Pulse(Hand.get(), kHandPulseTo, kHandPulseLeg);
   engine().scheduler().start(this, IntialAnimation());
   RestoreLocks();
+  if (hh::Object* c = Canvas.get())
+    for (hh::Object* panel : c->children()) ShowPagingButtons(panel);
 }
 
 hh::Sequence HouseInteriorManager::IntialAnimation() {
@@ -132,8 +134,27 @@ void HouseInteriorManager::PointHandAt(hh::Object* panel) {
   hand->transform().set_position(design->transform().position());
 }
 
-void HouseInteriorManager::UpButton() { SwitchPage(true); }
-void HouseInteriorManager::DownButton() { SwitchPage(false); }
+void HouseInteriorManager::ShowPagingButtons(hh::Object* panel) {
+  hh::Object* first = panel ? panel->child(0) : nullptr;
+  if (!first || !panel->child(1)) return;  // not a paged panel
+  const bool on_first = first->active_self();
+  for (hh::Object* c : panel->children()) {
+    auto* call = c->get_component<ManagerButton>();
+    if (!call) continue;
+    if (call->Operation == "UpButton") c->set_active(!on_first);
+    if (call->Operation == "DownButton") c->set_active(on_first);
+  }
+}
+
+void HouseInteriorManager::UpButton() {
+  SwitchPage(true);
+  if (hh::Object* sel = engine().events().selected()) ShowPagingButtons(sel->parent());
+}
+
+void HouseInteriorManager::DownButton() {
+  SwitchPage(false);
+  if (hh::Object* sel = engine().events().selected()) ShowPagingButtons(sel->parent());
+}
 
 // ---- a design onto a piece ----------------------------------------------------------------------
 

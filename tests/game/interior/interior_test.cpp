@@ -177,12 +177,17 @@ TEST(Interior, UpAndDownSwitchThePagesOfTheClickedButtonsPanel) {
     Object* panel = Panel(h, piece);
     ASSERT_EQ(panel->child(2)->name(), "Up");
     ASSERT_EQ(panel->child(3)->name(), "Down");
+    // Only the arrow that turns to the other page shows: no pulsing arrow does nothing.
+    EXPECT_FALSE(panel->child(2)->active_self());
+    EXPECT_TRUE(panel->child(3)->active_self());
     for (bool down : {true, false, true}) {
       size_t clicks = h.sounds("click");
       h.click(panel->child(down ? 3 : 2));
       EXPECT_EQ(h.sounds("click"), clicks + 1);
       EXPECT_EQ(panel->child(0)->active_self(), !down);
       EXPECT_EQ(panel->child(1)->active_self(), down);
+      EXPECT_EQ(panel->child(2)->active_self(), down) << "Up shows on the second page";
+      EXPECT_EQ(panel->child(3)->active_self(), !down) << "Down shows on the first page";
       h.seconds(0.4f);
     }
   }
