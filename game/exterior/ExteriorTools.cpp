@@ -142,7 +142,7 @@ void CuttingMachineController::StartPathCut(HouseExteriorManager& m, hh::Object*
   first->set_active(true);
   if (hh::Object* c0 = head->child(0)) c0->set_active(true);
   CutPath::Begin(head, outline);
-  m.StartHeadHint(outline);
+  m.StartHeadHint();
 }
 
 // ---- the path of a rectangular cut ---------------------------------------------------------------
@@ -156,10 +156,15 @@ void CutPath::start() {
     d->ActionMoveEvent.add([self] {
       if (CutPath* c = self.get()) c->AfterMove();
     });
-    // The child has found the head: the hand that showed the way down goes.
+    // The child has found the head: the hand that showed the way goes; it comes back if the finger
+    // is lifted before the cut is done.
     d->ActionDownEvent.add([self] {
       if (CutPath* c = self.get())
         if (HouseExteriorManager* m = c->Manager.get()) m->StopHeadHint();
+    });
+    d->ActionUpEvent.add([self] {
+      if (CutPath* c = self.get())
+        if (HouseExteriorManager* m = c->Manager.get()) m->StartHeadHint();
     });
   }
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/ui.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/exterior/ExteriorTools.h"
+#include "game/shell/DragHandles.h"
 #include "game/shell/HousePhotos.h"
 #include "game/shell/Pulse.h"
 #include "game/shell/SoundManager.h"
@@ -267,9 +268,13 @@ hh::SequenceHandle HouseExteriorManager::StartHint(hh::Ref<hh::Object> from, hh:
 
 void HouseExteriorManager::StopHint(hh::SequenceHandle& h) { hints_.Stop(h); }
 
-void HouseExteriorManager::StartHeadHint(hh::Object* outline) {
-  hh::Object* corner = outline ? outline->child(1) : nullptr;  // where the first side ends
-  if (CuttingMachine2 && corner) HeadHint = StartHint(CuttingMachine2, hh::Ref<hh::Object>(corner));
+void HouseExteriorManager::StartHeadHint() {
+  hh::Object* head = CuttingMachine2.get();
+  hh::Object* w = SelectedWindow.get();
+  // Only a path cut in progress has a side; each side ends on the corner of the next edge line.
+  if (!head || !head->active_in_hierarchy() || !w || w->child_count() < 4 || !Drag1::Min || !Drag1::Max) return;
+  hh::Object* corner = w->child(static_cast<size_t>((LineCounter + 1) % 4));
+  HeadHint = StartHint(CuttingMachine2, hh::Ref<hh::Object>(corner));
 }
 
 void HouseExteriorManager::MachineBack() {

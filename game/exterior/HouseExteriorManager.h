@@ -71,7 +71,7 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
 
   // ---- the hints, one per step (HandAnim serves the walls and then the roof) -------------------
   hh::SequenceHandle HandAnim, HandAnim1, HandAnim2, HandAnim3, HandAnim4, HandAnim5;
-  // The hand from the cutting head down the first side of its outline, until the head is pressed.
+  // The hand from the cutting head along its side of the outline, until the head is pressed.
   hh::SequenceHandle HeadHint;
 
   hh::Ref<hh::Object> SelectedWindow;  // the outline being cut along its sides
@@ -84,8 +84,9 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   hh::Sequence HandAnimation(hh::Ref<hh::Object> InitialPosition, hh::Ref<hh::Object> FinalPos);
   hh::SequenceHandle StartHint(hh::Ref<hh::Object> from, hh::Ref<hh::Object> to);
   void StopHint(hh::SequenceHandle& h);  // the round, the hand's move, and the hand hidden
-  // The machine has turned into the head on `outline`'s first corner: the hand shows the way down.
-  void StartHeadHint(hh::Object* outline);
+  // The head waits on its side of the outline being cut (the machine has just turned into it, or the
+  // finger was lifted half way): the hand shows the way along the side to its corner.
+  void StartHeadHint();
   void StopHeadHint();
   // The machine icon is back in its place with outlines still to cut: it swells gently until it is
   // pressed, so that the child knows to take it to the next one.

@@ -174,33 +174,48 @@ TEST(Exterior, TheHeadOnlyGoesForwardsStopsOnTheCornerAndARegrabGoesOnAlongTheSa
   h.release();
 }
 
-// Once the machine has turned into the head, the hand runs from the head down the first side;
-// the first press on the head takes it away, and the next outline shows it again.
-TEST(Exterior, TheHandShowsTheHeadsFirstSideUntilTheHeadIsPressed) {
+// Once the machine has turned into the cutting head, the hand runs from the head along its side;
+// a press on the head takes it away, and a finger lifted before the cut is done brings it back
+// along the side the head is on. The next outline shows it again; the round cut needs none.
+TEST(Exterior, TheHandShowsTheHeadsWayUntilTheHeadIsPressed) {
   Harness h;
   LoadExterior(h);
   ToTheCuttingStep(h);
   Object* hand = h.find("Canvas/Hand");
+  // A second after it appears, the hand is half way from the head to `corner`.
+  auto half_way_to = [&](Object* corner, const char* what) {
+    SCOPED_TRACE(what);
+    Vec3 head = At(Head(h)), end = At(corner);
+    h.seconds(1.5f);
+    ASSERT_TRUE(hand->active_self());
+    EXPECT_LT(glm::length(Flat(At(hand)) - Flat((head + end) * 0.5f)), 0.1f);
+  };
   for (const char* name : {"House/Window1", "House/Door"}) {
+    SCOPED_TRACE(name);
     Object* outline = h.find(name);
-    ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(outline), At(outline))) << name;
-    Vec3 head = At(Head(h)), corner = At(outline->child(1));
-    h.seconds(1.5f);  // the wait, then half the hand's way
-    ASSERT_TRUE(hand->active_self()) << name;
-    Vec3 p = At(hand);
-    EXPECT_NEAR(p.x, head.x, 1e-3f) << name;
-    EXPECT_LT(p.y, head.y - 0.1f) << name;
-    EXPECT_GT(p.y, corner.y + 0.1f) << name;
-    h.press(Flat(head));
-    EXPECT_FALSE(hand->active_self()) << name;
-    h.release();
+    ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(outline), At(outline)));
+    half_way_to(outline->child(1), "down the first side");
+    h.press(Flat(At(Head(h))));
+    EXPECT_FALSE(hand->active_self());
     h.seconds(4.0f);
-    EXPECT_FALSE(hand->active_self()) << name << ": the hint does not come back within this cut";
+    EXPECT_FALSE(hand->active_self()) << "not while the finger is on the head";
+    // Round the first corner and half way along the bottom, then the finger lifts.
+    Vec3 br = At(outline->child(1)), bl = At(outline->child(2));
+    Vec3 finger = Flat(At(Head(h)));
+    for (Vec3 to : {Flat(br), Flat((br + bl) * 0.5f)}) {
+      for (int i = 1; i <= 20; ++i) h.move(finger + (to - finger) * (float(i) / 20.0f));
+      finger = to;
+    }
+    ASSERT_EQ(HouseExteriorManager::LineCounter, 1);
+    h.release();
+    EXPECT_FALSE(hand->active_self()) << "a moment to grab again first";
+    half_way_to(outline->child(2), "along the bottom");
     DragHead(h, game::autoplay::CutRoute(outline));
-    ASSERT_FALSE(Head(h)->active_self()) << name << " was cut";
+    ASSERT_FALSE(Head(h)->active_self()) << "cut";
+    h.seconds(3.0f);
+    EXPECT_FALSE(hand->active_self()) << "nothing once the cut is done";
     IconBack(h);
   }
-  // The round cut needs no hand.
   Object* circle = h.find("House/Circle");
   ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(circle), At(circle)));
   h.seconds(2.0f);
