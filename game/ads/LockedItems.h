@@ -22,7 +22,7 @@
 //
 // Operations by name: ShowVideoAdPanel (a lock's button), showVideoAd (the offer's watch button),
 // CloseVideoAdPanel (the offer's close button, in both scenes), LockClicked, WatchVideo,
-// CloseVideoPanel, CloseNewVideoPanel, and DisablePanel (scheduled 0.3 s after a failure).
+// CloseVideoPanel, CloseNewVideoPanel, and DisablePanel (scheduled kNoInternetSeconds after a failure).
 //
 // The unlock is stored under the lock's name (value 1, never cleared) the moment the reward is
 // earned, even when the child has left the scene under the full-screen video: the reward then
@@ -37,7 +37,8 @@
 
 namespace game {
 
-inline constexpr float kNoInternetSeconds = 0.3f;
+// Long enough for a small child to see the cloud: a shorter showing would only flash.
+inline constexpr float kNoInternetSeconds = 1.5f;
 
 class LockedItems {
  public:
@@ -78,7 +79,7 @@ class LockedItems {
   static void GrantUnlock(hh::Engine& engine, const std::string& lockName, hh::Ref<hh::Component> asker = {});
 
  protected:
-  void onFail();  // the no-internet panel for 0.3 s
+  void onFail();  // the no-internet panel for kNoInternetSeconds
   void DisablePanel();
 
   // Registers the fields and operations on the manager type T (which derives from LockedItems).
