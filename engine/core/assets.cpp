@@ -60,7 +60,7 @@ bool read_svg_size(const std::string& file, float& w, float& h) {
   std::replace(tag.begin(), tag.end(), '\t', ' ');
   if (parse_len(tag, "width", w) && parse_len(tag, "height", h)) return true;
   size_t vb = tag.find("viewBox=");
-  if (vb != std::string::npos) {
+  if (vb != std::string::npos && vb + 9 <= tag.size()) {  // the tag may end right after the '=
     std::istringstream ss(tag.substr(vb + 9));
     float x, y;
     if (ss >> x >> y >> w >> h && w > 0 && h > 0 && w <= kMaxSvgSide && h <= kMaxSvgSide) return true;
@@ -87,6 +87,8 @@ bool erase_attr(std::string& tag, const char* attr) {
 std::string svg_region_text(const std::string& file, float rx, float ry, float rw, float rh) {
   std::ifstream in(file, std::ios::binary);
   if (!in || !(rw > 0) || !(rh > 0)) return "";
+  std::error_code too_big;
+  if (fs::file_size(file, too_big) > (uintmax_t{16} << 20) || too_big) return "";  // as the drawing refuses it
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
@@ -101,7 +103,7 @@ std::string svg_region_text(const std::string& file, float rx, float ry, float r
   bool sized = parse_len(tag, "width", w) && parse_len(tag, "height", h);
   float vx = 0, vy = 0, vw = 0, vh = 0;
   bool boxed = false;
-  if (size_t vb = tag.find("viewBox="); vb != std::string::npos) {
+  if (size_t vb = tag.find("viewBox="); vb != std::string::npos && vb + 9 <= tag.size()) {
     std::string nums = tag.substr(vb + 9);
     std::replace(nums.begin(), nums.end(), ',', ' ');
     std::istringstream vs(nums);
