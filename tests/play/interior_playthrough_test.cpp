@@ -79,7 +79,7 @@ TEST(InteriorPlaythrough, FromTheExteriorsNextThroughTheWholeRoomIntoThePuzzle) 
   for (const char* p : {"Sofa", "Armchair", "Lamp", "Rug", "Picture", "Curtains"})
     EXPECT_EQ(Alpha(Piece(h, p)), 1.0f) << p;
   h.seconds(1.0f);
-  EXPECT_NEAR(At(done).y, 4.0f, 1e-3f);
+  EXPECT_NEAR(At(done).y, 4.15f, 1e-3f);
 
   // Done: the bar from nothing to full in 3 s, then one interstitial and the reveal.
   Object* bar_panel = m->LoadingAd.get();

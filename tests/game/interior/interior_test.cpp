@@ -9,6 +9,7 @@
 #include "sdk/ads/simulation.h"
 #include "tests/game/interior/interior_helpers.h"
 #include "tests/game/shell/shell_fixture.h"
+#include "tests/game/ui_box.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST(Interior, TheFourthPieceBringsDoneInOnceAndNeitherARepeatNorAFifthReplaysIt
   Furnish(h, "Picture", 3);
   EXPECT_EQ(HouseInteriorManager::ItemsPlacingCounter, 4);
   h.seconds(1.0f);
-  EXPECT_NEAR(At(done).y, 4.0f, 1e-3f) << "Done has come in";
+  EXPECT_NEAR(At(done).y, 4.15f, 1e-3f) << "Done has come in";
   Vec3 in = At(done);
 
   for (auto [piece, design, counter] :
@@ -193,6 +194,44 @@ TEST(Interior, UpAndDownSwitchThePagesOfTheClickedButtonsPanel) {
   }
   // Each panel keeps the page it was left on; the sofa's did not follow the rug's buttons.
   EXPECT_TRUE(Panel(h, "Sofa")->child(1)->active_self());
+}
+
+// What a small finger can press, on every page of every panel once Done has come in: each button a
+// unit at least, and 0.2 units clear of every other (Done at the top of its pulse; a padlock sits
+// on its own design).
+TEST(Interior, EveryButtonIsAFullUnitAndClearOfTheOthersOnEveryPage) {
+  Harness h;
+  LoadInterior(h);
+  for (const char* piece : {"Sofa", "Armchair", "Lamp", "Rug"}) Furnish(h, piece, 0);
+  h.seconds(1.0f);
+  ASSERT_NEAR(At(Done(h)).y, 4.15f, 0.5f) << "Done has come in";
+  constexpr float kDonePulse = 1.12f;
+  for (const char* piece : kPieces) {
+    h.click(PanelButton(h, piece));
+    Object* panel = Panel(h, piece);
+    const bool paged = panel->child(0)->name() == "Page0";
+    for (int page = 0; page < (paged ? 2 : 1); ++page) {
+      SCOPED_TRACE(std::string(piece) + " page " + std::to_string(page));
+      if (page == 1) h.click(panel->child(3));
+      h.seconds(0.8f);  // the designs have popped in
+      std::vector<Object*> buttons{Done(h)};
+      for (const char* root : {"Canvas", "Canvas2"})
+        h->for_each_object([&](Object* o) {
+          if (o->get_component<hh::Button>() && o->active_in_hierarchy() && o->path().rfind(root, 0) == 0 &&
+              o->path()[std::string(root).size()] == '/')
+            buttons.push_back(o);
+        });
+      auto box = [&](Object* o) { return ui_box::WorldBox(o, o == Done(h) ? kDonePulse : 1.0f); };
+      for (Object* a : buttons) {
+        EXPECT_GE(std::min(box(a).w(), box(a).h()), 1.0f - 1e-4f) << a->path();
+        for (Object* b : buttons) {
+          if (a < b && a->parent() != b && b->parent() != a) {
+            EXPECT_GE(ui_box::Gap(box(a), box(b)), 0.2f - 1e-4f) << a->path() << " and " << b->path();
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(Interior, DoneClosesTheHouseWithOneBarOneAdAndTheReveal) {
