@@ -104,7 +104,7 @@ void LockedItems::GrantUnlock(hh::Engine& engine, const std::string& lockName, h
 
 void LockedItems::onFail() {
   SetShown(noInternetPanel, true);
-  // A second failure while the panel shows keeps it up its full time from now, with one pending hide.
+  // A second failure while the panel shows keeps it up 0.3 s from now, with one pending hide.
   hh::Scheduler& s = host_.engine().scheduler();
   s.cancel_invokes(&host_, "DisablePanel");
   s.invoke(&host_, "DisablePanel", kNoInternetSeconds);

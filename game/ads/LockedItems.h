@@ -22,7 +22,7 @@
 //
 // Operations by name: ShowVideoAdPanel (a lock's button), showVideoAd (the offer's watch button),
 // CloseVideoAdPanel (the offer's close button, in both scenes), LockClicked, WatchVideo,
-// CloseVideoPanel, CloseNewVideoPanel, and DisablePanel (scheduled kNoInternetSeconds after a failure).
+// CloseVideoPanel, CloseNewVideoPanel, and DisablePanel (scheduled 0.3 s after a failure).
 //
 // The unlock is stored under the lock's name (value 1, never cleared) the moment the reward is
 // earned, even when the child has left the scene under the full-screen video: the reward then
@@ -37,8 +37,7 @@
 
 namespace game {
 
-// Long enough for a small child to see the cloud: a shorter showing would only flash.
-inline constexpr float kNoInternetSeconds = 1.5f;
+inline constexpr float kNoInternetSeconds = 0.3f;
 
 class LockedItems {
  public:
@@ -79,7 +78,7 @@ class LockedItems {
   static void GrantUnlock(hh::Engine& engine, const std::string& lockName, hh::Ref<hh::Component> asker = {});
 
  protected:
-  void onFail();  // the no-internet panel for kNoInternetSeconds
+  void onFail();  // the no-internet panel for 0.3 s
   void DisablePanel();
 
   // Registers the fields and operations on the manager type T (which derives from LockedItems).

@@ -246,7 +246,7 @@ TEST(ExteriorPlacing, EveryPadlockIsAFullSizeButtonClearOfItsNeighbours) {
   }
 }
 
-TEST(ExteriorPlacing, OfflineTheItemStaysLockedAndTheNoInternetPanelShowsForAMoment) {
+TEST(ExteriorPlacing, OfflineTheItemStaysLockedAndTheNoInternetPanelFlashes) {
   hh::test::HarnessOptions opt;
   opt.launch.ad_network = "offline";
   Harness h(opt);
@@ -256,7 +256,7 @@ TEST(ExteriorPlacing, OfflineTheItemStaysLockedAndTheNoInternetPanelShowsForAMom
   h.click(h.find("VideoAdPanel/Panel/Watch"));
   h.frames(2);
   EXPECT_TRUE(h.find("NoInternetPanel")->active_self());
-  h.seconds(game::kNoInternetSeconds + 0.05f);
+  h.seconds(0.35f);
   EXPECT_FALSE(h.find("NoInternetPanel")->active_self());
   EXPECT_EQ(stars->tag(), "Locked");
   EXPECT_FALSE(h->store().has("201"));
