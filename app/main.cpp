@@ -12,6 +12,7 @@
 #include "engine/app/log.h"
 #include "engine/app/paths.h"
 #include "engine/app/services.h"
+#include "engine/backends/null/null_platform.h"
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
@@ -182,7 +183,9 @@ int main(int argc, char** argv) {
     return r.stuck.empty() ? 0 : 1;
   }
   std::unique_ptr<hh::Platform> platform;
-  if (!o.headless) {
+  if (o.headless) {
+    platform = hh::null::create_platform(cfg.screen_width, cfg.screen_height);
+  } else {
     platform = hh::sdl::create_window_platform({});
     if (!platform) {
       hh::log::error("hammerhouse: the window cannot open (run with --headless to play without one)");
@@ -243,10 +246,10 @@ int main(int argc, char** argv) {
   }
 
   if (!o.screenshot.empty()) {
-    int w = 1280, h = 720;
-    if (hh::Platform* p = engine.platform()) {
-      w = p->width();
-      h = p->height();
+    int w = 1280, h = 720;  // headless: the design size; the window: its own
+    if (!o.headless) {
+      w = engine.platform()->width();
+      h = engine.platform()->height();
     }
     if (!hh::sdl::render_screenshot(engine, o.screenshot, w, h) && exit_code == 0) exit_code = 1;
   }

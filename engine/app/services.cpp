@@ -9,20 +9,19 @@ namespace hh {
 
 void AppServices::set_screen_never_sleeps(bool on) {
   never_sleep_ = on;
-  if (platform_) platform_->set_screen_never_sleeps(on);
+  platform_.set_screen_never_sleeps(on);
 }
 void AppServices::set_multitouch(bool on) { multitouch_ = on; }
 void AppServices::set_cursor_visible(bool on) {
   cursor_visible_ = on;
-  if (platform_) platform_->set_cursor_visible(on);
+  platform_.set_cursor_visible(on);
 }
 void AppServices::quit() { quit_ = true; }
 
 bool AppServices::open_url(const std::string& url) {
   opened_.push_back(url);
   log::info("app: opening " + url);
-  if (!platform_) return true;
-  bool ok = platform_->open_url(url);
+  bool ok = platform_.open_url(url);
   if (!ok) log::warning("app: no opener for " + url);
   return ok;
 }

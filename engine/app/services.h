@@ -14,7 +14,7 @@ class Platform;
 
 class AppServices {
  public:
-  explicit AppServices(Platform* p) : platform_(p) {}
+  explicit AppServices(Platform& p) : platform_(p) {}
   void set_screen_never_sleeps(bool on);
   bool screen_never_sleeps() const { return never_sleep_; }
   void set_multitouch(bool on);
@@ -23,12 +23,12 @@ class AppServices {
   bool cursor_visible() const { return cursor_visible_; }
   void quit();                              // ends the main loop after this frame
   bool quit_requested() const { return quit_; }
-  // Opens a URL with the platform's opener, never through a shell. Headless it is only recorded.
+  // Opens a URL with the platform's opener, never through a shell; every URL is recorded.
   bool open_url(const std::string& url);
   const std::vector<std::string>& opened_urls() const { return opened_; }
 
  private:
-  Platform* platform_;
+  Platform& platform_;
   bool never_sleep_ = false;
   bool multitouch_ = true;
   bool cursor_visible_ = true;

@@ -6,6 +6,7 @@
 #include "engine/app/log.h"
 #include "engine/app/platform.h"
 #include "engine/app/services.h"
+#include "engine/backends/null/null_platform.h"
 #include "engine/audio/audio.h"
 #include "engine/core/assets.h"
 #include "engine/core/scene_loader.h"
@@ -45,6 +46,7 @@ Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform) : cfg_(std:
   live_engines().push_back(this);
   register_engine_types();
   TypeRegistry::global().run_resets();
+  if (!platform_) platform_ = null::create_platform(cfg_.screen_width, cfg_.screen_height);
   if (cfg_.capture_log) log::set_capture(true);
   std::string data = cfg_.data_dir.empty() ? default_data_dir() : cfg_.data_dir;
   if (data == ":memory:") data.clear();
@@ -55,10 +57,10 @@ Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform) : cfg_(std:
   physics_ = std::make_unique<Physics>(*this);
   events_ = std::make_unique<EventSystem>(*this);
   renderer_ = std::make_unique<Renderer>(*this);
-  audio_ = platform_ ? platform_->make_audio(*this) : nullptr;
+  audio_ = platform_->make_audio(*this);
   if (!audio_) audio_ = std::make_unique<AudioDevice>(*this);
   store_ = std::make_unique<Store>(data);
-  app_ = std::make_unique<AppServices>(platform_.get());
+  app_ = std::make_unique<AppServices>(*platform_);
   random_ = std::make_unique<Random>(cfg_.seed);
   queue_ = std::make_unique<MainThreadQueue>();
   assets_ = std::make_unique<Assets>(cfg_.content_dir);
@@ -89,8 +91,8 @@ Engine::~Engine() {
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-int Engine::screen_width() const { return platform_ ? platform_->width() : cfg_.screen_width; }
-int Engine::screen_height() const { return platform_ ? platform_->height() : cfg_.screen_height; }
+int Engine::screen_width() const { return platform_->width(); }
+int Engine::screen_height() const { return platform_->height(); }
 
 // ---- the frame ----------------------------------------------------------------------------------
 
@@ -102,7 +104,7 @@ void Engine::step(float dt) {
   time_ += dt;
   ++frame_;
   queue_->drain();                         // 1
-  if (platform_) platform_->poll(*this);   // 2
+  platform_->poll(*this);                  // 2
   input_->begin_frame();
   events_->step();                         // 3
   physics_->pointer_events();              // 4
@@ -113,7 +115,7 @@ void Engine::step(float dt) {
   end_of_frame();                          // 9
   store_->retry_pending();                 // settings that could not be saved yet
   in_frame_ = false;
-  if (platform_) platform_->present(*this);  // 10
+  platform_->present(*this);               // 10
   render_next_ = false;
 }
 

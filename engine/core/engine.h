@@ -42,7 +42,8 @@ struct EngineConfig {
 
 class Engine {
  public:
-  // Without a platform the engine runs headless: input is injected, sound is recorded.
+  // Runs on the backend given; given none, on the null backend of the configured screen size
+  // (headless: input is injected, sound is recorded).
   explicit Engine(EngineConfig cfg = {}, std::unique_ptr<Platform> platform = nullptr);
   ~Engine();
   Engine(const Engine&) = delete;
@@ -97,7 +98,7 @@ class Engine {
   Random& random() { return *random_; }
   MainThreadQueue& queue() { return *queue_; }
   Assets& assets() { return *assets_; }
-  Platform* platform() { return platform_.get(); }
+  Platform* platform() { return platform_.get(); }  // never null
   Camera* main_camera() const;                  // the active camera tagged "MainCamera"
   const EngineConfig& config() const { return cfg_; }
   // The folder the game keeps its files in (the store's, pictures); "" when nothing persists.

@@ -114,7 +114,7 @@ bool g_pause_on_background = false;
 bool wants_game_clock(const Engine& e) {
   if (g_config.clock == ClockMode::Game) return true;
   if (g_config.clock == ClockMode::Wall) return false;
-  return const_cast<Engine&>(e).platform() == nullptr;
+  return !const_cast<Engine&>(e).platform()->wall_clock();
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "engine/backends/null/null_platform.h"
 #include "game/game.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ Harness::Harness(HarnessOptions opt) {
   cfg.content_dir = opt.content_dir.empty() ? std::string(HH_CONTENT_DIR) : opt.content_dir;
   cfg.seed = opt.seed;
   cfg.capture_log = true;
-  engine_ = std::make_unique<Engine>(cfg);
+  engine_ = std::make_unique<Engine>(cfg, null::create_platform(cfg.screen_width, cfg.screen_height));
   game::launch(*engine_, opt.launch);
 }
 

@@ -206,6 +206,8 @@ class WindowPlatform final : public Platform {
   int width() const override { return width_; }
   int height() const override { return height_; }
   std::unique_ptr<AudioDevice> make_audio(Engine& e) override { return create_audio(e); }
+  bool wall_clock() const override { return true; }
+  bool has_window() const override { return true; }
   void set_screen_never_sleeps(bool on) override { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); }
   void set_cursor_visible(bool on) override { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }
   bool open_url(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
@@ -505,7 +507,7 @@ bool read_png(const std::string& path, Pixels& out) {
 namespace {
 // The software renderer draws into a plain surface: no display, window or GPU is needed.
 void allow_without_display(Engine* engine) {
-  if ((!engine || !engine->platform()) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+  if ((!engine || !engine->platform()->has_window()) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 0);
 }
 
 size_t append_to_vector(SDL_RWops* rw, const void* data, size_t size, size_t n) {

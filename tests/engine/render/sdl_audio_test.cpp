@@ -23,6 +23,8 @@ class SoundOnly : public Platform {
   int width() const override { return 1920; }
   int height() const override { return 1080; }
   std::unique_ptr<AudioDevice> make_audio(Engine& e) override { return sdl::create_audio(e); }
+  bool wall_clock() const override { return false; }
+  bool has_window() const override { return false; }
 };
 
 std::unique_ptr<Platform> sound_only(const char* driver) {
