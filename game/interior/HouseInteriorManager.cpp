@@ -20,6 +20,7 @@ namespace {
 constexpr float kIntroWait = 1.0f;
 constexpr float kBounceSeconds = 0.2f;
 constexpr float kBounceUp = 1.1f;
+constexpr float kPutAwaySeconds = 0.35f;
 
 void Click() { SoundManager::Effect(&SoundManager::buttonClick); }
 
@@ -205,7 +206,20 @@ void HouseInteriorManager::InternalChangingDone() {
   // piece buttons, the top layer (Done, the end buttons, the hand, the stars) or the bar.
   HousePhotos::Take(engine(), HousePhotos::Kind::Room,
                     {Canvas.get(), Canvas2.get(), HousePhotos::CanvasOf(Done.get()), LoadingAd.get()});
+  PutAwayPanelButtons();
   CompletionBar::Start(*this, LoadingAd.get(), "tweenOnUpdateCallBack1");
+}
+
+// The room is finished: its panel buttons shrink away rather than stay, breathing, with nothing
+// left for them to open.
+void HouseInteriorManager::PutAwayPanelButtons() {
+  hh::Object* c2 = Canvas2.get();
+  if (!c2) return;
+  for (hh::Object* c : c2->children()) {
+    if (auto* b = c->get_component<hh::Button>()) b->set_interactable(false);
+    engine().tweens().cancel_all(c);  // an intro bounce still running
+    engine().tweens().scale(c, hh::Vec3(0), kPutAwaySeconds).ease(hh::Ease::InBack);
+  }
 }
 
 void HouseInteriorManager::tweenOnUpdateCallBack1(float newValue) { CompletionBar::Size(LoadingAd.get(), newValue); }

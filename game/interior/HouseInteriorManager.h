@@ -69,6 +69,7 @@ class HouseInteriorManager : public SceneFlow, public LockedItems {
  private:
   void ScaleCanvas2Children(float k);
   void HideAllPanels();
+  void PutAwayPanelButtons();
   // Of a paged panel's Up and Down only the one that turns to the other page shows.
   static void ShowPagingButtons(hh::Object* panel);
   // Puts the hand on the first design of `panel` that can be chosen now, if there is one.

@@ -146,12 +146,15 @@ TEST(HousePhotosPlay, AFurnishedRoomIsKeptBesideTheHousesWithoutItsPanelsAndShow
   EXPECT_EQ(kept[0].kind, HousePhotos::Kind::Room);
   Picture room;
   ASSERT_TRUE(hh::sdl::read_png(kept[0].file, room));
-  // Where the piece buttons and the Done button are on the screen, the picture shows the room.
-  Picture screen;
-  ASSERT_TRUE(h->renderer().picture(room.width, room.height, {}, screen));
+  // Where the piece buttons and the Done button are on the screen, the picture shows the room. The
+  // piece buttons have shrunk away by now: one is put back for the comparison.
   Object* done = h.find("Top/Done");
   Object* sofa_button = h.find("Canvas2/SofaButton");
   ASSERT_TRUE(done && sofa_button);
+  h->tweens().cancel_all(sofa_button);
+  sofa_button->transform().set_local_scale({1, 1, 1});
+  Picture screen;
+  ASSERT_TRUE(h->renderer().picture(room.width, room.height, {}, screen));
   for (Object* b : {done, sofa_button})
     EXPECT_GT(Distance(PixelAt(h, screen, b->transform().position()), PixelAt(h, room, b->transform().position())), 30)
         << b->name();

@@ -255,12 +255,18 @@ TEST(Interior, DoneClosesTheHouseWithOneBarOneAdAndTheReveal) {
   EXPECT_TRUE(bar_panel->active_self());
   EXPECT_LT(bar->size.x, 0.05f);
 
-  // Done is still there to be pressed while the bar fills, and a panel button too: neither starts
-  // anything now.
+  // The panel buttons shrink away, with nothing left to open; Done is still there to be pressed
+  // while the bar fills, and starts nothing now, nor does a press where a panel button was.
+  Object* curtains = PanelButton(h, "Curtains");
+  Vec3 curtains_at = At(curtains);
   h.seconds(1.0f);
+  for (Object* b : h.find("Canvas2")->children()) {
+    EXPECT_LT(b->transform().local_scale().x, 0.01f) << b->path();
+    EXPECT_FALSE(b->get_component<hh::Button>()->interactable) << b->path();
+  }
   float width = bar->size.x;
   h.click(Done(h));
-  h.click(PanelButton(h, "Curtains"));
+  h.tap(curtains_at);
   EXPECT_EQ(h.sounds("completion"), 1u);
   EXPECT_FALSE(Panel(h, "Curtains")->active_self());
   EXPECT_FALSE(hand->active_self());
