@@ -1,4 +1,4 @@
-// Small value types shared across the engine: vectors, colours, layer masks.
+// Small value types shared across the engine: vectors, colours, layer masks, rays.
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -20,6 +20,12 @@ struct Color {
   static Color hex(uint32_t rgb, float a = 1.0f) {  // 0xRRGGBB
     return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
   }
+};
+
+// A ray in world space: what a camera casts through a screen point and physics tests against.
+struct Ray {
+  Vec3 origin{0};
+  Vec3 direction{0, 0, 1};
 };
 
 // A set of layers 0..31 as a bit mask.

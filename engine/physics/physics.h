@@ -10,11 +10,6 @@
 
 namespace hh {
 
-struct Ray {
-  Vec3 origin{0};
-  Vec3 direction{0, 0, 1};
-};
-
 struct PointerEvent {
   Vec2 screen{0};     // pixels
   Vec3 world{0};      // the screen point on the camera's z = 0 plane

@@ -8,7 +8,6 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/types.h"
-#include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 
 namespace hh {

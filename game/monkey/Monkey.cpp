@@ -6,6 +6,7 @@
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
+#include "engine/backends/null/null_platform.h"
 #include "engine/core/assets.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -58,7 +59,7 @@ void Monkey::start_game() {
   engine_.reset();  // the old game is gone before the new one starts, as on a device
   // The game's own random numbers follow the monkey's seed too (0 would mean "from the clock").
   cfg_.seed = static_cast<uint32_t>(rng_() | 1u);
-  engine_ = std::make_unique<hh::Engine>(cfg_);
+  engine_ = std::make_unique<hh::Engine>(cfg_, hh::null::create_platform(cfg_.screen_width, cfg_.screen_height));
   launch(*engine_, launch_);
   scene_names_ = engine_->assets().scene_names();
   result_.shipped_scenes = std::max(result_.shipped_scenes, scene_names_.size());
