@@ -191,4 +191,25 @@ TEST(PuzzleManager, TheBackKeyLeadsHomeOnceWithTwoClicks) {
   EXPECT_EQ(h->scene_name(), "Main");
 }
 
+// With the rate prompt open over the puzzle the back key puts the prompt off and the child stays;
+// the next press leads home.
+TEST(PuzzleManager, TheBackKeyPutsOffAnOpenRatePromptBeforeItLeadsHome) {
+  using hh::sdk::rating::RatePrompt;
+  Harness h;
+  h->store().set_int(RatePrompt::kEventsKey, 5);
+  h->store().set_int(RatePrompt::kFirstDayKey, 0);  // first used long ago
+  LoadPuzzle(h);
+  ASSERT_TRUE(RatePrompt::is_showing());
+  h.back(10);
+  h.seconds(0.5f);
+  EXPECT_FALSE(RatePrompt::is_showing());
+  EXPECT_EQ(RatePrompt::custom_events(), 0) << "put off: the count starts afresh";
+  EXPECT_FALSE(Manager(h)->EscapePressed) << "the press that closed the prompt does not also leave";
+  h.seconds(3.5f);
+  EXPECT_EQ(h->scene_name(), "MiniGamePuzzle");
+  h.back(3);
+  EXPECT_TRUE(Manager(h)->EscapePressed);
+  EXPECT_EQ(Manager(h)->SceneName, "Main");
+}
+
 }  // namespace
