@@ -212,7 +212,9 @@ std::unique_ptr<AudioDevice> create_audio(Engine& e) {
     return std::make_unique<AudioDevice>(e);
   }
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Mono: every sound of the game is mono, and the mixer decodes each clip into its own format once,
+  // so stereo would keep every clip (the music loop: 5.6 MB) twice. SDL spreads it over the speakers.
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 1, 1024) != 0) {
     log::warning(std::string("audio: cannot open the sound device (") + Mix_GetError() + "); the game plays silently");
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
