@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/check.h"
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 
@@ -193,9 +194,11 @@ void Object::fire_enable_hooks(bool on) {
 }
 
 void Object::set_parent(Object* p, bool keep_world) {
-  if (p == parent_ || p == this) return;
+  if (p == parent_) return;
   for (Object* a = p; a; a = a->parent_)
-    if (a == this) return;  // would make a cycle
+    if (!HH_CHECK(a != this, "object: '" + path() + "' cannot be put under '" + p->path() +
+                                 "', which is itself or inside it; pick a parent outside it. It stays where it is"))
+      return;
   Vec3 wp = transform_.position();
   Vec3 we = transform_.euler();
   Vec3 ws = transform_.lossy_scale();

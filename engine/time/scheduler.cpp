@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/log.h"
+#include "engine/core/check.h"
 #include "engine/core/engine.h"
 
 namespace hh {
@@ -34,7 +35,9 @@ Scheduler::~Scheduler() {
 }
 
 bool Scheduler::invoke(Component* target, std::string_view op, float delay, Arg arg) {
-  if (!target) return false;
+  if (!HH_CHECK(target, "invoke: '" + std::string(op) + "' asked of no component; pass the component "
+                        "that has the operation. Nothing is called"))
+    return false;
   const OpInfo* info = target->type().op(op);
   if (!info) {
     log::error("invoke: " + target->type().name + " has no operation '" + std::string(op) + "'");
@@ -61,7 +64,12 @@ bool Scheduler::invoke_pending(Component* target, std::string_view op) const {
 }
 
 SequenceHandle Scheduler::start(Component* owner, Sequence seq) {
-  if (!owner || !seq.valid()) return {};
+  if (!HH_CHECK(owner, "sequence: started on no component; pass the component it belongs to, "
+                       "start(this, Seq()), so that it ends with it. Nothing runs"))
+    return {};
+  if (!HH_CHECK(seq.valid(), "sequence: '" + owner->type().name + "' started a sequence that was already "
+                             "started or moved from; call the coroutine again for a new one. Nothing runs"))
+    return {};
   if (!owner->object().active_in_hierarchy()) {
     log::warning("sequence: not started on inactive object '" + owner->object().path() + "'");
     return {};
