@@ -18,7 +18,8 @@ struct Color {
   static constexpr Color white() { return {1, 1, 1, 1}; }
   static constexpr Color black(float a = 1) { return {0, 0, 0, a}; }
   static Color hex(uint32_t rgb, float a = 1.0f) {  // 0xRRGGBB
-    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
+    return {static_cast<float>((rgb >> 16) & 255) / 255.0f, static_cast<float>((rgb >> 8) & 255) / 255.0f,
+            static_cast<float>(rgb & 255) / 255.0f, a};
   }
 };
 
