@@ -104,7 +104,8 @@ int parse(int argc, char** argv, Options& o) {
         o.demo = true;
       } else if (arg == "--frames") {
         std::string v = value();
-        if (!parse_int(v, 1, 1000000000000LL, o.frames)) throw "--frames takes a whole number of frames, 1 or more, not '" + v + "'";
+        if (!parse_int(v, 1, 1000000000000LL, o.frames))
+          throw "--frames takes a whole number of frames, 1 or more, not '" + v + "'";
       } else if (arg == "--dt") {
         std::string v = value();
         if (!parse_float(v, o.dt) || !(o.dt > 0) || o.dt > 0.1f)
@@ -113,7 +114,8 @@ int parse(int argc, char** argv, Options& o) {
       } else if (arg == "--seed") {
         std::string v = value();
         long long s = 0;
-        if (!parse_int(v, 0, 4294967295LL, s)) throw "--seed takes a whole number from 0 to 4294967295, not '" + v + "'";
+        if (!parse_int(v, 0, 4294967295LL, s))
+          throw "--seed takes a whole number from 0 to 4294967295, not '" + v + "'";
         o.seed = static_cast<uint32_t>(s);
       } else if (arg == "--data-dir") {
         o.data_dir = value();
@@ -162,7 +164,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (o.dt_given && !o.headless) hh::log::warning("hammerhouse: --dt sets the headless clock; the window runs on the real one");
+  if (o.dt_given && !o.headless)
+    hh::log::warning("hammerhouse: --dt sets the headless clock; the window runs on the real one");
 
   game::register_types();
   hh::EngineConfig cfg;
@@ -170,7 +173,8 @@ int main(int argc, char** argv) {
   if (o.content_dir.empty()) o.content_dir = content_beside_binary();
   cfg.content_dir = o.content_dir;
   if (cfg.content_dir.empty()) {
-    hh::log::error("hammerhouse: no content beside the binary (share/hammerhouse next to its bin folder); give --content DIR");
+    hh::log::error(
+        "hammerhouse: no content beside the binary (share/hammerhouse next to its bin folder); give --content DIR");
     return 1;
   }
   cfg.seed = o.seed;

@@ -13,14 +13,14 @@ class AudioDevice;
 class Platform {
  public:
   virtual ~Platform() = default;
-  virtual void poll(Engine& e) = 0;          // feeds Input, the back key, quit requests
-  virtual void present(Engine& e) = 0;       // draws the frame
-  virtual int width() const = 0;             // drawable size in pixels
+  virtual void poll(Engine& e) = 0;     // feeds Input, the back key, quit requests
+  virtual void present(Engine& e) = 0;  // draws the frame
+  virtual int width() const = 0;        // drawable size in pixels
   virtual int height() const = 0;
   // The sound device; nullptr leaves the engine's recorder, which plays nothing and keeps the history.
   virtual std::unique_ptr<AudioDevice> make_audio(Engine& e) = 0;
-  virtual bool wall_clock() const = 0;       // frames follow real time (not a caller's fixed step)
-  virtual bool has_window() const = 0;       // a window is open (drawing needs no video driver of its own)
+  virtual bool wall_clock() const = 0;  // frames follow real time (not a caller's fixed step)
+  virtual bool has_window() const = 0;  // a window is open (drawing needs no video driver of its own)
   virtual void set_screen_never_sleeps(bool) {}
   virtual void set_cursor_visible(bool) {}
   virtual bool open_url(const std::string&) { return false; }

@@ -21,7 +21,7 @@ class AppServices {
   bool multitouch() const { return multitouch_; }
   void set_cursor_visible(bool on);
   bool cursor_visible() const { return cursor_visible_; }
-  void quit();                              // ends the main loop after this frame
+  void quit();  // ends the main loop after this frame
   bool quit_requested() const { return quit_; }
   // Opens a URL with the platform's opener, never through a shell; every URL is recorded.
   bool open_url(const std::string& url);
@@ -52,8 +52,8 @@ class Random {
 class MainThreadQueue {
  public:
   void post(std::function<void()> fn);
-  void drain();              // frame step 1: runs what was posted before it began, in order
-  void discard();            // drops what is waiting (the engine is going away)
+  void drain();    // frame step 1: runs what was posted before it began, in order
+  void discard();  // drops what is waiting (the engine is going away)
   size_t pending() const;
 
  private:

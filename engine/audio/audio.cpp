@@ -114,8 +114,8 @@ void AudioDevice::set_loop(const AudioSource& src, bool loop) {
 }
 
 size_t AudioDevice::count(const std::string& clip) const {
-  return static_cast<size_t>(std::count_if(history_.begin(), history_.end(),
-                                           [&](const PlayedSound& p) { return p.clip == clip; }));
+  return static_cast<size_t>(
+      std::count_if(history_.begin(), history_.end(), [&](const PlayedSound& p) { return p.clip == clip; }));
 }
 
 }  // namespace hh

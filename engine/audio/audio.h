@@ -16,20 +16,20 @@ class AudioSource : public Component {
   bool loop = false;
   float volume = 1.0f;
   bool play_on_awake = false;
-  void play();                               // the clip from its start (restarts it)
-  void stop();                               // also silences one-shots on this source
+  void play();                                               // the clip from its start (restarts it)
+  void stop();                                               // also silences one-shots on this source
   void play_one_shot(ClipRef c, float volume_scale = 1.0f);  // mixed over what plays
   bool is_playing() const;
-  void set_loop(bool on);                    // also for what plays now
-  void on_enable() override;                 // plays the clip if play_on_awake
-  void on_disable() override;                // a source that goes quiet stops
+  void set_loop(bool on);      // also for what plays now
+  void on_enable() override;   // plays the clip if play_on_awake
+  void on_disable() override;  // a source that goes quiet stops
   void on_destroy() override;
   static void reflect(Reflect<AudioSource>& r);
 };
 
 struct PlayedSound {
-  std::string clip;       // clip name ("" for an empty clip)
-  std::string source;     // the source's object name
+  std::string clip;    // clip name ("" for an empty clip)
+  std::string source;  // the source's object name
   bool one_shot = false;
   bool loop = false;
   uint64_t frame = 0;
@@ -55,12 +55,12 @@ class AudioDevice {
   struct Voice {
     ComponentTable::Id source;
     const AudioClip* clip;
-    double started;        // engine time
-    double ends_at;        // engine time; < 0 = loops until stopped
+    double started;  // engine time
+    double ends_at;  // engine time; < 0 = loops until stopped
     bool one_shot;
   };
-  void drop_finished();  // forgets voices that have ended
-  std::vector<Voice> voices_;   // the recording model of what sounds now
+  void drop_finished();        // forgets voices that have ended
+  std::vector<Voice> voices_;  // the recording model of what sounds now
   std::vector<PlayedSound> history_;
 };
 

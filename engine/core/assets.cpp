@@ -202,7 +202,8 @@ void Assets::scan() {
     log::error("assets: the content folder '" + root_ + "' does not exist");
     return;
   }
-  for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
     if (ec) break;
     if (!it->is_regular_file(ec)) continue;
     std::string path = it->path().string();

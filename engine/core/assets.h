@@ -25,8 +25,8 @@ constexpr float kPixelsPerUnit = 100.0f;  // SVG user units per world unit
 
 struct Sprite {
   std::string name;
-  std::string sheet;       // the sheet's stem, or "" for a single-file sprite
-  std::string file;        // absolute path of the SVG
+  std::string sheet;                     // the sheet's stem, or "" for a single-file sprite
+  std::string file;                      // absolute path of the SVG
   float src_w = 0, src_h = 0;            // the SVG's own size in its user units
   float rx = 0, ry = 0, rw = 0, rh = 0;  // the region of the SVG this sprite shows (user units)
   // A picture made while the game runs (a kept photo), drawn from these pixels instead of an SVG;
@@ -39,12 +39,12 @@ using SpriteRef = const Sprite*;
 struct AudioClip {
   std::string name;
   std::string file;
-  float length = 0;        // seconds (read from the file's header)
+  float length = 0;  // seconds (read from the file's header)
 };
 using ClipRef = const AudioClip*;
 
 struct TemplateRef {
-  std::string path;        // absolute path of the template file
+  std::string path;  // absolute path of the template file
   explicit operator bool() const { return !path.empty(); }
 };
 
@@ -59,7 +59,7 @@ class Assets {
   std::optional<std::string> template_file(std::string_view name) const;  // "common/LoadingOverlay"
   std::optional<std::string> scene_file(std::string_view scene) const;
   std::vector<std::string> scene_names() const;
-  std::string font_file() const;   // Andika, or "" when missing
+  std::string font_file() const;  // Andika, or "" when missing
   // A sprite of a picture in memory under a name of the caller's. The first picture given a name
   // keeps it for the run: give each different picture its own name.
   SpriteRef picture_sprite(const std::string& name, std::shared_ptr<const Picture> pixels);
@@ -78,7 +78,7 @@ class Assets {
   std::map<std::string, std::string> templates_;          // "folder/Name" and "Name" -> file
   std::map<std::string, Sprite, std::less<>> sprites_;    // key: "sheet:name" or "name"
   std::map<std::string, AudioClip, std::less<>> clips_;
-  std::map<std::string, Sprite, std::less<>> pictures_;   // never removed: draw caches hold them
+  std::map<std::string, Sprite, std::less<>> pictures_;  // never removed: draw caches hold them
   std::vector<std::string> missing_reported_;
 };
 

@@ -20,5 +20,4 @@ void check_failed(std::string_view message, const char* file, int line);
 
 // HH_CHECK(condition, message): true when the condition holds; otherwise reports the misuse and is
 // false, so the caller can return its safe result: `if (!HH_CHECK(owner, "...")) return {};`
-#define HH_CHECK(cond, message) \
-  ((cond) ? true : (::hh::detail::check_failed((message), __FILE__, __LINE__), false))
+#define HH_CHECK(cond, message) ((cond) ? true : (::hh::detail::check_failed((message), __FILE__, __LINE__), false))

@@ -6,8 +6,8 @@
 #include "engine/app/log.h"
 #include "engine/app/platform.h"
 #include "engine/app/services.h"
-#include "engine/backends/null/null_platform.h"
 #include "engine/audio/audio.h"
+#include "engine/backends/null/null_platform.h"
 #include "engine/core/assets.h"
 #include "engine/core/scene_loader.h"
 #include "engine/input/input.h"
@@ -42,7 +42,8 @@ std::string default_data_dir() {
 
 Engine* Engine::current() { return live_engines().empty() ? nullptr : live_engines().back(); }
 
-Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform) : cfg_(std::move(cfg)), platform_(std::move(platform)) {
+Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform)
+    : cfg_(std::move(cfg)), platform_(std::move(platform)) {
   live_engines().push_back(this);
   register_engine_types();
   TypeRegistry::global().run_resets();
@@ -103,19 +104,19 @@ void Engine::step(float dt) {
   dt_ = dt;
   time_ += dt;
   ++frame_;
-  queue_->drain();                         // 1
-  platform_->poll(*this);                  // 2
+  queue_->drain();         // 1
+  platform_->poll(*this);  // 2
   input_->begin_frame();
-  events_->step();                         // 3
-  physics_->pointer_events();              // 4
-  run_starts_and_updates();                // 5
-  scheduler_->step();                      // 6
-  tweens_->step(dt);                       // 7
-  physics_->triggers();                    // 8
-  end_of_frame();                          // 9
-  store_->retry_pending();                 // settings that could not be saved yet
+  events_->step();             // 3
+  physics_->pointer_events();  // 4
+  run_starts_and_updates();    // 5
+  scheduler_->step();          // 6
+  tweens_->step(dt);           // 7
+  physics_->triggers();        // 8
+  end_of_frame();              // 9
+  store_->retry_pending();     // settings that could not be saved yet
   in_frame_ = false;
-  platform_->present(*this);               // 10
+  platform_->present(*this);  // 10
   render_next_ = false;
 }
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/app/platform.h"
@@ -32,11 +32,11 @@ class Camera;
 struct TemplateRef;
 
 struct EngineConfig {
-  std::string content_dir;      // root of the scene files, sprites and sounds ("" = none)
-  std::string data_dir;         // where the key-value store lives ("" = the platform's folder)
-  uint32_t seed = 0;            // seed of the random integers (0 = from the clock)
-  bool capture_log = false;     // keep log lines in memory for tests
-  int screen_width = 1920;      // headless screen size in pixels
+  std::string content_dir;   // root of the scene files, sprites and sounds ("" = none)
+  std::string data_dir;      // where the key-value store lives ("" = the platform's folder)
+  uint32_t seed = 0;         // seed of the random integers (0 = from the clock)
+  bool capture_log = false;  // keep log lines in memory for tests
+  int screen_width = 1920;   // headless screen size in pixels
   int screen_height = 1080;
 };
 
@@ -48,25 +48,25 @@ class Engine {
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
-  static Engine* current();     // the engine of this thread's game (the last one constructed)
+  static Engine* current();  // the engine of this thread's game (the last one constructed)
 
   // ---- the frame ---------------------------------------------------------------------------
-  void step(float dt);                 // one frame of dt seconds (capped at 0.1)
+  void step(float dt);  // one frame of dt seconds (capped at 0.1)
   uint64_t frame() const { return frame_; }
-  double time() const { return time_; }        // seconds since the engine started
+  double time() const { return time_; }  // seconds since the engine started
   float delta_time() const { return dt_; }
 
   // ---- objects -----------------------------------------------------------------------------
   Object* create_object(std::string name, Object* parent = nullptr);
-  void destroy(Object* o);                      // at the end of the frame, with its children
-  Object* find_with_tag(std::string_view tag) const;   // first active object, hierarchy order
-  Object* find(std::string_view name) const;           // first active object by name
+  void destroy(Object* o);                            // at the end of the frame, with its children
+  Object* find_with_tag(std::string_view tag) const;  // first active object, hierarchy order
+  Object* find(std::string_view name) const;          // first active object by name
   std::vector<Object*> find_all_with_tag(std::string_view tag) const;
   const std::vector<Object*>& roots() const { return roots_; }
   template <class F>
   void for_each_object(F&& f) const;  // hierarchy order, inactive ones included; f must not add or remove objects
   template <class T>
-  T* find_component() const;          // first component of type T on an active object
+  T* find_component() const;  // first component of type T on an active object
   // Calls an operation by name on the first component of o that has it; false if none has it.
   bool call(Object* o, std::string_view op, const Arg& arg = {});
   bool call(Component* c, std::string_view op, const Arg& arg = {});
@@ -99,7 +99,7 @@ class Engine {
   MainThreadQueue& queue() { return *queue_; }
   Assets& assets() { return *assets_; }
   Platform* platform() { return platform_.get(); }  // never null
-  Camera* main_camera() const;                  // the active camera tagged "MainCamera"
+  Camera* main_camera() const;                      // the active camera tagged "MainCamera"
   const EngineConfig& config() const { return cfg_; }
   // The folder the game keeps its files in (the store's, pictures); "" when nothing persists.
   const std::string& data_dir() const { return data_dir_; }
@@ -116,17 +116,17 @@ class Engine {
   void request_render() { render_next_ = true; }
 
   // ---- internal, for the modules --------------------------------------------------------------
-  void register_object(Object* o);              // joins the live world (loader, create_object)
-  void on_activated(Object* o);                 // o became active in hierarchy
-  void on_deactivated(Object* o);               // o became inactive in hierarchy
-  void enable_component(Component* c);         // fires on_enable and tells the modules
-  void disable_component(Component* c);        // fires on_disable and tells the modules
+  void register_object(Object* o);       // joins the live world (loader, create_object)
+  void on_activated(Object* o);          // o became active in hierarchy
+  void on_deactivated(Object* o);        // o became inactive in hierarchy
+  void enable_component(Component* c);   // fires on_enable and tells the modules
+  void disable_component(Component* c);  // fires on_disable and tells the modules
   void mark_hierarchy_dirty() {
     order_dirty_ = true;
     ++world_gen_;
   }
   void note_world_changed() { ++world_gen_; }  // activation, tags: cached look-ups are redone
-  void adopt(std::unique_ptr<Object> o);        // the engine owns every object
+  void adopt(std::unique_ptr<Object> o);       // the engine owns every object
   void activate_tree(Object* o, bool parent_active);
   void destroy_component_later(Component* c);
   SceneLoader& loader() { return *loader_; }
@@ -163,7 +163,7 @@ class Engine {
 
   std::unordered_map<Object*, std::unique_ptr<Object>> owned_;
   std::vector<Object*> roots_;
-  std::vector<Object*> order_;         // cached hierarchy order
+  std::vector<Object*> order_;  // cached hierarchy order
   bool order_dirty_ = true;
   std::vector<Component*> updatables_;  // what the update pass visits, in hierarchy order
   uint64_t updatables_gen_ = 0;         // world_gen_ when updatables_ was made
@@ -171,8 +171,8 @@ class Engine {
   std::vector<Ref<Component>> starting_;  // scratch for the start pass
   std::vector<Ref<Object>> pending_destroy_;
   std::vector<Ref<Component>> pending_component_destroy_;
-  uint64_t world_gen_ = 1;             // bumped when objects, activation or tags change
-  mutable uint64_t camera_gen_ = 0;    // world_gen_ when main_camera_ was looked up
+  uint64_t world_gen_ = 1;           // bumped when objects, activation or tags change
+  mutable uint64_t camera_gen_ = 0;  // world_gen_ when main_camera_ was looked up
   mutable Ref<Component> main_camera_;
   std::string pending_scene_;
   int pending_scene_frames_ = -1;
@@ -183,7 +183,7 @@ class Engine {
   float dt_ = 0;
   bool render_next_ = false;
   bool in_frame_ = false;
-  bool loading_ = false;               // a scene load is committing (its hooks may not load another now)
+  bool loading_ = false;  // a scene load is committing (its hooks may not load another now)
 };
 
 template <class F>

@@ -96,9 +96,7 @@ Component::~Component() { ComponentTable::global().remove(id_); }
 Transform& Component::transform() const { return object_->transform(); }
 Engine& Component::engine() const { return object_->engine(); }
 
-bool Component::active_and_enabled() const {
-  return enabled_ && !destroyed_ && object_->active_in_hierarchy();
-}
+bool Component::active_and_enabled() const { return enabled_ && !destroyed_ && object_->active_in_hierarchy(); }
 
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
@@ -218,8 +216,8 @@ void Object::set_parent(Object* p, bool keep_world) {
     transform_.set_position(wp);
     transform_.set_euler(we);
     Vec3 ps = p ? p->transform_.lossy_scale() : Vec3(1);
-    transform_.set_local_scale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                                    ps.z != 0 ? ws.z / ps.z : ws.z));
+    transform_.set_local_scale(
+        Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   transform_.mark_dirty();
   if (registered_) {

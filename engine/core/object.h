@@ -31,18 +31,18 @@ class Transform {
   void set_local_euler(Vec3 e);
   void set_local_scale(Vec3 s);
 
-  Vec3 position() const;               // world position
-  void set_position(Vec3 world);       // keeps the parent, adjusts the local position
-  Vec3 euler() const;                  // world Euler angles (sum of the chain: exact for turns about z)
+  Vec3 position() const;          // world position
+  void set_position(Vec3 world);  // keeps the parent, adjusts the local position
+  Vec3 euler() const;             // world Euler angles (sum of the chain: exact for turns about z)
   void set_euler(Vec3 world);
-  Vec3 lossy_scale() const;            // world scale, ignoring rotation shear
-  const Mat4& world_matrix() const;    // local-to-world
+  Vec3 lossy_scale() const;          // world scale, ignoring rotation shear
+  const Mat4& world_matrix() const;  // local-to-world
   Mat4 world_to_local() const;
   Vec3 transform_point(Vec3 local) const { return Vec3(world_matrix() * Vec4(local, 1)); }
   Vec3 inverse_transform_point(Vec3 world) const { return Vec3(world_to_local() * Vec4(world, 1)); }
 
   Object& object() const { return *owner_; }
-  void mark_dirty();                   // called when this or an ancestor changes
+  void mark_dirty();  // called when this or an ancestor changes
 
  private:
   // A clean transform has clean ancestors (reading the world matrix cleans the whole chain),
@@ -69,16 +69,16 @@ class Component {
   const TypeInfo& type() const { return *type_; }
   uint32_t type_index() const { return type_index_; }  // the registry's number of its type
   bool enabled() const { return enabled_; }
-  void set_enabled(bool on);                 // fires enable/disable when the object is active
-  bool active_and_enabled() const;           // enabled and its object active in hierarchy
+  void set_enabled(bool on);        // fires enable/disable when the object is active
+  bool active_and_enabled() const;  // enabled and its object active in hierarchy
   template <class T>
-  T* get_component() const;                  // sibling component of type T, or null
+  T* get_component() const;  // sibling component of type T, or null
 
   // Lifecycle hooks.
-  virtual void on_loaded() {}                // after its fields are read from a scene file
-  virtual void awake() {}                    // once, when first active after creation
+  virtual void on_loaded() {}  // after its fields are read from a scene file
+  virtual void awake() {}      // once, when first active after creation
   virtual void on_enable() {}
-  virtual void start() {}                    // once, before the first update
+  virtual void start() {}  // once, before the first update
   virtual void update() {}
   virtual void on_disable() {}
   virtual void on_destroy() {}
@@ -147,23 +147,23 @@ class Object {
   template <class T>
   T* get_component() const;
   template <class T>
-  T* get_component_in_children() const;             // self first, then depth first
+  T* get_component_in_children() const;  // self first, then depth first
   template <class T>
   T* add_component();
   Component* add_component(const TypeInfo& type);
   Component* get_component(const TypeInfo& type) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-  void destroy_component(Component* c);             // takes effect at the end of the frame
+  void destroy_component(Component* c);  // takes effect at the end of the frame
 
   Engine& engine() const { return *engine_; }
   ObjectTable::Id id() const { return id_; }
   Ref<Object> ref() { return Ref<Object>(this); }
   bool kept_across_loads() const { return kept_; }
-  void keep_across_loads();                         // survive scene loads (moves to the root)
+  void keep_across_loads();  // survive scene loads (moves to the root)
   bool destroyed() const { return destroyed_; }
-  bool registered() const { return registered_; }   // part of the live world (not staged by the loader)
+  bool registered() const { return registered_; }        // part of the live world (not staged by the loader)
   uint32_t order_index() const { return order_index_; }  // place in the engine's hierarchy order
-  std::string path() const;                         // "Canvas/Panel/Part" for messages
+  std::string path() const;                              // "Canvas/Panel/Part" for messages
 
  private:
   friend class Engine;
@@ -182,7 +182,7 @@ class Object {
   bool active_in_hierarchy_ = false;  // true once registered with the engine and its chain is active
   bool kept_ = false;
   bool destroyed_ = false;
-  bool registered_ = false;           // part of the live world (false while staged by the loader)
+  bool registered_ = false;  // part of the live world (false while staged by the loader)
   uint32_t order_index_ = 0;
   Transform transform_;
   Object* parent_ = nullptr;

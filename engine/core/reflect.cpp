@@ -89,8 +89,7 @@ bool json_float(const Json& j, float& out) {
   return true;
 }
 
-bool load_enum_value(const std::vector<std::pair<std::string, int>>& names, const Json& j, int& out,
-                     std::string& err) {
+bool load_enum_value(const std::vector<std::pair<std::string, int>>& names, const Json& j, int& out, std::string& err) {
   if (j.is_number_integer()) {
     for (auto& [n, i] : names)
       if (j == i) {
@@ -116,8 +115,7 @@ bool load_enum_value(const std::vector<std::pair<std::string, int>>& names, cons
   return false;
 }
 
-bool load_record(const std::vector<FieldInfo>& fields, void* owner, const Json& j, LoadContext& ctx,
-                 std::string& err) {
+bool load_record(const std::vector<FieldInfo>& fields, void* owner, const Json& j, LoadContext& ctx, std::string& err) {
   if (!j.is_object()) {
     err = "expected an object";
     return false;
@@ -251,8 +249,9 @@ bool Codec<LayerMask>::load(LayerMask& out, const Json& j, LoadContext&, std::st
   if (j.is_array()) {
     out.bits = 0;
     for (auto& v : j) {
-      const bool layer = v.is_number_unsigned() ? v.get<uint64_t>() <= 31
-                                                : v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31;
+      const bool layer = v.is_number_unsigned()
+                             ? v.get<uint64_t>() <= 31
+                             : v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31;
       if (!layer) {
         err = "a layer list holds whole numbers from 0 to 31";
         return false;
@@ -285,8 +284,7 @@ bool Codec<Ref<Object>>::load(Ref<Object>& out, const Json& j, LoadContext& ctx,
 }
 
 bool load_component_ref(const char* type_name, const Json& j, LoadContext& ctx, std::string& err,
-                        const std::function<bool(Component*)>& matches,
-                        const std::function<void(Component*)>& assign) {
+                        const std::function<bool(Component*)>& matches, const std::function<void(Component*)>& assign) {
   if (j.is_null()) return true;
   if (!j.is_string()) {
     err = "expected an object path";

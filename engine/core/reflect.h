@@ -42,7 +42,7 @@ struct OpInfo {
 
 struct TypeInfo {
   std::string name;
-  uint32_t index = 0;                 // its place in the registry
+  uint32_t index = 0;  // its place in the registry
   std::type_index type{typeid(void)};
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
@@ -82,13 +82,14 @@ struct EnumNames {
   static const std::vector<std::pair<std::string, int>>& get();  // specialise per enum
 };
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::get(); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::get();
+};
 
 // A JSON number that a float can hold (finite, within its range); false for anything else.
 bool json_float(const Json& j, float& out);
 
-bool load_enum_value(const std::vector<std::pair<std::string, int>>& names, const Json& j, int& out,
-                     std::string& err);
+bool load_enum_value(const std::vector<std::pair<std::string, int>>& names, const Json& j, int& out, std::string& err);
 
 // Records (plain structs edited in the scene editor) list their fields with a static reflect().
 template <class S>
@@ -103,14 +104,15 @@ class RecordReflect {
   }
   std::vector<FieldInfo> fields;
 };
-bool load_record(const std::vector<FieldInfo>& fields, void* owner, const Json& j, LoadContext& ctx,
-                 std::string& err);
+bool load_record(const std::vector<FieldInfo>& fields, void* owner, const Json& j, LoadContext& ctx, std::string& err);
 
 template <class S>
-concept Record = std::is_class_v<S> && requires(RecordReflect<S>& r) { S::reflect(r); };
+concept Record = std::is_class_v<S> && requires(RecordReflect<S>& r) {
+  S::reflect(r);
+};
 
 template <class S>
-  requires Record<S>
+requires Record<S>
 struct Codec<S> {
   static bool load(S& out, const Json& j, LoadContext& ctx, std::string& err) {
     static const std::vector<FieldInfo> fields = [] {
@@ -123,7 +125,7 @@ struct Codec<S> {
 };
 
 template <class E>
-  requires NamedEnum<E>
+requires NamedEnum<E>
 struct Codec<E> {
   static bool load(E& out, const Json& j, LoadContext&, std::string& err) {
     int v = 0;
@@ -148,8 +150,7 @@ class Reflect {
  public:
   explicit Reflect(TypeInfo& info) : info_(info) {}
   template <class V, class B>
-    requires std::is_base_of_v<B, T>
-  Reflect& field(const char* name, V B::*member) {
+  requires std::is_base_of_v<B, T> Reflect& field(const char* name, V B::*member) {
     info_.fields.push_back({name, [member](void* owner, const Json& j, LoadContext& ctx, std::string& err) {
                               return Codec<V>::load(static_cast<T*>(owner)->*member, j, ctx, err);
                             }});
@@ -157,16 +158,15 @@ class Reflect {
   }
   // Operations may be declared on T or on a base class of T.
   template <class R, class B>
-    requires std::is_base_of_v<B, T>
-  Reflect& op(const char* name, R (B::*fn)()) {
+  requires std::is_base_of_v<B, T> Reflect& op(const char* name, R (B::*fn)()) {
     info_.ops.push_back({name, ArgKind::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
   template <class R, class B, class A>
-    requires std::is_base_of_v<B, T>
-  Reflect& op(const char* name, R (B::*fn)(A)) {
+  requires std::is_base_of_v<B, T> Reflect& op(const char* name, R (B::*fn)(A)) {
     using D = std::decay_t<A>;
-    info_.ops.push_back({name, arg_kind<D>(), [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(arg_as<D>(a)); }});
+    info_.ops.push_back(
+        {name, arg_kind<D>(), [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(arg_as<D>(a)); }});
     return *this;
   }
   template <class D>
@@ -281,8 +281,7 @@ struct Codec<Ref<Object>> {
 };
 // A reference to a component: "path/to/object" names the first component of the field's type there.
 bool load_component_ref(const char* type_name, const Json& j, LoadContext& ctx, std::string& err,
-                        const std::function<bool(Component*)>& matches,
-                        const std::function<void(Component*)>& assign);
+                        const std::function<bool(Component*)>& matches, const std::function<void(Component*)>& assign);
 template <class T>
 struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static bool load(Ref<T>& out, const Json& j, LoadContext& ctx, std::string& err) {

@@ -4,8 +4,8 @@
 #pragma once
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +20,9 @@ class LoadContext {
   LoadContext(Engine& e, std::string file_path) : engine(e), file(std::move(file_path)) {}
   Engine& engine;
   std::string file;
-  std::string where;                      // JSON-pointer-like place in the file
-  std::vector<Object*> roots;             // what paths resolve against
-  int depth = 0;                          // template nesting
+  std::string where;           // JSON-pointer-like place in the file
+  std::vector<Object*> roots;  // what paths resolve against
+  int depth = 0;               // template nesting
   // Runs after every object exists; a false return fails the load with err at the captured place.
   void defer(std::function<bool(std::string& err)> fn);
   // "A/B/C", "Name#2" (the third sibling of that name), "@13" (child by index), "." (first root).
@@ -68,9 +68,9 @@ class SceneLoader {
 
   Engine& engine_;
   std::string last_error_;
-  std::map<std::string, Json> templates_;       // parsed template files by path
-  std::set<std::string> validated_;             // template files known to be good
-  std::set<std::string> validating_;            // template files being checked right now
+  std::map<std::string, Json> templates_;  // parsed template files by path
+  std::set<std::string> validated_;        // template files known to be good
+  std::set<std::string> validating_;       // template files being checked right now
 };
 
 }  // namespace hh

@@ -46,7 +46,7 @@ bool usable(const Collider* c) { return c && c->active_and_enabled() && !c->obje
 
 // Separating axes of two convex quads in the plane: they overlap unless some edge normal parts them.
 bool quads_overlap(const Vec2 (&a)[4], const Vec2 (&b)[4]) {
-  auto separated_by_edges_of = [](const Vec2 (&p)[4], const Vec2 (&q)[4]) {
+  auto separated_by_edges_of = [](const Vec2(&p)[4], const Vec2(&q)[4]) {
     for (int i = 0; i < 4; ++i) {
       Vec2 e = p[(i + 1) % 4] - p[i];
       Vec2 n{-e.y, e.x};
@@ -69,7 +69,9 @@ bool quads_overlap(const Vec2 (&a)[4], const Vec2 (&b)[4]) {
 }  // namespace
 
 void BoxCollider::reflect(Reflect<BoxCollider>& r) {
-  r.field("center", &BoxCollider::center).field("size", &BoxCollider::size).field("is_trigger", &BoxCollider::is_trigger);
+  r.field("center", &BoxCollider::center)
+      .field("size", &BoxCollider::size)
+      .field("is_trigger", &BoxCollider::is_trigger);
 }
 
 void BoxCollider2D::reflect(Reflect<BoxCollider2D>& r) {
@@ -259,8 +261,8 @@ void Physics::triggers() {
     Ref<Collider> ra(a), rb(b);
     const uint64_t lo = std::min(ra.id().slot, rb.id().slot), hi = std::max(ra.id().slot, rb.id().slot);
     const uint64_t key = lo << 32 | hi;
-    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
-                               [](const Pair& p, uint64_t k) { return p.key < k; });
+    auto it =
+        std::lower_bound(contacts_.begin(), contacts_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
     for (auto at = it; at != contacts_.end() && at->key == key; ++at)
       if ((at->a == ra && at->b == rb) || (at->a == rb && at->b == ra)) {
         at->seen = true;

@@ -11,8 +11,8 @@
 namespace hh {
 
 struct PointerEvent {
-  Vec2 screen{0};     // pixels
-  Vec3 world{0};      // the screen point on the camera's z = 0 plane
+  Vec2 screen{0};  // pixels
+  Vec3 world{0};   // the screen point on the camera's z = 0 plane
 };
 
 class Collider : public Component {
@@ -72,7 +72,7 @@ class Physics {
   // Frame step 4. A press goes to the nearest collider that is not a trigger: a trigger marker in
   // front of a handle does not take the press meant for the handle.
   void pointer_events();
-  void triggers();         // frame step 8
+  void triggers();                                           // frame step 8
   Object* pointer_target() const { return pressed_.get(); }  // the object whose collider took the press
 
   // The engine keeps this list: every enabled collider on an active object.
@@ -83,7 +83,7 @@ class Physics {
  private:
   Engine& engine_;
   std::vector<Collider*> colliders_;
-  Ref<Object> pressed_;    // the object whose collider took the press
+  Ref<Object> pressed_;  // the object whose collider took the press
   struct Pair {
     uint64_t key;  // the two colliders' slots, lower first: contacts_ is sorted by it
     Ref<Collider> a, b;
@@ -94,8 +94,8 @@ class Physics {
   // This frame's world shapes of the colliders that take part in trigger tests (scratch).
   struct Shape {
     Collider* collider;
-    Vec3 min, max;      // world bounds
-    Vec2 corners[4];    // 2D colliders: the turned rectangle
+    Vec3 min, max;    // world bounds
+    Vec2 corners[4];  // 2D colliders: the turned rectangle
     bool is_2d, trigger;
   };
   std::vector<Shape> shapes_;

@@ -45,7 +45,7 @@ class SpriteRenderer : public Component {
   // The point of the sprite that sits on the object's position, as a fraction of its size from
   // the bottom left: the centre by default, (0, 0.5) for a bar that grows from its left end.
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 drawn_size() const;       // size before the transform's scale
+  Vec2 drawn_size() const;                        // size before the transform's scale
   void local_rect(Vec2& min, Vec2& size) const;   // the drawn rectangle in the object's space
   void world_bounds(Vec3& min, Vec3& max) const;  // its world box (z: the object's)
   static void reflect(Reflect<SpriteRenderer>& r);

@@ -39,7 +39,8 @@ Store::Store(const std::string& dir) {
     log::warning("store: " + path_ + " is locked by another program; waiting for it");
     attach_file(kBusyWaitMs / 2);
     if (!db_ && !path_.empty()) {
-      log::error("store: " + path_ + " stays locked by another program; it is left as it is, and what changes is saved "
+      log::error("store: " + path_ +
+                 " stays locked by another program; it is left as it is, and what changes is saved "
                  "once it is free");
       failing_ = true;  // said once: the writes that wait for it neither block nor repeat it
     }
@@ -82,9 +83,9 @@ Store::Opened Store::open(const std::string& file, int wait_ms) {
     const int primary = rc & 0xff;
     // Only a file that is not a database, or a damaged one, is set aside; a locked, read-only or
     // unreachable one is not.
-    result = busy(rc)                                                 ? Opened::Busy
+    result = busy(rc)                                                ? Opened::Busy
              : primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Opened::Damaged
-                                                                      : Opened::Failed;
+                                                                     : Opened::Failed;
     if (result == Opened::Damaged && msg) log::error(std::string("store: ") + msg);
     close();
     return result;
@@ -131,8 +132,7 @@ void Store::attach_file(int wait_ms) {
     return;
   }
   // Really damaged: keep the old file (and its journal) for a look and start an empty store.
-  std::string aside =
-      path_ + ".corrupt-" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+  std::string aside = path_ + ".corrupt-" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
   fs::rename(path_, aside, ec);
   if (ec) {
     log::error("store: the store file " + path_ + " is unreadable and cannot be moved aside (" + ec.message() +

@@ -44,8 +44,8 @@ class Store {
   enum class Opened { Ok, Busy, Damaged, Failed };
   Opened open(const std::string& file, int wait_ms);
   void close();
-  void attach_file(int wait_ms);     // open the file (setting a damaged one aside) or note it busy
-  bool flush(int wait_ms);           // write what waits, in one transaction
+  void attach_file(int wait_ms);  // open the file (setting a damaged one aside) or note it busy
+  bool flush(int wait_ms);        // write what waits, in one transaction
   bool write_one(sqlite3_stmt* st, const std::string& key, const std::optional<int32_t>& v);
   void report(const std::string& what) const;  // an error line, unless the store already failed
   void in_memory();
@@ -57,7 +57,7 @@ class Store {
   sqlite3_stmt* del_ = nullptr;
   // Writes (a value) and removals (nullopt) not yet on disk, read back before the file.
   std::map<std::string, std::optional<int32_t>, std::less<>> pending_;
-  mutable bool failing_ = false;     // an error was reported; quiet until a write succeeds
+  mutable bool failing_ = false;  // an error was reported; quiet until a write succeeds
   uint32_t retry_calls_ = 0;
 };
 

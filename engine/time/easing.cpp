@@ -1,7 +1,7 @@
 #include "engine/time/easing.h"
 
-#include <cmath>
 #include <tweeny/easing.h>
+#include <cmath>
 
 namespace hh {
 namespace {
@@ -44,8 +44,7 @@ float ease(Ease e, float t) {
     case Ease::InOutSine: return TE::sinusoidalInOutEasing::run(t, 0.0f, 1.0f);
     case Ease::InExpo: return t == 0.0f ? 0.0f : TE::exponentialInEasing::run(t, 0.0f, 1.0f);
     case Ease::OutExpo: return t == 1.0f ? 1.0f : TE::exponentialOutEasing::run(t, 0.0f, 1.0f);
-    case Ease::InOutExpo:
-      return t == 0.0f ? 0.0f : (t == 1.0f ? 1.0f : TE::exponentialInOutEasing::run(t, 0.0f, 1.0f));
+    case Ease::InOutExpo: return t == 0.0f ? 0.0f : (t == 1.0f ? 1.0f : TE::exponentialInOutEasing::run(t, 0.0f, 1.0f));
     case Ease::InCirc: return TE::circularInEasing::run(t, 0.0f, 1.0f);
     case Ease::OutCirc: return TE::circularOutEasing::run(t, 0.0f, 1.0f);
     case Ease::InOutCirc: return TE::circularInOutEasing::run(t, 0.0f, 1.0f);

@@ -12,19 +12,39 @@ namespace hh {
 
 enum class Ease : int {
   Linear = 0,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InQuint, OutQuint, InOutQuint,
-  InSine, OutSine, InOutSine,
-  InExpo, OutExpo, InOutExpo,
-  InCirc, OutCirc, InOutCirc,
-  InBounce, OutBounce, InOutBounce,
-  InBack, OutBack, InOutBack,
-  InElastic, OutElastic, InOutElastic,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InQuint,
+  OutQuint,
+  InOutQuint,
+  InSine,
+  OutSine,
+  InOutSine,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InBounce,
+  OutBounce,
+  InOutBounce,
+  InBack,
+  OutBack,
+  InOutBack,
+  InElastic,
+  OutElastic,
+  InOutElastic,
   Spring,
-  Shake,   // wobbles around the start and settles back on it
-  Punch,   // kicks towards the target and springs back to the start
+  Shake,  // wobbles around the start and settles back on it
+  Punch,  // kicks towards the target and springs back to the start
 };
 
 // Eased progress at t in [0, 1]: 0 at t = 0; 1 at t = 1 except shake and punch, which end at 0.

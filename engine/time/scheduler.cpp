@@ -35,16 +35,17 @@ Scheduler::~Scheduler() {
 }
 
 bool Scheduler::invoke(Component* target, std::string_view op, float delay, Arg arg) {
-  if (!HH_CHECK(target, "invoke: '" + std::string(op) + "' asked of no component; pass the component "
-                        "that has the operation. Nothing is called"))
+  if (!HH_CHECK(target, "invoke: '" + std::string(op) +
+                            "' asked of no component; pass the component "
+                            "that has the operation. Nothing is called"))
     return false;
   const OpInfo* info = target->type().op(op);
   if (!info) {
     log::error("invoke: " + target->type().name + " has no operation '" + std::string(op) + "'");
     return false;
   }
-  invokes_.push_back({Ref<Component>(target), info, engine_.time() + static_cast<double>(delay), engine_.frame(),
-                      std::move(arg)});
+  invokes_.push_back(
+      {Ref<Component>(target), info, engine_.time() + static_cast<double>(delay), engine_.frame(), std::move(arg)});
   return true;
 }
 
@@ -64,11 +65,13 @@ bool Scheduler::invoke_pending(Component* target, std::string_view op) const {
 }
 
 SequenceHandle Scheduler::start(Component* owner, Sequence seq) {
-  if (!HH_CHECK(owner, "sequence: started on no component; pass the component it belongs to, "
-                       "start(this, Seq()), so that it ends with it. Nothing runs"))
+  if (!HH_CHECK(owner,
+                "sequence: started on no component; pass the component it belongs to, "
+                "start(this, Seq()), so that it ends with it. Nothing runs"))
     return {};
-  if (!HH_CHECK(seq.valid(), "sequence: '" + owner->type().name + "' started a sequence that was already "
-                             "started or moved from; call the coroutine again for a new one. Nothing runs"))
+  if (!HH_CHECK(seq.valid(), "sequence: '" + owner->type().name +
+                                 "' started a sequence that was already "
+                                 "started or moved from; call the coroutine again for a new one. Nothing runs"))
     return {};
   if (!owner->object().active_in_hierarchy()) {
     log::warning("sequence: not started on inactive object '" + owner->object().path() + "'");

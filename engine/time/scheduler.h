@@ -25,9 +25,9 @@ class Scheduler;
 class Sequence {
  public:
   struct promise_type {
-    Engine* engine = nullptr; // the engine it runs on (set when started)
-    double wake_at = 0;       // engine time at which the current wait ends
-    uint64_t wait_frame = 0;  // frame in which the wait began: a wait never ends in that frame
+    Engine* engine = nullptr;  // the engine it runs on (set when started)
+    double wake_at = 0;        // engine time at which the current wait ends
+    uint64_t wait_frame = 0;   // frame in which the wait began: a wait never ends in that frame
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -87,8 +87,8 @@ class Scheduler {
   bool running(SequenceHandle h) const;
   size_t running_count() const { return seqs_.size(); }
 
-  void step();                        // runs what is due (frame step 6)
-  void on_deactivated(Object* o);     // ends the sequences of its components (and its children's)
+  void step();                     // runs what is due (frame step 6)
+  void on_deactivated(Object* o);  // ends the sequences of its components (and its children's)
 
  private:
   struct Invoke {
@@ -111,11 +111,11 @@ class Scheduler {
   bool is_resuming(uint64_t id) const;
   void compact();
 
-  std::vector<uint64_t> resuming_;    // sequences inside resume(), innermost last
+  std::vector<uint64_t> resuming_;  // sequences inside resume(), innermost last
 
   Engine& engine_;
   std::vector<Invoke> invokes_;
-  std::vector<Invoke> invokes_due_;   // scratch
+  std::vector<Invoke> invokes_due_;  // scratch
   std::vector<Running> seqs_;
   uint64_t next_id_ = 1;
   bool stepping_ = false;

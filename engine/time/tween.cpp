@@ -14,8 +14,9 @@ Tweens::Tweens(Engine& e) : engine_(e) { slots_.reserve(512); }
 
 TweenBuilder Tweens::make(Object* o, TweenProp p, Vec3 to, float seconds) {
   // A value tween may run on no object (it has nothing to call back); the others move something.
-  HH_CHECK(o || p == TweenProp::Value, "tween: a position, rotation, scale or anchor tween of no object; "
-                                       "pass the object to animate. The tween does nothing");
+  HH_CHECK(o || p == TweenProp::Value,
+           "tween: a position, rotation, scale or anchor tween of no object; "
+           "pass the object to animate. The tween does nothing");
   uint32_t slot;
   if (!free_.empty()) {
     slot = free_.back();

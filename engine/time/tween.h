@@ -16,7 +16,16 @@
 
 namespace hh {
 
-enum class TweenProp : uint8_t { Position, LocalPosition, Rotation, LocalScale, AnchoredX, AnchoredY, AnchoredZ, Value };
+enum class TweenProp : uint8_t {
+  Position,
+  LocalPosition,
+  Rotation,
+  LocalScale,
+  AnchoredX,
+  AnchoredY,
+  AnchoredZ,
+  Value
+};
 
 struct TweenId {
   uint32_t slot = 0;
@@ -32,7 +41,7 @@ class TweenBuilder {
   TweenBuilder(Tweens& t, TweenId id) : tweens_(t), id_(id) {}
   TweenBuilder& ease(Ease e);
   TweenBuilder& delay(float seconds);
-  TweenBuilder& ping_pong(int legs = -1);  // -1 = forever; otherwise the number of legs
+  TweenBuilder& ping_pong(int legs = -1);          // -1 = forever; otherwise the number of legs
   TweenBuilder& on_update(std::string_view op);    // op(float) with the current value (value tweens)
   TweenBuilder& on_complete(std::string_view op);  // op() once, at the end
   TweenId id() const { return id_; }
@@ -46,15 +55,15 @@ class TweenBuilder {
 class Tweens {
  public:
   explicit Tweens(Engine& e);
-  TweenBuilder move(Object* o, Vec3 world_to, float seconds);           // world position
+  TweenBuilder move(Object* o, Vec3 world_to, float seconds);  // world position
   TweenBuilder move_local(Object* o, Vec3 local_to, float seconds);
-  TweenBuilder rotate(Object* o, Vec3 world_euler_to, float seconds);   // world Euler angles
-  TweenBuilder scale(Object* o, Vec3 to, float seconds);                // local scale
+  TweenBuilder rotate(Object* o, Vec3 world_euler_to, float seconds);        // world Euler angles
+  TweenBuilder scale(Object* o, Vec3 to, float seconds);                     // local scale
   TweenBuilder move_anchored(Object* o, int axis, float to, float seconds);  // UI rect, axis 0..2
-  TweenBuilder value(Object* o, float from, float to, float seconds);   // plain value
+  TweenBuilder value(Object* o, float from, float to, float seconds);        // plain value
 
   void cancel(TweenId id);
-  void cancel_all(Object* o);                 // every tween whose object is o
+  void cancel_all(Object* o);  // every tween whose object is o
   bool running(TweenId id) const;
   bool any_on(const Object* o) const;
   size_t count() const { return live_; }
@@ -67,14 +76,14 @@ class Tweens {
   Tween* get(TweenId id);
 
   struct Tween {
-    uint32_t serial = 0;   // 0 = free slot
+    uint32_t serial = 0;  // 0 = free slot
     TweenProp prop = TweenProp::Value;
     Ease ease = Ease::Linear;
     bool started = false;  // start value captured
     Ref<Object> target;
     Vec3 from{0}, to{0};
     float duration = 1, elapsed = 0, delay = 0;
-    int legs_left = 1;     // -1 = forever
+    int legs_left = 1;  // -1 = forever
     bool forward = true;
     uint64_t born_frame = 0;
     Ref<Component> update_target;

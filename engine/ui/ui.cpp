@@ -9,7 +9,8 @@
 namespace hh {
 
 const std::vector<std::pair<std::string, int>>& EnumNames<FillMethod>::get() {
-  static const std::vector<std::pair<std::string, int>> v{{"none", 0}, {"horizontal", 1}, {"vertical", 2}, {"radial", 3}};
+  static const std::vector<std::pair<std::string, int>> v{
+      {"none", 0}, {"horizontal", 1}, {"vertical", 2}, {"radial", 3}};
   return v;
 }
 const std::vector<std::pair<std::string, int>>& EnumNames<TextAlign>::get() {
@@ -104,13 +105,17 @@ void Image::reflect(Reflect<Image>& r) {
 }
 
 void Text::reflect(Reflect<Text>& r) {
-  r.field("text", &Text::text).field("font_size", &Text::font_size).field("color", &Text::color).field("align", &Text::align);
+  r.field("text", &Text::text)
+      .field("font_size", &Text::font_size)
+      .field("color", &Text::color)
+      .field("align", &Text::align);
 }
 
 // ---- Button -------------------------------------------------------------------------------------
 
 bool Codec<ClickBinding>::load(ClickBinding& out, const Json& j, LoadContext& ctx, std::string& err) {
-  if (!j.is_object() || !j.contains("target") || !j["target"].is_string() || !j.contains("op") || !j["op"].is_string()) {
+  if (!j.is_object() || !j.contains("target") || !j["target"].is_string() || !j.contains("op") ||
+      !j["op"].is_string()) {
     err = "a click binding is {\"target\": path, \"op\": name, \"arg\": value} or {..., \"object\": path}";
     return false;
   }
@@ -172,7 +177,9 @@ bool Codec<ClickBinding>::load(ClickBinding& out, const Json& j, LoadContext& ct
 }
 
 void Button::reflect(Reflect<Button>& r) {
-  r.field("interactable", &Button::interactable).field("on_click", &Button::on_click).field("pressed_tint", &Button::pressed_tint);
+  r.field("interactable", &Button::interactable)
+      .field("on_click", &Button::on_click)
+      .field("pressed_tint", &Button::pressed_tint);
 }
 
 void Button::on_loaded() {}

@@ -17,7 +17,7 @@ namespace hh {
 class Canvas : public Component {
  public:
   int sort_order = 0;
-  Vec2 size{17.7777778f, 10.0f};   // the camera's view in world units
+  Vec2 size{17.7777778f, 10.0f};  // the camera's view in world units
   static void reflect(Reflect<Canvas>& r);
 };
 
@@ -26,11 +26,11 @@ class RectTransform : public Component {
   Vec2 anchor_min{0.5f, 0.5f};
   Vec2 anchor_max{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 size_delta{1, 1};          // the rect's size where the anchors meet
+  Vec2 size_delta{1, 1};  // the rect's size where the anchors meet
   // The pivot's offset from the anchor reference point; derived from the local position.
   Vec3 anchored_position() const;
   void set_anchored_position(Vec3 p);
-  Vec2 rect_size() const;         // width and height in parent units
+  Vec2 rect_size() const;  // width and height in parent units
   // The rect in the object's local space: min corner and size.
   void local_rect(Vec2& min, Vec2& size) const;
   bool contains_screen(Vec2 screen) const;
@@ -54,9 +54,9 @@ class Image : public Component {
  public:
   SpriteRef sprite = nullptr;
   Color color{1, 1, 1, 1};
-  float fill_amount = 1.0f;       // 0 = empty, 1 = full (with a fill method)
+  float fill_amount = 1.0f;  // 0 = empty, 1 = full (with a fill method)
   FillMethod fill_method = FillMethod::None;
-  bool raycast_target = true;     // takes presses (and blocks what is behind it)
+  bool raycast_target = true;  // takes presses (and blocks what is behind it)
   bool preserve_aspect = false;
   static void reflect(Reflect<Image>& r);
 };
@@ -65,9 +65,9 @@ class Image : public Component {
 struct ClickBinding {
   Ref<Object> target;
   std::string op;
-  Arg arg;                        // nothing, bool, number or string
-  bool has_object = false;        // passes `object` (an operation taking Object*) instead of arg
-  Ref<Object> object;             // held as a handle: empty once that object is destroyed
+  Arg arg;                  // nothing, bool, number or string
+  bool has_object = false;  // passes `object` (an operation taking Object*) instead of arg
+  Ref<Object> object;       // held as a handle: empty once that object is destroyed
 };
 template <>
 struct Codec<ClickBinding> {
@@ -77,13 +77,13 @@ struct Codec<ClickBinding> {
 class Button : public Component {
  public:
   bool interactable = true;
-  std::vector<ClickBinding> on_click;   // from the scene file
+  std::vector<ClickBinding> on_click;          // from the scene file
   Color pressed_tint{0.85f, 0.85f, 0.85f, 1};  // darkens the image while held, for feel
-  int add_listener(std::function<void()> fn);   // returns an id for remove_listener
+  int add_listener(std::function<void()> fn);  // returns an id for remove_listener
   void remove_listener(int id);
   void remove_all_listeners();
-  void set_interactable(bool on);       // a non-interactable button is deselected
-  void click();                         // runs the bindings, then the listeners
+  void set_interactable(bool on);  // a non-interactable button is deselected
+  void click();                    // runs the bindings, then the listeners
   bool held() const { return held_; }
   void on_loaded() override;
   static void reflect(Reflect<Button>& r);
@@ -108,7 +108,7 @@ struct EnumNames<TextAlign> {
 class Text : public Component {
  public:
   std::string text;
-  float font_size = 0.5f;         // line height in world units
+  float font_size = 0.5f;  // line height in world units
   Color color{0.231f, 0.165f, 0.102f, 1};
   TextAlign align = TextAlign::Center;
   static void reflect(Reflect<Text>& r);
@@ -119,17 +119,17 @@ class EventSystem {
   explicit EventSystem(Engine& e) : engine_(e) {}
   Object* selected() const { return selected_.get(); }
   void set_selected(Object* o) { selected_ = o ? o->ref() : Ref<Object>(); }
-  Object* pressed() const { return pressed_.get(); }       // the UI object that took the press
-  bool pointer_over_ui() const;                          // this frame's pointer is over a UI element
+  Object* pressed() const { return pressed_.get(); }  // the UI object that took the press
+  bool pointer_over_ui() const;                       // this frame's pointer is over a UI element
   // The topmost raycast-target UI element under a screen point, or null.
   Object* hit_test(Vec2 screen) const;
-  void step();                                           // frame step 3
+  void step();  // frame step 3
 
  private:
   Engine& engine_;
   Ref<Object> selected_;
   Ref<Object> pressed_;
-  uint64_t press_frame_ = 0;   // the frame whose press hit test is kept in press_hit_
+  uint64_t press_frame_ = 0;  // the frame whose press hit test is kept in press_hit_
   Ref<Object> press_hit_;
 };
 

@@ -80,8 +80,8 @@ void Worker::tick(double now) {
 
 bool Worker::wait_idle(double timeout_s) {
   std::unique_lock<std::mutex> lock(mu_);
-  auto until = std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeout_s));
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(timeout_s));
   return idle_cv_.wait_until(lock, until, [this] { return stop_ || (timed_.empty() && ready_.empty() && !busy_); });
 }
 
@@ -103,8 +103,8 @@ void Worker::stop() {
 namespace {
 SimulationConfig g_config;
 std::unique_ptr<Runtime> g_runtime;
-uint64_t g_engine_serial = 1;       // goes up with every new engine
-Engine* g_dead_engine = nullptr;    // the engine whose SDK shut down with it
+uint64_t g_engine_serial = 1;     // goes up with every new engine
+Engine* g_dead_engine = nullptr;  // the engine whose SDK shut down with it
 uint64_t g_dead_serial = 0;
 bool g_consent_called = false;
 bool g_consent = false;
@@ -370,9 +370,7 @@ void RewardedAd::show() {
   Runtime* rt = detail::runtime();
   if (!rt) return;
   auto st = state_;
-  auto fail = [rt, st](std::string msg) {
-    rt->post_now([st, msg] { st->events->failed_to_show.raise(msg); });
-  };
+  auto fail = [rt, st](std::string msg) { rt->post_now([st, msg] { st->events->failed_to_show.raise(msg); }); };
   if (!state_->loaded_flag()) return fail("Ad is not ready");
   detail::AdOverlay* ov = rt->ensure_overlay();
   if (!ov) return fail("Ad is not ready");

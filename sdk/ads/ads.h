@@ -95,8 +95,7 @@ class AdRequest::Builder {
     return *this;
   }
   Builder& tag_for_child_directed_treatment(bool yes) {
-    r_.child_directed =
-        yes ? ChildDirectedTreatment::ChildDirected : ChildDirectedTreatment::NotChildDirected;
+    r_.child_directed = yes ? ChildDirectedTreatment::ChildDirected : ChildDirectedTreatment::NotChildDirected;
     return *this;
   }
   Builder& set_max_ad_content_rating(MaxAdContentRating rating) {
@@ -118,7 +117,7 @@ struct Reward {
   double amount = 1;
 };
 
-enum class AdSize { SmartBanner };      // full screen width, height fitted to the screen
+enum class AdSize { SmartBanner };  // full screen width, height fitted to the screen
 enum class AdPosition { Top, Bottom };
 
 namespace detail {
@@ -154,9 +153,9 @@ namespace mediation {
 class PartnerNetwork {
  public:
   static void set_gdpr_consent(bool consent);
-  static bool has_consent_call();   // whether set_gdpr_consent was called in this engine
-  static bool gdpr_consent();       // the last value passed
-  static int consent_calls();       // how many times it was called
+  static bool has_consent_call();  // whether set_gdpr_consent was called in this engine
+  static bool gdpr_consent();      // the last value passed
+  static int consent_calls();      // how many times it was called
 };
 }  // namespace mediation
 
@@ -169,8 +168,8 @@ class BannerView : private detail::EventsHolder {
   void load_ad(const AdRequest& request);  // shows itself once loaded, unless hidden
   void show();
   void hide();
-  void destroy();                          // removes it; no events after this
-  bool is_visible() const;                 // loaded, not hidden, not destroyed
+  void destroy();           // removes it; no events after this
+  bool is_visible() const;  // loaded, not hidden, not destroyed
   const std::string& unit_id() const { return unit_id_; }
 
   Event<>& on_ad_loaded;
@@ -191,9 +190,9 @@ class InterstitialAd : private detail::EventsHolder {
   InterstitialAd(const InterstitialAd&) = delete;
   InterstitialAd& operator=(const InterstitialAd&) = delete;
   void load_ad(const AdRequest& request);
-  bool is_loaded() const;   // ready to show (an ad shows once)
-  void show();              // nothing unless loaded
-  void destroy();           // no events after this; a card on screen goes away
+  bool is_loaded() const;  // ready to show (an ad shows once)
+  void show();             // nothing unless loaded
+  void destroy();          // no events after this; a card on screen goes away
   const std::string& unit_id() const { return unit_id_; }
 
   Event<>& on_ad_loaded;
@@ -215,7 +214,7 @@ class RewardedAd : private detail::EventsHolder {
   RewardedAd& operator=(const RewardedAd&) = delete;
   void load_ad(const AdRequest& request);
   bool is_loaded() const;
-  void show();              // not loaded or another ad on screen: on_ad_failed_to_show
+  void show();  // not loaded or another ad on screen: on_ad_failed_to_show
   const std::string& unit_id() const { return unit_id_; }
 
   Event<>& on_ad_loaded;

@@ -42,8 +42,8 @@ Image* AdOverlay::add_image(Object* o, const char* sprite, Color c, bool raycast
   return img;
 }
 
-Text* AdOverlay::add_text(Object* parent, const std::string& name, const std::string& s, float size, Color c,
-                          Vec2 box, Vec3 pos) {
+Text* AdOverlay::add_text(Object* parent, const std::string& name, const std::string& s, float size, Color c, Vec2 box,
+                          Vec3 pos) {
   Object* o = make_rect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, box, pos);
   auto* t = o->add_component<Text>();
   t->text = s;
@@ -87,7 +87,8 @@ void AdOverlay::build() {
   add_image(panel, "testad_card", Color::white());
   card_title_ = Ref<Text>(add_text(panel, "Title", "Test ad", 0.75f, kInk, {9.0f, 0.9f}, {0, 3.0f, 0}));
   card_body_ = Ref<Text>(add_text(panel, "Kind", "Interstitial", 0.45f, kInk, {9.0f, 0.6f}, {0, 2.2f, 0}));
-  Object* creative = make_rect("Creative", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {5.6f, 3.5f}, {0, -0.1f, 0});
+  Object* creative =
+      make_rect("Creative", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {5.6f, 3.5f}, {0, -0.1f, 0});
   add_image(creative, "ad_card", Color::white(), false);
   add_text(creative, "Note", "No real ad is shown here", 0.4f, kInk, {5.4f, 0.6f}, {0, -1.35f, 0});
   countdown_ = Ref<Text>(add_text(panel, "Countdown", "", 0.48f, kInk, {9.0f, 0.7f}, {0, -2.8f, 0}));

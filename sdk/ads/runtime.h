@@ -36,8 +36,8 @@ class Worker {
   void post_at(double due, std::function<void()> fn);
   void tick(double now);
   bool wait_idle(double timeout_s);
-  void stop();                     // joins the thread; jobs not yet run are dropped
-  double wall_now() const;         // seconds since the worker started
+  void stop();              // joins the thread; jobs not yet run are dropped
+  double wall_now() const;  // seconds since the worker started
   bool game_clock() const { return game_clock_; }
 
  private:
@@ -59,7 +59,7 @@ class Worker {
   uint64_t seq_ = 0;
   bool busy_ = false;
   bool stop_ = false;
-  std::thread thread_;               // last: starts once everything above exists
+  std::thread thread_;  // last: starts once everything above exists
 };
 
 class AdOverlay;
@@ -73,11 +73,11 @@ struct AdState {
   std::mutex mu;
   uint64_t load_serial = 0;  // a newer load supersedes an older one still on its way
   bool loading = false;
-  bool loaded = false;       // full-screen: ready to show; banner: has an ad to show
-  bool hidden = false;       // banner only
-  bool at_top = true;        // banner only
+  bool loaded = false;  // full-screen: ready to show; banner: has an ad to show
+  bool hidden = false;  // banner only
+  bool at_top = true;   // banner only
   bool destroyed = false;
-  bool personalised = false; // the last load served an ad chosen by the player's interests
+  bool personalised = false;  // the last load served an ad chosen by the player's interests
   bool loaded_flag() {
     std::lock_guard<std::mutex> lock(mu);
     return loaded && !destroyed;
@@ -119,10 +119,10 @@ class AdOverlay : public Component {
   static constexpr int kSortOrder = 30000;
   void add_banner(std::shared_ptr<AdState> st);
   bool full_screen_showing() const { return static_cast<bool>(showing_); }
-  void present(std::shared_ptr<AdState> st);       // interstitial or rewarded card
+  void present(std::shared_ptr<AdState> st);         // interstitial or rewarded card
   void dismiss(const std::shared_ptr<AdState>& st);  // destroyed while on screen: no events
-  void close_pressed();                            // the card's close button
-  void learn_more_pressed();                       // the card's "learn more" button
+  void close_pressed();                              // the card's close button
+  void learn_more_pressed();                         // the card's "learn more" button
   void banner_pressed();
   float reward_left() const { return reward_left_; }
   void awake() override;
@@ -134,8 +134,7 @@ class AdOverlay : public Component {
   void build();
   void follow_camera();
   void refresh_banner();
-  Object* make_rect(const std::string& name, Object* parent, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 size,
-                    Vec3 pos);
+  Object* make_rect(const std::string& name, Object* parent, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 size, Vec3 pos);
   Image* add_image(Object* o, const char* sprite, Color c, bool raycast = true);
   Text* add_text(Object* parent, const std::string& name, const std::string& s, float size, Color c, Vec2 box,
                  Vec3 pos);

@@ -22,10 +22,10 @@ enum class AdKind { Banner, Interstitial, Rewarded };
 
 struct SimulationConfig {
   NetworkMode mode = NetworkMode::Online;
-  float latency = 0.5f;          // seconds from a load or an initialisation to its result
+  float latency = 0.5f;  // seconds from a load or an initialisation to its result
   ClockMode clock = ClockMode::Auto;
-  bool fail_shows = false;       // showing a loaded rewarded ad fails (to test that path)
-  float reward_seconds = 5.0f;   // length of the rewarded video's countdown
+  bool fail_shows = false;      // showing a loaded rewarded ad fails (to test that path)
+  float reward_seconds = 5.0f;  // length of the rewarded video's countdown
 };
 
 // One ad load as the network received it.
@@ -36,13 +36,13 @@ struct RequestRecord {
   std::map<std::string, std::string> extras;
   ChildDirectedTreatment child_directed = ChildDirectedTreatment::Unspecified;
   MaxAdContentRating max_ad_content_rating = MaxAdContentRating::Unspecified;
-  bool personalised = false;     // what the network served: an ad chosen by the player's interests
-  double at = 0;                 // on the network's clock
+  bool personalised = false;  // what the network served: an ad chosen by the player's interests
+  double at = 0;              // on the network's clock
 };
 
 class Simulation {
  public:
-  static void configure(const SimulationConfig& c);   // applies to loads made from now on
+  static void configure(const SimulationConfig& c);  // applies to loads made from now on
   static SimulationConfig config();
   static void set_mode(NetworkMode m);
   static void set_latency(float seconds);
@@ -55,7 +55,7 @@ class Simulation {
   static std::vector<RequestRecord> requests();
   static size_t request_count(AdKind kind);
   static int initialize_calls();
-  static bool uses_game_clock();    // the clock in force for this engine
+  static bool uses_game_clock();  // the clock in force for this engine
 
   // Wall clock: waits (up to timeout_s) until no job is queued or running on the worker.
   // Game clock: delivers what is due at the engine's current time. For tests.

@@ -36,11 +36,11 @@ class TempDir {
 };
 
 struct HarnessOptions {
-  std::string data_dir = ":memory:";   // ":memory:" keeps nothing
+  std::string data_dir = ":memory:";  // ":memory:" keeps nothing
   uint32_t seed = 1;
-  bool echo_log = false;               // also print log lines (noisy)
-  std::string content_dir;             // scenes, templates, sprites, sounds ("" = the game's own)
-  game::LaunchOptions launch;          // what the game was launched with (ad network, start scene)
+  bool echo_log = false;       // also print log lines (noisy)
+  std::string content_dir;     // scenes, templates, sprites, sounds ("" = the game's own)
+  game::LaunchOptions launch;  // what the game was launched with (ad network, start scene)
 };
 
 class Harness {
@@ -56,24 +56,24 @@ class Harness {
   // ---- time --------------------------------------------------------------------------------
   void frame(float dt = 1.0f / 60.0f) { engine_->step(dt); }
   void frames(int n, float dt = 1.0f / 60.0f);
-  void seconds(float s, float dt = 1.0f / 60.0f);   // frames until s seconds have passed
+  void seconds(float s, float dt = 1.0f / 60.0f);  // frames until s seconds have passed
 
   // ---- scenes ------------------------------------------------------------------------------
-  bool load(const std::string& scene);   // load now and run one frame (starts run)
-  bool boot();                           // the game's own boot scene, until the home screen runs
+  bool load(const std::string& scene);  // load now and run one frame (starts run)
+  bool boot();                          // the game's own boot scene, until the home screen runs
 
   // ---- input (world coordinates; converted through the main camera) --------------------------
   Vec2 to_screen(Vec3 world) const;
-  void press(Vec3 world);                // pointer down at world, one frame
-  void move(Vec3 world);                 // pointer held, moves there, one frame
+  void press(Vec3 world);                         // pointer down at world, one frame
+  void move(Vec3 world);                          // pointer held, moves there, one frame
   void drag(Vec3 from, Vec3 to, int steps = 20);  // press, move in steps (one frame each); stays down
-  void release();                        // pointer up, one frame
-  void tap(Vec3 world);                  // press and release
-  void click(Object* ui_object);         // tap the centre of a UI object
-  void back(int frames = 1);             // hold the back key for some frames, then let go
+  void release();                                 // pointer up, one frame
+  void tap(Vec3 world);                           // press and release
+  void click(Object* ui_object);                  // tap the centre of a UI object
+  void back(int frames = 1);                      // hold the back key for some frames, then let go
 
   // ---- reading -----------------------------------------------------------------------------
-  Object* find(const std::string& path) const;   // "Canvas/Panel/Part#2": also inactive objects
+  Object* find(const std::string& path) const;  // "Canvas/Panel/Part#2": also inactive objects
   Object* tagged(const std::string& tag) const { return engine_->find_with_tag(tag); }
   // The first active, interactable button whose click binding asks for op (and arg, if given).
   Object* button_for(const std::string& op, const std::string& arg = "") const;
@@ -81,7 +81,7 @@ class Harness {
   std::vector<std::string> log() const { return log::texts(); }
   bool logged(const std::string& line) const { return log::contains(line); }
   size_t logged_count(const std::string& line) const { return log::count(line); }
-  std::vector<std::string> errors() const;       // the error-level lines logged so far
+  std::vector<std::string> errors() const;  // the error-level lines logged so far
 
  private:
   std::unique_ptr<Engine> engine_;

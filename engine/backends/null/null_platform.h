@@ -15,7 +15,7 @@ class NullPlatform final : public Platform {
   void present(Engine&) override {}  // nothing to draw on
   int width() const override { return width_; }
   int height() const override { return height_; }
-  std::unique_ptr<AudioDevice> make_audio(Engine&) override;  // none: the engine's recorder
+  std::unique_ptr<AudioDevice> make_audio(Engine&) override;   // none: the engine's recorder
   bool open_url(const std::string&) override { return true; }  // noted by the app services
   bool wall_clock() const override { return false; }
   bool has_window() const override { return false; }

@@ -114,7 +114,7 @@ class MixerAudio final : public AudioDevice {
 
  private:
   struct Channel {
-    uint64_t owner = 0;        // the source that started what plays here (0 = none)
+    uint64_t owner = 0;  // the source that started what plays here (0 = none)
     bool one_shot = false;
     bool loop = false;
     Mix_Chunk* chunk = nullptr;
@@ -129,7 +129,8 @@ class MixerAudio final : public AudioDevice {
     const auto bytes = std::filesystem::file_size(clip.file, ec);
     Mix_Chunk* c = nullptr;
     if (ec || bytes > kMaxClipBytes || clip.length > kMaxClipSeconds)
-      log::error("audio: '" + clip.name + "' (" + clip.file + ") is too large to play or cannot be read; it stays silent");
+      log::error("audio: '" + clip.name + "' (" + clip.file +
+                 ") is too large to play or cannot be read; it stays silent");
     else if (!(c = Mix_LoadWAV(clip.file.c_str())))  // WAV and OGG alike, decoded once
       log::error("audio: cannot load '" + clip.name + "' (" + clip.file + "): " + Mix_GetError());
     chunks_[clip.file] = c;
@@ -144,8 +145,7 @@ class MixerAudio final : public AudioDevice {
 
   bool kept(size_t i) const {
     auto it = mains_.find(channels_[i].owner);
-    return channels_[i].owner != 0 && !channels_[i].one_shot && it != mains_.end() &&
-           it->second == static_cast<int>(i);
+    return channels_[i].owner != 0 && !channels_[i].one_shot && it != mains_.end() && it->second == static_cast<int>(i);
   }
 
   // A channel that plays nothing and is not kept for a source; more channels when all are busy;
@@ -165,7 +165,8 @@ class MixerAudio final : public AudioDevice {
     }
     int oldest = -1;
     for (size_t i = 0; i < channels_.size(); ++i)
-      if (channels_[i].one_shot && (oldest < 0 || channels_[i].started < channels_[static_cast<size_t>(oldest)].started))
+      if (channels_[i].one_shot &&
+          (oldest < 0 || channels_[i].started < channels_[static_cast<size_t>(oldest)].started))
         oldest = static_cast<int>(i);
     if (oldest >= 0) {
       Mix_HaltChannel(oldest);
@@ -178,7 +179,7 @@ class MixerAudio final : public AudioDevice {
   int out_channels_;
   Uint16 format_;
   std::vector<Channel> channels_;
-  std::unordered_map<uint64_t, int> mains_;   // source -> its own channel
+  std::unordered_map<uint64_t, int> mains_;  // source -> its own channel
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };
 

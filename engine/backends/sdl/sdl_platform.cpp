@@ -507,7 +507,8 @@ bool read_png(const std::string& path, Pixels& out) {
 namespace {
 // The software renderer draws into a plain surface: no display, window or GPU is needed.
 void allow_without_display(Engine* engine) {
-  if ((!engine || !engine->platform()->has_window()) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+  if ((!engine || !engine->platform()->has_window()) && !std::getenv("SDL_VIDEODRIVER"))
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
 }
 
 size_t append_to_vector(SDL_RWops* rw, const void* data, size_t size, size_t n) {
@@ -528,8 +529,8 @@ class SdlPictures : public PictureBackend {
   }
   bool encode_png(const Picture& in, std::vector<uint8_t>& out) override {
     if (!in.valid()) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(in.argb.data()), in.width, in.height,
-                                                        32, in.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(in.argb.data()), in.width, in.height, 32,
+                                                        in.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
     IMG_Init(IMG_INIT_PNG);
     out.clear();
