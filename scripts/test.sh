@@ -10,9 +10,15 @@ export SDL_AUDIODRIVER=dummy
 unset DISPLAY || true
 export SDL_VIDEODRIVER=dummy
 
-cmake --preset default >/dev/null
+# The committed .clang-format holds where the code is formatted (scripts/check_format.sh says which).
+bash scripts/check_format.sh
+
+# Warnings are errors here, in the build that is tested and in the Release build a packager makes.
+cmake --preset default -DHH_WERROR=ON >/dev/null
 cmake --build build/default -j "$jobs"
 ctest --preset default -j "$jobs"
+cmake --preset release -DHH_WERROR=ON >/dev/null
+cmake --build build/release -j "$jobs" --target hammerhouse
 
 if [ "${HH_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake --preset asan >/dev/null
