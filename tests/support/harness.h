@@ -74,6 +74,12 @@ class Harness {
 
   // ---- reading -----------------------------------------------------------------------------
   Object* find(const std::string& path) const;  // "Canvas/Panel/Part#2": also inactive objects
+  // The scene's manager of type T: that component of the object named "Manager", or null.
+  template <class T>
+  T* manager() const {
+    Object* m = find("Manager");
+    return m ? m->get_component<T>() : nullptr;
+  }
   Object* tagged(const std::string& tag) const { return engine_->find_with_tag(tag); }
   // The first active, interactable button whose click binding asks for op (and arg, if given).
   Object* button_for(const std::string& op, const std::string& arg = "") const;

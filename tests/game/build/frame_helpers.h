@@ -18,8 +18,7 @@ using hh::Vec3;
 using hh::test::Harness;
 
 inline game::BuildHouseManager* Manager(Harness& h) {
-  Object* m = h.find("Manager");
-  return m ? m->get_component<game::BuildHouseManager>() : nullptr;
+  return h.manager<game::BuildHouseManager>();
 }
 
 inline Object* House(Harness& h) { return h.find("House"); }

@@ -22,8 +22,7 @@ using hh::Vec3;
 using hh::test::Harness;
 
 inline HouseExteriorManager* Manager(Harness& h) {
-  Object* m = h.find("Manager");
-  return m ? m->get_component<HouseExteriorManager>() : nullptr;
+  return h.manager<HouseExteriorManager>();
 }
 
 inline Object* Head(Harness& h) { return h.find("CuttingMachine2"); }

@@ -15,8 +15,7 @@ using hh::Vec3;
 using hh::test::Harness;
 
 inline HouseInteriorManager* Manager(Harness& h) {
-  Object* m = h.find("Manager");
-  return m ? m->get_component<HouseInteriorManager>() : nullptr;
+  return h.manager<HouseInteriorManager>();
 }
 
 inline Object* Piece(Harness& h, const std::string& name) { return h.find("Room/" + name); }

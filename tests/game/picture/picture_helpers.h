@@ -20,8 +20,7 @@ using hh::Vec3;
 using hh::test::Harness;
 
 inline ShapeMakerManager* Manager(Harness& h) {
-  Object* m = h.find("Manager");
-  return m ? m->get_component<ShapeMakerManager>() : nullptr;
+  return h.manager<ShapeMakerManager>();
 }
 inline Object* Shape(Harness& h) { return h.find("Shape"); }
 inline Object* Checkpoint(Harness& h, int n) { return h.find("Shape/" + std::to_string(n)); }

@@ -21,8 +21,7 @@ using hh::Vec3;
 using hh::test::Harness;
 
 inline PuzzleManager* Manager(Harness& h) {
-  Object* m = h.find("Manager");
-  return m ? m->get_component<PuzzleManager>() : nullptr;
+  return h.manager<PuzzleManager>();
 }
 
 inline Object* Board(Harness& h) { return Manager(h)->PuzzlePanel.get(); }
