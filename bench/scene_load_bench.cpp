@@ -24,7 +24,8 @@ std::string write_content() {
   std::ofstream f(dir / "Bench1000.scene.json");
   f << "// 1,000 objects: a camera, 40 groups of 20 sprites with colliders, a canvas with 158 buttons\n";
   f << "{\"objects\": [\n";
-  f << R"({"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}, {"type": "AudioSource"}]},)" << "\n";
+  f << R"({"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}, {"type": "AudioSource"}]},)"
+    << "\n";
   int made = 1;
   for (int g = 0; g < 40; ++g) {
     f << R"({"name": "Group)" << g << R"(", "position": [)" << g % 8 << ", " << g / 8 << R"(], "children": [)";
@@ -32,7 +33,8 @@ std::string write_content() {
       f << (i ? ",\n" : "\n") << R"(  {"name": "Item)" << i << R"(", "layer": )" << i % 4 << R"(, "position": [)"
         << 0.1 * i << R"(, 0, 0], "scale": [1, 1], "rotation": )" << i * 3
         << R"(, "components": [{"type": "SpriteRenderer", "sprite": "tile", "color": [1, 0.8, 0.6, 1], "sorting_order": )"
-        << i << R"(}, {"type": "BoxCollider2D", "size": [1, 1], "is_trigger": )" << (i % 5 == 0 ? "true" : "false") << "}]}";
+        << i << R"(}, {"type": "BoxCollider2D", "size": [1, 1], "is_trigger": )" << (i % 5 == 0 ? "true" : "false")
+        << "}]}";
       ++made;
     }
     f << "]},\n";

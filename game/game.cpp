@@ -4,14 +4,14 @@
 
 namespace game {
 
-void register_shell_types();  // game/shell/shell_types.cpp
-void register_ads_types();    // game/ads/ads_types.cpp
-void register_build_types();  // game/build/build_types.cpp
+void register_shell_types();     // game/shell/shell_types.cpp
+void register_ads_types();       // game/ads/ads_types.cpp
+void register_build_types();     // game/build/build_types.cpp
 void register_exterior_types();  // game/exterior/exterior_types.cpp
 void register_interior_types();  // game/interior/interior_types.cpp
-void register_demo_types();   // game/demo/demo_types.cpp
-void register_picture_types();  // game/picture/picture_types.cpp
-void register_puzzle_types();  // game/puzzle/puzzle_types.cpp
+void register_demo_types();      // game/demo/demo_types.cpp
+void register_picture_types();   // game/picture/picture_types.cpp
+void register_puzzle_types();    // game/puzzle/puzzle_types.cpp
 
 void register_types() {
   register_shell_types();

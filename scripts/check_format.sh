@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # Checks the C++ sources against the committed .clang-format (clang-format 14, Debian 12).
-# HELD folders are formatted and stay so: a file there that differs fails the check, and
-# `scripts/check_format.sh --fix` formats them. The other folders are still being written; their
-# differing files are only counted, so that work in progress does not stop the tests.
+# Every folder of C++ is formatted and stays so: a file that differs fails the check, and
+# `scripts/check_format.sh --fix` formats them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-held=(engine sdk app tests/support)
-reported=(game tests/engine tests/game tests/play tests/app tests/sdk bench fuzz)
+held=(engine sdk app game tests bench fuzz)
 command -v clang-format >/dev/null || { echo "check_format: clang-format is missing (scripts/setup.sh installs it)"; exit 1; }
 
 sources() { find "$@" \( -name '*.cpp' -o -name '*.h' \) -type f 2>/dev/null | sort; }
@@ -19,9 +17,6 @@ fi
 
 bad=()
 while IFS= read -r f; do differs "$f" && bad+=("$f"); done < <(sources "${held[@]}")
-count=0
-while IFS= read -r f; do differs "$f" && count=$((count + 1)); done < <(sources "${reported[@]}")
-[ "$count" -eq 0 ] || echo "check_format: $count files in ${reported[*]} differ from .clang-format (not held yet)"
 if [ ${#bad[@]} -gt 0 ]; then
   echo "check_format: these files differ from .clang-format (scripts/check_format.sh --fix formats them):"
   printf '  %s\n' "${bad[@]}"

@@ -182,7 +182,8 @@ void MobAdsNetwork::LoadInterstitial() {
     return;
   }
   interstitialCounter += 1;
-  if (interstitialCounter < 0 || interstitialCounter >= static_cast<int>(InterstitialIds.size())) interstitialCounter = 0;
+  if (interstitialCounter < 0 || interstitialCounter >= static_cast<int>(InterstitialIds.size()))
+    interstitialCounter = 0;
   LoadInterstitial(interstitialCounter);
 }
 

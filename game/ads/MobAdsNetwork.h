@@ -51,7 +51,7 @@ class MobAdsNetwork : public hh::Component {
   // Test panel and tests: how long the next failed load of each kind waits before it is retried.
   float interstitialRetryDelay() const { return interstitialRetry_; }
   float rewardedRetryDelay() const { return rewardedRetry_; }
-  static constexpr float kFirstRetry = 1.0f;   // seconds; doubles after each failure in a row
+  static constexpr float kFirstRetry = 1.0f;  // seconds; doubles after each failure in a row
   static constexpr float kMaxRetry = 60.0f;
 
  private:
@@ -68,7 +68,7 @@ class MobAdsNetwork : public hh::Component {
   void OnInitializationComplete();
   void RemoveRewardedEvents();
   void RemoveInterstitialEvents();
-  void RetryInterstitial();   // by name, after a failed load's back-off
+  void RetryInterstitial();  // by name, after a failed load's back-off
   void RetryRewardedAd();
 
   // SDK event handlers; the SDK raises events on its worker thread and every one of them is

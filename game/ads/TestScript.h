@@ -7,7 +7,7 @@ namespace game {
 
 class TestScript : public hh::Component {
  public:
-  void start() override;          // shows the prompt if its conditions are met
+  void start() override;  // shows the prompt if its conditions are met
   void IncreaseCustomEvents();
   void ForceShowPopup();
   void PopupClosedMethod();

@@ -12,19 +12,19 @@ namespace game {
 
 class FeatureDemo : public hh::Component {
  public:
-  hh::Ref<hh::Object> PulseTarget;          // pulsed 1.1 over 0.3 s, linear, back and forth
-  hh::Ref<hh::Object> Comet;                // flies a figure eight of CometSize
+  hh::Ref<hh::Object> PulseTarget;  // pulsed 1.1 over 0.3 s, linear, back and forth
+  hh::Ref<hh::Object> Comet;        // flies a figure eight of CometSize
   hh::Vec2 CometSize{5.0f, 1.6f};
-  float CometPeriod = 6.0f;                 // seconds per figure eight
-  hh::Ref<hh::LineRenderer> Wave;           // its points ripple
+  float CometPeriod = 6.0f;        // seconds per figure eight
+  hh::Ref<hh::LineRenderer> Wave;  // its points ripple
   float WaveHeight = 0.25f;
-  hh::Ref<hh::Image> Bar;                   // fills and empties
-  hh::Ref<hh::Image> Dial;                  // radial fill
-  hh::Ref<hh::ParticleSystem> Stars;        // the burst on a click
-  hh::Ref<hh::AudioSource> Sound;           // the click
+  hh::Ref<hh::Image> Bar;             // fills and empties
+  hh::Ref<hh::Image> Dial;            // radial fill
+  hh::Ref<hh::ParticleSystem> Stars;  // the burst on a click
+  hh::Ref<hh::AudioSource> Sound;     // the click
   hh::ClipRef ClickClip = nullptr;
 
-  void Celebrate();                         // the button's click
+  void Celebrate();  // the button's click
   int Celebrations() const { return celebrations_; }
   void start() override;
   void update() override;

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void register_demo_types() {
-  hh::register_type<FeatureDemo>("FeatureDemo");
-}
+void register_demo_types() { hh::register_type<FeatureDemo>("FeatureDemo"); }
 
 }  // namespace game

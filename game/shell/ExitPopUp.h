@@ -10,11 +10,11 @@ namespace game {
 
 class ExitPopUp : public hh::Component {
  public:
-  hh::Ref<hh::Object> ExitPopBg;        // the dialog with its Yes and No buttons
-  hh::Ref<hh::Object> blackTexture;     // the dark backdrop behind it
-  hh::Ref<hh::Object> playOfMainPage;   // optional: hidden while the dialog is open
-  hh::Ref<hh::Object> rateOfMainPage;   // optional: hidden while the dialog is open
-  hh::Ref<hh::Object> privacyPanel;     // while it is shown the back key leaves the dialog closed
+  hh::Ref<hh::Object> ExitPopBg;       // the dialog with its Yes and No buttons
+  hh::Ref<hh::Object> blackTexture;    // the dark backdrop behind it
+  hh::Ref<hh::Object> playOfMainPage;  // optional: hidden while the dialog is open
+  hh::Ref<hh::Object> rateOfMainPage;  // optional: hidden while the dialog is open
+  hh::Ref<hh::Object> privacyPanel;    // while it is shown the back key leaves the dialog closed
   hh::Ref<hh::AudioSource> buttonAudioSource;
   hh::ClipRef buttonClickSound = nullptr;
 

@@ -11,7 +11,7 @@ namespace game {
 
 class GameBoot : public hh::Component {
  public:
-  hh::TemplateRef soundManagerPrefab;   // the sound manager with its two sources and six clips
+  hh::TemplateRef soundManagerPrefab;  // the sound manager with its two sources and six clips
   // Made here only when the run starts elsewhere than the home screen, which otherwise makes it.
   hh::TemplateRef loadingPrefab;
   std::string NextScene = "Main";
@@ -21,7 +21,7 @@ class GameBoot : public hh::Component {
   static void reflect(hh::Reflect<GameBoot>& r);
 
  private:
-  std::string target_;   // the scene to go on to, taken at start
+  std::string target_;  // the scene to go on to, taken at start
   bool loading_ = false;
 };
 

@@ -13,12 +13,12 @@ class GoToNextSceneDirect : public hh::Component {
  public:
   std::vector<hh::Ref<hh::Object>> arrayOfButtonsToHide;
   std::string nextSceneName;
-  bool showAdNext = false;   // counts the press in AdsCount; the button itself shows no ad
-  bool isUseSaving = true;   // kept for the scene files; nothing reads it
-  static int AdsCount;       // presses of buttons marked showAdNext in this run
+  bool showAdNext = false;  // counts the press in AdsCount; the button itself shows no ad
+  bool isUseSaving = true;  // kept for the scene files; nothing reads it
+  static int AdsCount;      // presses of buttons marked showAdNext in this run
 
-  void GoToNextScene();      // the press handler; later presses are ignored
-  void goToNext();           // the delayed step: loads nextSceneName in the background
+  void GoToNextScene();  // the press handler; later presses are ignored
+  void goToNext();       // the delayed step: loads nextSceneName in the background
 
   void start() override;
   void on_destroy() override;

@@ -130,10 +130,8 @@ void HomeManager::PrivacyOkBtn() {
   engine().store().set_int("PrivacyPanelShownOnce", 1);
   if (hh::Object* privacy = PrivacyPolicyPanal.get()) privacy->set_active(false);
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
-    if (ads->initialized)
-      ads->showBanner();
-    else
-      ads->InitializeAds();
+    if (ads->initialized) ads->showBanner();
+    else ads->InitializeAds();
   }
 }
 

@@ -13,8 +13,8 @@
 namespace game {
 
 namespace {
-constexpr float kComeIn = 0.3f;     // the board's entrance and a picture's slide, in seconds
-constexpr float kSlideFrom = 3.0f;  // world units a new picture slides in from
+constexpr float kComeIn = 0.3f;                          // the board's entrance and a picture's slide, in seconds
+constexpr float kSlideFrom = 3.0f;                       // world units a new picture slides in from
 constexpr float kFrameIn = 0.45f, kFrameInAfter = 0.8f;  // the frame's entrance on the home screen
 }  // namespace
 

@@ -47,21 +47,34 @@ bool png_size(const std::string& file, int& w, int& h) {
 
 TEST(CommandLine, BadOptionsPrintTheUsageAndExitTwo) {
   const char* bad[] = {
-      "--bogus",           "stray",
-      "--frames",          "--frames abc",
-      "--frames 0",        "--frames -3",
-      "--dt 0",            "--dt 0.5",
-      "--dt=abc",          "--seed -1",
-      "--seed 4294967296", "--ad-network wifi",
-      "--ad-latency -1",   "--ad-latency nan",
-      "--headless=yes",    "--scene",
+      "--bogus",
+      "stray",
+      "--frames",
+      "--frames abc",
+      "--frames 0",
+      "--frames -3",
+      "--dt 0",
+      "--dt 0.5",
+      "--dt=abc",
+      "--seed -1",
+      "--seed 4294967296",
+      "--ad-network wifi",
+      "--ad-latency -1",
+      "--ad-latency nan",
+      "--headless=yes",
+      "--scene",
       "--headless --scene NoSuchScene",
       // Too large for any whole-number type, or for a float.
-      "--frames 9999999999999999999", "--frames 99999999999999999999999",
-      "--seed 9223372036854775808",   "--seed=18446744073709551616",
-      "--ad-latency 1e999",           "--dt 1e-50",
-      "--monkey 0",                   "--monkey 99999999999999999999",
-      "--monkey 5 --demo",            "--monkey 5 --frames 3",
+      "--frames 9999999999999999999",
+      "--frames 99999999999999999999999",
+      "--seed 9223372036854775808",
+      "--seed=18446744073709551616",
+      "--ad-latency 1e999",
+      "--dt 1e-50",
+      "--monkey 0",
+      "--monkey 99999999999999999999",
+      "--monkey 5 --demo",
+      "--monkey 5 --frames 3",
   };
   for (const char* args : bad) {
     SCOPED_TRACE(args);
@@ -78,7 +91,8 @@ TEST(CommandLine, HelpPrintsTheUsage) {
 }
 
 TEST(CommandLine, HeadlessRunsItsFramesAndExitsZero) {
-  for (const char* args : {"--headless --frames 5", "--headless --frames=5 --dt=0.02 --seed=7 --ad-network=no-fill --ad-latency 0"}) {
+  for (const char* args :
+       {"--headless --frames 5", "--headless --frames=5 --dt=0.02 --seed=7 --ad-network=no-fill --ad-latency 0"}) {
     SCOPED_TRACE(args);
     hh::test::TempDir data;
     Outcome r = run(std::string(args) + " --data-dir " + data.path());
@@ -111,7 +125,7 @@ TEST(CommandLine, TheWindowRunsOnAnInvisibleDisplayWithSound) {
   hh::test::TempDir dir;
   std::string file = dir.path() + "/window.png";
   Outcome r = run("--frames 20 --scene Demo --screenshot " + file,
-              "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HH_TRACE_FIRST_FRAME=1");
+                  "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HH_TRACE_FIRST_FRAME=1");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("hh-first-frame "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("the game plays silently"), std::string::npos) << "the dummy sound device opens";
@@ -141,7 +155,8 @@ TEST(CommandLine, AHomeScreenThatCannotBeShownStopsTheGameWithAFailure) {
   ContentWith other("selection/SelectionScene.scene.json", "not json");
   r = run("--headless --frames 120 --scene SelectionScene --content " + other.dir.path());
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("the scene 'SelectionScene' cannot be shown; going to the home screen"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the scene 'SelectionScene' cannot be shown; going to the home screen"), std::string::npos)
+      << r.out;
 }
 
 TEST(CommandLine, TheMonkeyPrintsOneSummaryLineAndReplaysItsSeed) {

@@ -87,9 +87,9 @@ TEST(AdsSdk, TheNetworkFailsWithAMessage) {
     std::string unit;
     std::string message;  // empty: loads
   };
-  for (const Case& c : {Case{ads::NetworkMode::Online, "u", ""}, Case{ads::NetworkMode::Offline, "u", "Network error"},
-                        Case{ads::NetworkMode::NoFill, "u", "No fill"},
-                        Case{ads::NetworkMode::Online, "", "Invalid ad unit id"}}) {
+  for (const Case& c :
+       {Case{ads::NetworkMode::Online, "u", ""}, Case{ads::NetworkMode::Offline, "u", "Network error"},
+        Case{ads::NetworkMode::NoFill, "u", "No fill"}, Case{ads::NetworkMode::Online, "", "Invalid ad unit id"}}) {
     SCOPED_TRACE(c.message);
     hh::test::Harness h;
     Simulation::set_mode(c.mode);
@@ -242,10 +242,9 @@ TEST(AdsSdk, RewardedVideoCountsDownGrantsAndCloses) {
   h.click(h.find("TestAds/FullScreenAd/Panel/Close"));
   h.frames(2);
   EXPECT_FALSE(card->active_self());
-  EXPECT_EQ(rec.events(),
-            (std::vector<std::string>{"failed to show: Ad is not ready", "opening",
-                                      "second: Another ad is already showing", "failed to show: Ad is not ready",
-                                      "reward reward", "closed"}));
+  EXPECT_EQ(rec.events(), (std::vector<std::string>{"failed to show: Ad is not ready", "opening",
+                                                    "second: Another ad is already showing",
+                                                    "failed to show: Ad is not ready", "reward reward", "closed"}));
   EXPECT_TRUE(second.is_loaded());  // still there for later
 }
 

@@ -10,8 +10,8 @@ namespace {
 using Events = std::vector<std::string>;
 
 void expect_near(Vec3 a, Vec3 b, const char* what) {
-  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f))) << what << ": (" << a.x << ", " << a.y << ", " << a.z
-                                                        << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f)))
+      << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 TEST(Lifecycle, HooksRunInOrderAcrossFramesAndDestruction) {

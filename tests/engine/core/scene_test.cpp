@@ -232,7 +232,8 @@ TEST(SceneFile, EachKindOfBrokenFileIsOneClearErrorAndTheSceneStays) {
     auto errors = error_lines();
     ASSERT_EQ(errors.size(), 2u) << "one line per attempt";
     EXPECT_EQ(errors[0], errors[1]);
-    for (const char* part : c.says) EXPECT_NE(errors[0].find(part), std::string::npos) << errors[0] << "\n  lacks: " << part;
+    for (const char* part : c.says)
+      EXPECT_NE(errors[0].find(part), std::string::npos) << errors[0] << "\n  lacks: " << part;
     EXPECT_EQ(h->scene_name(), "Basic");
     EXPECT_TRUE(root);
     size_t objects = 0;

@@ -150,9 +150,9 @@ TEST(Pointer, PressDragEveryFrameWhileHeldAndRelease) {
   w.press({0.2f, 0.1f, 0});
   EXPECT_EQ(w.seen(handle), (std::vector<std::string>{"down"}));
   EXPECT_EQ(w->physics().pointer_target(), handle);
-  w.move({3, 3, 0});   // far off the handle
-  w.move({4, 0, 0});   // over another collider
-  w.move({4, 0, 0});   // not moving at all
+  w.move({3, 3, 0});  // far off the handle
+  w.move({4, 0, 0});  // over another collider
+  w.move({4, 0, 0});  // not moving at all
   w.release();
   EXPECT_EQ(w.seen(handle), (std::vector<std::string>{"down", "drag", "drag", "drag", "up"}));
   ASSERT_EQ(w.seen(handle).size(), 5u);

@@ -22,7 +22,8 @@ Camera* add_camera(Engine& e, Vec3 at = {0, 0, -10}) {
   return o->add_component<Camera>();
 }
 
-SpriteRenderer* add_sprite(Engine& e, const char* name, const char* sprite, Vec3 at = {0, 0, 0}, Object* parent = nullptr) {
+SpriteRenderer* add_sprite(Engine& e, const char* name, const char* sprite, Vec3 at = {0, 0, 0},
+                           Object* parent = nullptr) {
   Object* o = e.create_object(name, parent);
   o->transform().set_local_position(at);
   auto* sr = o->add_component<SpriteRenderer>();

@@ -80,7 +80,9 @@ TEST(Offscreen, TheGoldenComparisonCatchesAMovedOrRecolouredSprite) {
   };
   const Case cases[] = {
       {"square moved by a quarter unit",
-       [](Engine& e) { e.find("Square")->transform().set_local_position({-6.25f, 2.6f, 0}); }},
+       [](Engine& e) {
+         e.find("Square")->transform().set_local_position({-6.25f, 2.6f, 0});
+       }},
       {"arrow recoloured",
        [](Engine& e) { e.find("Arrow")->get_component<SpriteRenderer>()->color = Color::hex(0x3D8BFF); }},
       {"bar filled further", [](Engine& e) { e.find("Bar")->get_component<Image>()->fill_amount = 0.75f; }},

@@ -178,7 +178,8 @@ TEST(Sequence, ASequenceStoppedByTheOneItStarted) {
   SequenceHandle outer;
   outer = h->scheduler().start(r, r->Starter(&outer));
   h.frame();
-  EXPECT_EQ(r->steps, (std::vector<std::string>{"starter", "stopped the starter", "starter goes on until its next wait"}));
+  EXPECT_EQ(r->steps,
+            (std::vector<std::string>{"starter", "stopped the starter", "starter goes on until its next wait"}));
   EXPECT_FALSE(h->scheduler().running(outer));
   EXPECT_TRUE(h->scheduler().running(r->inner));
   h.seconds(0.2f);

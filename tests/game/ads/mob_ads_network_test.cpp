@@ -242,10 +242,11 @@ TEST_F(MobAds, RewardedVideoThatFailsToShowRunsFailThenReloads) {
   Simulation::set_fail_shows(true);
   int success = 0, fail = 0;
   std::vector<std::string> order;
-  ads()->ShowRewardedAd([&] { ++success; }, [&] {
-    ++fail;
-    order.push_back("fail with " + std::to_string(units(AdKind::Rewarded).size()) + " requests");
-  });
+  ads()->ShowRewardedAd([&] { ++success; },
+                        [&] {
+                          ++fail;
+                          order.push_back("fail with " + std::to_string(units(AdKind::Rewarded).size()) + " requests");
+                        });
   h.frames(2);
   EXPECT_EQ(fail, 1);
   EXPECT_EQ(success, 0);

@@ -31,8 +31,9 @@ TEST_F(Retry, TenOfflineMinutesMakeFewRequestsEachFailureLoggedOnce) {
     AdKind kind;
     std::string line;
   };
-  for (const Kind& k : {Kind{AdKind::Interstitial, "HandleInterstitialFailedToLoad event received with message: Network error"},
-                        Kind{AdKind::Rewarded, "RewardedAdFailedToLoad event received with message: Network error"}}) {
+  for (const Kind& k :
+       {Kind{AdKind::Interstitial, "HandleInterstitialFailedToLoad event received with message: Network error"},
+        Kind{AdKind::Rewarded, "RewardedAdFailedToLoad event received with message: Network error"}}) {
     std::vector<double> t = times(k.kind);
     SCOPED_TRACE(k.line);
     // 1, 2, 4 ... 32 s, then every 60 s (plus the half second each load takes): 15 in ten minutes.
@@ -44,7 +45,7 @@ TEST_F(Retry, TenOfflineMinutesMakeFewRequestsEachFailureLoggedOnce) {
     EXPECT_EQ(h.logged_count(k.line), answered);
     for (size_t i = 2; i < t.size(); ++i) {
       EXPECT_GE(t[i] - t[i - 1], t[i - 1] - t[i - 2] - 1e-6);  // the pause never shrinks
-      EXPECT_LE(t[i] - t[i - 1], 60.5 + 0.2);                    // and never grows past the cap
+      EXPECT_LE(t[i] - t[i - 1], 60.5 + 0.2);                  // and never grows past the cap
     }
   }
   EXPECT_EQ(units(AdKind::Banner).size(), 1u);

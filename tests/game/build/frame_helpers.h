@@ -17,9 +17,7 @@ using hh::Object;
 using hh::Vec3;
 using hh::test::Harness;
 
-inline game::BuildHouseManager* Manager(Harness& h) {
-  return h.manager<game::BuildHouseManager>();
-}
+inline game::BuildHouseManager* Manager(Harness& h) { return h.manager<game::BuildHouseManager>(); }
 
 inline Object* House(Harness& h) { return h.find("House"); }
 inline Object* Panel(Harness& h, int n) { return h.find("Canvas/HouseParts" + std::to_string(n)); }

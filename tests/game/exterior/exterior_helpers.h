@@ -21,9 +21,7 @@ using hh::Object;
 using hh::Vec3;
 using hh::test::Harness;
 
-inline HouseExteriorManager* Manager(Harness& h) {
-  return h.manager<HouseExteriorManager>();
-}
+inline HouseExteriorManager* Manager(Harness& h) { return h.manager<HouseExteriorManager>(); }
 
 inline Object* Head(Harness& h) { return h.find("CuttingMachine2"); }
 inline Object* Icon(Harness& h) { return h.find("Canvas/CuttingMachine"); }

@@ -14,9 +14,7 @@ using hh::Object;
 using hh::Vec3;
 using hh::test::Harness;
 
-inline HouseInteriorManager* Manager(Harness& h) {
-  return h.manager<HouseInteriorManager>();
-}
+inline HouseInteriorManager* Manager(Harness& h) { return h.manager<HouseInteriorManager>(); }
 
 inline Object* Piece(Harness& h, const std::string& name) { return h.find("Room/" + name); }
 inline hh::Image* Img(Object* o) { return o ? o->get_component<hh::Image>() : nullptr; }

@@ -19,9 +19,7 @@ using hh::Object;
 using hh::Vec3;
 using hh::test::Harness;
 
-inline ShapeMakerManager* Manager(Harness& h) {
-  return h.manager<ShapeMakerManager>();
-}
+inline ShapeMakerManager* Manager(Harness& h) { return h.manager<ShapeMakerManager>(); }
 inline Object* Shape(Harness& h) { return h.find("Shape"); }
 inline Object* Checkpoint(Harness& h, int n) { return h.find("Shape/" + std::to_string(n)); }
 inline Object* Handle(Harness& h) { return h.find("tapDrag"); }

@@ -20,9 +20,7 @@ using hh::Object;
 using hh::Vec3;
 using hh::test::Harness;
 
-inline PuzzleManager* Manager(Harness& h) {
-  return h.manager<PuzzleManager>();
-}
+inline PuzzleManager* Manager(Harness& h) { return h.manager<PuzzleManager>(); }
 
 inline Object* Board(Harness& h) { return Manager(h)->PuzzlePanel.get(); }
 inline Object* Hand(Harness& h) { return Manager(h)->Hand.get(); }

@@ -1,7 +1,7 @@
 #include "engine/app/services.h"
 #include "engine/core/engine.h"
-#include "game/game.h"
 #include "game/ads/MobAdsNetwork.h"
+#include "game/game.h"
 #include "game/shell/HomeManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIAnimator.h"

@@ -36,8 +36,11 @@ struct BackCase {
 
 TEST(SceneFlow, TheBackKeyLeadsOncePerVisitToItsTarget) {
   const BackCase cases[] = {
-      {"SelectionScene", "Main", 1}, {"HouseExterior", "SelectionScene", 2}, {"HouseInterior", "SelectionScene", 2},
-      {"MiniGamePuzzle", "Main", 2}, {"MakePicture", "Main", 2},
+      {"SelectionScene", "Main", 1},
+      {"HouseExterior", "SelectionScene", 2},
+      {"HouseInterior", "SelectionScene", 2},
+      {"MiniGamePuzzle", "Main", 2},
+      {"MakePicture", "Main", 2},
   };
   for (const BackCase& c : cases) {
     SCOPED_TRACE(c.scene);

@@ -22,7 +22,8 @@ TEST(SoundManager, BootMakesOneWithBothSourcesAndAllClips) {
   ASSERT_TRUE(s->effectSource && s->loopSource);
   EXPECT_NE(s->effectSource.get(), s->loopSource.get());
   EXPECT_TRUE(s->loopSource->loop);
-  for (auto clip : {s->buttonClick, s->CongratsSound, s->CompletionSound, s->BGSound, s->HammerSound, s->CuttingMachineSOund})
+  for (auto clip :
+       {s->buttonClick, s->CongratsSound, s->CompletionSound, s->BGSound, s->HammerSound, s->CuttingMachineSOund})
     EXPECT_NE(clip, nullptr);
   EXPECT_EQ(s->buttonClick->name, "click");
   EXPECT_EQ(s->BGSound->name, "music");

@@ -7,8 +7,8 @@ namespace {
 using game::TweenProperties;
 using game::TweenType;
 using game::UIAnimator;
-using hh::test::Harness;
 using hh::Vec3;
+using hh::test::Harness;
 
 TweenProperties Desc(TweenType type, Vec3 from, Vec3 to, float wait, float time, bool on_start = false,
                      bool sudden = false) {
@@ -61,8 +61,8 @@ TEST(UIAnimator, AScaleAlwaysStartsFromItsInitialValue) {
 }
 
 TEST(UIAnimator, MovesAndTurnsWithoutAJumpGoOnFromWhereTheObjectIs) {
-  Fixture f({Desc(TweenType::position, {}, {-4, -3, 0}, 0, 0.5f),    // open
-             Desc(TweenType::position, {}, {-13, -3, 0}, 0, 0.5f),   // close
+  Fixture f({Desc(TweenType::position, {}, {-4, -3, 0}, 0, 0.5f),   // open
+             Desc(TweenType::position, {}, {-13, -3, 0}, 0, 0.5f),  // close
              Desc(TweenType::rotation, {}, {0, 0, 30}, 0, 0.5f),
              Desc(TweenType::position, {0, 8, 0}, {0, 2, 0}, 0, 0.5f, false, true)});
   f.ui->transform().set_local_position({-13, -3, 0});
