@@ -5,6 +5,7 @@
 #include "game/demo/FrameDemo.h"
 #include "game/exterior/ExteriorTools.h"
 #include "tests/game/exterior/exterior_helpers.h"
+#include "tests/play/play_script.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ void IntoTheExterior(Harness& h) {
   h.click(h.button_for("LoadSelectedLevel", "BuildHouse"));
   h.seconds(3.2f);
   ASSERT_EQ(h->scene_name(), "BuildHouse");
-  game::autoplay::Script frame;
-  game::autoplay::Finger finger;
-  game::autoplay::PlanFrame(frame, finger);
-  for (int i = 0; i < 60 * 200 && frame.step(h.engine()); ++i) h.frame();
-  ASSERT_TRUE(frame.empty());
-  if (finger.is_down()) finger.up(h.engine());
+  ASSERT_TRUE(play_test::PlayScript(h, game::autoplay::PlanFrame, 200, play_test::Lift::Finger));
   h.frame();
   h.click(h.button_for("LoadSelectedLevel", "HouseExterior"));
   h.seconds(3.2f);

@@ -12,6 +12,7 @@
 #include "game/shell/ExitPopUp.h"
 #include "game/shell/HouseGallery.h"
 #include "game/shell/HousePhotos.h"
+#include "tests/play/play_script.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -67,12 +68,7 @@ std::vector<const Object*> AllBut(Harness& h, const Object* keep) {
 void FinishTheExterior(Harness& h) {
   ASSERT_TRUE(h.load("HouseExterior"));
   h.seconds(2.7f);
-  game::autoplay::Script s;
-  game::autoplay::Finger f;
-  game::autoplay::PlanExterior(s, f);
-  for (int i = 0; i < 60 * 200 && s.step(h.engine()); ++i) h.frame();
-  ASSERT_TRUE(s.empty());
-  if (f.is_down()) f.up(h.engine());
+  ASSERT_TRUE(play_test::PlayScript(h, game::autoplay::PlanExterior, 200, play_test::Lift::Finger));
   h.seconds(2.0f);
 }
 
@@ -136,11 +132,7 @@ TEST(HousePhotosPlay, AFurnishedRoomIsKeptBesideTheHousesWithoutItsPanelsAndShow
   Boot(h);
   h.seconds(1.5f);
   ASSERT_TRUE(h.load("HouseInterior"));
-  game::autoplay::Script s;
-  game::autoplay::Finger f;
-  game::autoplay::PlanInterior(s, f);
-  for (int i = 0; i < 60 * 200 && s.step(h.engine()); ++i) h.frame();
-  ASSERT_TRUE(s.empty());
+  ASSERT_TRUE(play_test::PlayScript(h, game::autoplay::PlanInterior, 200));
   const auto kept = HousePhotos::List(HousePhotos::Folder(h.engine()));
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].kind, HousePhotos::Kind::Room);

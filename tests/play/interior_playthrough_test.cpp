@@ -6,6 +6,7 @@
 #include "game/demo/InteriorDemo.h"
 #include "game/shell/CompletionBar.h"
 #include "tests/game/interior/interior_helpers.h"
+#include "tests/play/play_script.h"
 
 namespace {
 
@@ -20,12 +21,8 @@ void IntoTheInteriorByNext(Harness& h) {
   ASSERT_TRUE(h->load_scene("HouseExterior"));
   h.seconds(0.3f);
   ASSERT_EQ(h->scene_name(), "HouseExterior");
-  game::autoplay::Script exterior;
-  game::autoplay::Finger finger;
-  game::autoplay::PlanExterior(exterior, finger);
-  for (int i = 0; i < 60 * 240 && exterior.step(h.engine()); ++i) h.frame();
-  ASSERT_TRUE(exterior.empty()) << "the exterior was dressed";
-  if (finger.is_down()) finger.up(h.engine());
+  ASSERT_TRUE(play_test::PlayScript(h, game::autoplay::PlanExterior, 240, play_test::Lift::Finger))
+      << "the exterior was dressed";
   h.frames(15);
   Object* next = h.button_for("LoadSelectedLevel", "HouseInterior");
   ASSERT_NE(next, nullptr);
@@ -132,11 +129,7 @@ TEST(InteriorPlaythrough, TheDemosChildFurnishesTheWholeRoom) {
   ASSERT_TRUE(h.boot());
   h.seconds(1.5f);
   ASSERT_TRUE(h.load("HouseInterior"));
-  game::autoplay::Script script;
-  game::autoplay::Finger finger;
-  game::autoplay::PlanInterior(script, finger);
-  for (int i = 0; i < 60 * 120 && script.step(h.engine()); ++i) h.frame();
-  EXPECT_TRUE(script.empty());
+  EXPECT_TRUE(play_test::PlayScript(h, game::autoplay::PlanInterior, 120));
   EXPECT_EQ(HouseInteriorManager::ItemsPlacingCounter, 6);
   EXPECT_EQ(Img(Piece(h, "Sofa"))->sprite, Img(Design(h, "Sofa", 3))->sprite) << "from the second page";
   EXPECT_TRUE(Manager(h)->MaskImage->active_self());
