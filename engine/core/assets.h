@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/picture.h"
 #include "engine/core/reflect.h"
 #include "engine/core/types.h"
-#include "engine/render/picture.h"
 
 namespace hh {
 

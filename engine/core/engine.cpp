@@ -8,6 +8,7 @@
 #include "engine/app/services.h"
 #include "engine/audio/audio.h"
 #include "engine/backends/null/null_platform.h"
+#include "engine/camera/camera.h"
 #include "engine/core/assets.h"
 #include "engine/core/scene_loader.h"
 #include "engine/input/input.h"
@@ -66,6 +67,9 @@ Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform)
   queue_ = std::make_unique<MainThreadQueue>();
   assets_ = std::make_unique<Assets>(cfg_.content_dir);
   loader_ = std::make_unique<SceneLoader>(*this);
+  // The UI's values and its hold on the pointer reach the tweens and the colliders through hooks.
+  tweens_->set_anchored_access({&get_anchored_position, &set_anchored_position});
+  physics_->set_pointer_over_ui([this] { return events_->pointer_over_ui(); });
   order_.reserve(1024);
   updatables_.reserve(1024);
   to_start_.reserve(256);

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "engine/render/render.h"
-#include "engine/ui/ui.h"
 
 namespace hh {
 namespace {
@@ -197,7 +196,7 @@ void Physics::pointer_events() {
   if (in.pointer_pressed()) {
     pressed_.reset();
     // UI in front takes the press.
-    if (!engine_.events().pointer_over_ui()) {
+    if (!pointer_over_ui_ || !pointer_over_ui_()) {
       if (auto hit = raycast_screen(ev.screen, LayerMask{}, /*hit_triggers=*/false)) {
         pressed_ = hit->object;
         send(hit->object.get(), 0);

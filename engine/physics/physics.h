@@ -1,6 +1,7 @@
 // Box colliders (3D, and 2D triggers), ray casts from the main camera, trigger contacts and
 // pointer events on colliders.
 #pragma once
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,10 @@ class Physics {
   void triggers();                                           // frame step 8
   Object* pointer_target() const { return pressed_.get(); }  // the object whose collider took the press
 
+  // Whether the UI in front takes this frame's press (the loop asks the UI's event system); with
+  // nothing installed every press reaches the colliders.
+  void set_pointer_over_ui(std::function<bool()> f) { pointer_over_ui_ = std::move(f); }
+
   // The engine keeps this list: every enabled collider on an active object.
   void add_collider(Collider* c);
   void remove_collider(Collider* c);
@@ -82,6 +87,7 @@ class Physics {
 
  private:
   Engine& engine_;
+  std::function<bool()> pointer_over_ui_;
   std::vector<Collider*> colliders_;
   Ref<Object> pressed_;  // the object whose collider took the press
   struct Pair {

@@ -1,4 +1,4 @@
-// Pictures in memory, and the backend that draws a draw list into one and reads and writes PNG.
+// The backend that draws a draw list into a picture (core/picture.h) and reads and writes PNG.
 // The SDL backend plugs its offscreen software renderer in (Renderer::set_pictures), in the window
 // and headless alike, so that a picture the game keeps is drawn exactly as a screenshot is. With no
 // backend nothing can be drawn, encoded or decoded, and the callers say so.
@@ -7,21 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/picture.h"
+
 namespace hh {
 
 struct DrawList;
-
-// Pixels row by row from the top left, each 0xAARRGGBB.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> argb;
-  uint32_t at(int x, int y) const {
-    return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-  }
-  bool valid() const {
-    return width > 0 && height > 0 && argb.size() == static_cast<size_t>(width) * static_cast<size_t>(height);
-  }
-};
 
 class PictureBackend {
  public:

@@ -1,9 +1,10 @@
-// Cameras and the things that draw: sprites, lines, trails, particle bursts and keyframe animators.
+// The things that draw: sprites, lines, trails, particle bursts and keyframe animators.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/camera/camera.h"
 #include "engine/core/assets.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
@@ -11,22 +12,6 @@
 #include "engine/render/renderer.h"
 
 namespace hh {
-
-// The orthographic main camera (tag it "MainCamera"). It shows 2 * ortho_size units of height and
-// keeps its aspect: other window shapes are letterboxed.
-class Camera : public Component {
- public:
-  float ortho_size = 5.0f;
-  float aspect = 16.0f / 9.0f;
-  Color background{0.561f, 0.827f, 1.0f, 1};
-  // The pixel rectangle of the screen the view fills (letterboxed into the screen).
-  void viewport(int screen_w, int screen_h, float& x, float& y, float& w, float& h) const;
-  Vec3 world_to_screen(Vec3 world) const;   // pixels (origin top left), z = depth from the camera
-  Vec3 screen_to_world(Vec2 screen) const;  // on the z = 0 plane
-  Ray screen_point_to_ray(Vec2 screen) const;
-  float pixels_per_unit() const;  // at the current screen size
-  static void reflect(Reflect<Camera>& r);
-};
 
 enum class DrawMode : int { Simple = 0, Sliced = 1, Tiled = 2 };
 template <>

@@ -6,7 +6,6 @@
 #include "engine/app/log.h"
 #include "engine/core/check.h"
 #include "engine/core/engine.h"
-#include "engine/ui/ui.h"
 
 namespace hh {
 
@@ -111,8 +110,8 @@ Vec3 Tweens::current(const Tween& t) const {
     case TweenProp::AnchoredX:
     case TweenProp::AnchoredY:
     case TweenProp::AnchoredZ: {
-      auto* rt = o->get_component<RectTransform>();
-      Vec3 a = rt ? rt->anchored_position() : o->transform().local_position();
+      Vec3 a;
+      if (!anchored_.get || !anchored_.get(*o, a)) a = o->transform().local_position();
       int axis = t.prop == TweenProp::AnchoredX ? 0 : (t.prop == TweenProp::AnchoredY ? 1 : 2);
       return Vec3(a[axis]);
     }
@@ -133,10 +132,9 @@ void Tweens::apply(Tween& t, Vec3 v) {
     case TweenProp::AnchoredY:
     case TweenProp::AnchoredZ: {
       int axis = t.prop == TweenProp::AnchoredX ? 0 : (t.prop == TweenProp::AnchoredY ? 1 : 2);
-      if (auto* rt = o->get_component<RectTransform>()) {
-        Vec3 a = rt->anchored_position();
+      if (Vec3 a; anchored_.get && anchored_.set && anchored_.get(*o, a)) {
         a[axis] = v.x;
-        rt->set_anchored_position(a);
+        anchored_.set(*o, a);
       } else {
         Vec3 p = o->transform().local_position();
         p[axis] = v.x;

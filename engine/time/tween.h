@@ -71,6 +71,15 @@ class Tweens {
   // children, so that a tweened child of a tweened parent ends exactly on its target.
   void step(float dt);
 
+  // How a UI rect's anchored position is read and written, installed by the UI: false when the
+  // object has no rect. Without it (or for an object with no rect) the anchored kinds move the
+  // object's local position.
+  struct AnchoredAccess {
+    bool (*get)(const Object& o, Vec3& out) = nullptr;
+    bool (*set)(Object& o, Vec3 anchored) = nullptr;
+  };
+  void set_anchored_access(AnchoredAccess a) { anchored_ = a; }
+
   // Builder access.
   struct Tween;
   Tween* get(TweenId id);
@@ -101,6 +110,7 @@ class Tweens {
 
   friend class TweenBuilder;
   Engine& engine_;
+  AnchoredAccess anchored_;
   std::vector<Tween> slots_;
   std::vector<uint32_t> free_;
   size_t live_ = 0;

@@ -1,10 +1,10 @@
 #include "engine/ui/ui.h"
 
 #include "engine/app/log.h"
+#include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_loader.h"
 #include "engine/input/input.h"
-#include "engine/render/render.h"
 
 namespace hh {
 
@@ -76,6 +76,20 @@ void RectTransform::set_anchored_position(Vec3 a) {
   parent_rect(pmin, psize);
   Vec2 ref = pmin + (anchor_min + (anchor_max - anchor_min) * pivot) * psize;
   transform().set_local_position({ref.x + a.x, ref.y + a.y, a.z});
+}
+
+bool get_anchored_position(const Object& o, Vec3& out) {
+  const auto* rt = o.get_component<RectTransform>();
+  if (!rt) return false;
+  out = rt->anchored_position();
+  return true;
+}
+
+bool set_anchored_position(Object& o, Vec3 anchored) {
+  auto* rt = o.get_component<RectTransform>();
+  if (!rt) return false;
+  rt->set_anchored_position(anchored);
+  return true;
 }
 
 bool RectTransform::contains_world(Vec3 world) const {

@@ -44,6 +44,11 @@ class RectTransform : public Component {
   bool has_initial_anchored_ = false;
 };
 
+// The anchored position of the object's rect, as the tweens move it (the loop installs these in
+// Tweens): false when the object has no rect.
+bool get_anchored_position(const Object& o, Vec3& out);
+bool set_anchored_position(Object& o, Vec3 anchored);
+
 enum class FillMethod : int { None = 0, Horizontal = 1, Vertical = 2, Radial = 3 };
 template <>
 struct EnumNames<FillMethod> {
