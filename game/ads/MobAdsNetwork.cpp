@@ -8,7 +8,6 @@
 #include "engine/storage/store.h"
 #include "engine/time/scheduler.h"
 #include "game/game.h"
-#include "game/shell/ParentalGate.h"
 #include "sdk/ads/simulation.h"
 
 namespace game {
@@ -349,6 +348,13 @@ void MobAdsNetwork::HandleRewardedAdClosed() {
 // ---- rating -------------------------------------------------------------------------------------
 
 // The store page leaves the game: a grown-up answers the parental gate first.
-void MobAdsNetwork::RateUs() { ParentalGate::OpenUrl(engine(), "market://details?id=" + PackageName); }
+void MobAdsNetwork::RateUs() {
+  const std::string url = "market://details?id=" + PackageName;
+  if (!linkOpener_) {
+    hh::log::error("ads: no grown-ups' gate is installed to open '" + url + "' through; the link stays closed");
+    return;
+  }
+  linkOpener_(engine(), url);
+}
 
 }  // namespace game

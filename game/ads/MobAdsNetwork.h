@@ -42,6 +42,10 @@ class MobAdsNetwork : public hh::Component {
   void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
   void CreateAndLoadRewardedAd();
   void RateUs();
+  // How a link that leaves the game is opened: through the grown-ups' gate, which the shell
+  // installs when the game's types are registered. With none installed the link is not opened.
+  using LinkOpener = void (*)(hh::Engine& e, const std::string& url);
+  static void SetLinkOpener(LinkOpener open) { linkOpener_ = open; }
 
   void awake() override;
   void start() override;
@@ -55,6 +59,7 @@ class MobAdsNetwork : public hh::Component {
   static constexpr float kMaxRetry = 60.0f;
 
  private:
+  static inline LinkOpener linkOpener_ = nullptr;
   using BannerView = hh::sdk::ads::BannerView;
   using InterstitialAd = hh::sdk::ads::InterstitialAd;
   using RewardedAd = hh::sdk::ads::RewardedAd;

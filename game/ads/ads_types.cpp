@@ -1,7 +1,5 @@
 #include "engine/core/reflect.h"
-#include "game/ads/AdTestManager.h"
 #include "game/ads/AdsCallingScript.h"
-#include "game/ads/LockedItems.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/ads/TestScript.h"
 #include "sdk/sdk.h"
@@ -13,8 +11,6 @@ void register_ads_types() {
   hh::register_type<MobAdsNetwork>("MobAdsNetwork");
   hh::register_type<AdsCallingScript>("AdsCallingScript");
   hh::register_type<TestScript>("TestScript");
-  hh::register_type<AdTestManager>("AdTestManager");
-  hh::register_type<ManagerButton>("ManagerButton");
 }
 
 }  // namespace game

@@ -17,7 +17,7 @@
 #include "engine/render/render.h"
 #include "engine/time/scheduler.h"
 #include "engine/time/tween.h"
-#include "game/ads/LockedItems.h"
+#include "game/shell/LockedItems.h"
 #include "game/shell/SceneFlow.h"
 
 namespace game {

@@ -1,4 +1,6 @@
 #include "engine/core/reflect.h"
+#include "game/ads/MobAdsNetwork.h"
+#include "game/shell/AdTestManager.h"
 #include "game/shell/ComingSoonManager.h"
 #include "game/shell/ConcentAndPolicy.h"
 #include "game/shell/DragHandles.h"
@@ -8,6 +10,7 @@
 #include "game/shell/GrownUpsCorner.h"
 #include "game/shell/HomeManager.h"
 #include "game/shell/HouseGallery.h"
+#include "game/shell/LockedItems.h"
 #include "game/shell/ParentalGate.h"
 #include "game/shell/SelectionManager.h"
 #include "game/shell/SoundManager.h"
@@ -30,6 +33,10 @@ void register_shell_types() {
   hh::register_type<ParentalGate>("ParentalGate");
   hh::register_type<GrownUpsCorner>("GrownUpsCorner");
   hh::register_type<HouseGallery>("HouseGallery");
+  hh::register_type<AdTestManager>("AdTestManager");
+  hh::register_type<ManagerButton>("ManagerButton");
+  // The ad manager's store link leaves the game through the grown-ups' gate.
+  MobAdsNetwork::SetLinkOpener(&ParentalGate::OpenUrl);
 }
 
 }  // namespace game

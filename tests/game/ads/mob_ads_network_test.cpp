@@ -303,6 +303,20 @@ TEST_F(MobAds, PackageNameLinesAndTheStoreLink) {
   EXPECT_EQ(h2->app().opened_urls().back(), "market://details?id=");
 }
 
+// The store link never leaves without the gate: with no gate installed it stays closed and says so.
+TEST_F(MobAds, TheStoreLinkWithNoGateInstalledStaysClosed) {
+  open_panel();
+  game::MobAdsNetwork::SetLinkOpener(nullptr);
+  ads()->RateUs();
+  h.frames(2);
+  game::MobAdsNetwork::SetLinkOpener(&game::ParentalGate::OpenUrl);
+  EXPECT_TRUE(h->app().opened_urls().empty());
+  EXPECT_EQ(game::ParentalGate::Current(), nullptr);
+  EXPECT_EQ(h.logged_count("ads: no grown-ups' gate is installed to open 'market://details?id=com.hammerhouse.kids' "
+                           "through; the link stays closed"),
+            1u);
+}
+
 TEST_F(MobAds, AnEmptyInterstitialListLoadsNoneAndSaysSoOnce) {
   hh::test::Harness h2;
   auto* m = h2->create_object("AdManager")->add_component<game::MobAdsNetwork>();

@@ -1,4 +1,4 @@
-#include "game/ads/AdTestManager.h"
+#include "game/shell/AdTestManager.h"
 
 namespace game {
 

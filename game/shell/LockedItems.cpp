@@ -1,4 +1,4 @@
-#include "game/ads/LockedItems.h"
+#include "game/shell/LockedItems.h"
 
 #include <charconv>
 
