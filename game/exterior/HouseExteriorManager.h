@@ -13,9 +13,9 @@
 #include "engine/core/reflect.h"
 #include "engine/render/render.h"
 #include "engine/time/scheduler.h"
-#include "game/shell/LockedItems.h"
 #include "game/shell/DragAndDrop.h"
 #include "game/shell/HintHand.h"
+#include "game/shell/LockedItems.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 // Locked items and their rewarded unlock, in a small scene with a host manager for each of the
 // two scenes' rules: online, offline and with no fill, across restarts on one data folder, with the
 // child leaving under the video, and with the game killed right after the reward.
-#include "game/shell/LockedItems.h"
 #include "game/shell/DragAndDrop.h"
+#include "game/shell/LockedItems.h"
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SoundManager.h"
 #include "tests/game/ads/ads_support.h"
