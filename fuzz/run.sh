@@ -19,7 +19,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   case $t in
     fuzz_scene) find game/scenes -name '*.json' -exec cp -n {} "$corpus/" \; ;;
-    fuzz_svg) find game/scenes tests/data -name '*.svg' -exec cp -n {} "$corpus/" \; ;;
+    fuzz_svg) find game/scenes tests/data tests/engine/content -name '*.svg' -exec cp -n {} "$corpus/" \; ;;
     fuzz_store) cp -n fuzz/seeds/store/* "$corpus/" ;;
   esac
   echo "fuzz: $t for ${seconds} s"

@@ -1,16 +1,14 @@
-// Small components for the engine's own tests, and a harness on the engine's test content
-// (tests/data/engine: scenes, templates, a sprite and a sound).
+// Small components for the engine's own tests, and a driver on the engine's test content
+// (tests/engine/content: scenes, templates, sheets, sprites and sounds).
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/time/easing.h"
-#include "tests/support/harness.h"
+#include "tests/support/engine/driver.h"
 
 namespace hh::test {
-
-inline std::string engine_data() { return std::string(HH_TEST_DATA_DIR) + "/engine"; }
 
 // Records every hook as "<object name>.<hook>" in one list shared by all probes. A test can hang
 // an action on any hook.
@@ -135,25 +133,16 @@ inline void register_probes() {
   register_type<FieldProbe>("FieldProbe");
 }
 
-// A harness on the engine's test content, with the probes registered and their record cleared.
-struct EngineHarness : Harness {
-  static HarnessOptions options(std::string data_dir) {
+// A driver on the engine's test content, with the probes registered and their record cleared.
+struct EngineHarness : EngineDriver {
+  static EngineDriverOptions options(std::string data_dir) {
     register_probes();
     Probe::clear();
-    HarnessOptions o;
-    o.content_dir = engine_data();
+    EngineDriverOptions o;
     o.data_dir = std::move(data_dir);
     return o;
   }
-  explicit EngineHarness(std::string data_dir = ":memory:") : Harness(options(std::move(data_dir))) {}
+  explicit EngineHarness(std::string data_dir = ":memory:") : EngineDriver(options(std::move(data_dir))) {}
 };
-
-// Lines of the captured log at error level.
-inline std::vector<std::string> error_lines() {
-  std::vector<std::string> out;
-  for (auto& l : log::lines())
-    if (l.level == log::Level::Error) out.push_back(l.text);
-  return out;
-}
 
 }  // namespace hh::test

@@ -1,161 +1,27 @@
 #include "tests/support/harness.h"
 
-#include <random>
-
-#include "engine/backends/null/null_platform.h"
-#include "game/game.h"
-
-namespace fs = std::filesystem;
-
 namespace hh::test {
 
-TempDir::TempDir() {
-  std::random_device rd;
-  path_ = (fs::temp_directory_path() / ("hh-test-" + std::to_string(rd()) + std::to_string(rd()))).string();
-  fs::create_directories(path_);
-}
+namespace {
 
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-Harness::Harness(HarnessOptions opt) {
-  log::set_echo(opt.echo_log);
-  log::set_capture(true);
-  log::clear();
+// The game's types are known before its engine is made, and its content is the default.
+EngineDriverOptions for_the_game(const HarnessOptions& opt) {
   game::register_types();
-  EngineConfig cfg;
-  cfg.data_dir = opt.data_dir;
-  cfg.content_dir = opt.content_dir.empty() ? std::string(HH_CONTENT_DIR) : opt.content_dir;
-  cfg.seed = opt.seed;
-  cfg.capture_log = true;
-  engine_ = std::make_unique<Engine>(cfg, null::create_platform(cfg.screen_width, cfg.screen_height));
-  game::launch(*engine_, opt.launch);
+  EngineDriverOptions o = opt;
+  if (o.content_dir.empty()) o.content_dir = HH_CONTENT_DIR;
+  return o;
 }
 
-Harness::~Harness() {
-  engine_.reset();
-  log::set_echo(true);
-}
+}  // namespace
 
-void Harness::frames(int n, float dt) {
-  for (int i = 0; i < n; ++i) frame(dt);
-}
-
-void Harness::seconds(float s, float dt) {
-  double end = engine_->time() + static_cast<double>(s) - 1e-6;
-  while (engine_->time() < end) frame(dt);
-}
-
-bool Harness::load(const std::string& scene) {
-  if (!engine_->load_scene_now(scene)) return false;
-  frame();
-  return true;
-}
+Harness::Harness(HarnessOptions opt) : EngineDriver(for_the_game(opt)) { game::launch(engine(), opt.launch); }
 
 bool Harness::boot() {
-  if (!engine_->load_scene_now(game::kBootScene)) return false;
-  for (int i = 0; i < 10 && engine_->scene_name() != "Main"; ++i) frame();
+  Engine& e = engine();
+  if (!e.load_scene_now(game::kBootScene)) return false;
+  for (int i = 0; i < 10 && e.scene_name() != "Main"; ++i) frame();
   frame();
-  return engine_->scene_name() == "Main";
-}
-
-Vec2 Harness::to_screen(Vec3 world) const {
-  Camera* cam = engine_->main_camera();
-  if (!cam) return {world.x, world.y};
-  Vec3 s = cam->world_to_screen(world);
-  return {s.x, s.y};
-}
-
-void Harness::press(Vec3 w) {
-  engine_->input().set_pointer(to_screen(w), true);
-  frame();
-}
-
-void Harness::move(Vec3 w) {
-  engine_->input().set_pointer(to_screen(w), true);
-  frame();
-}
-
-void Harness::drag(Vec3 from, Vec3 to, int steps) {
-  press(from);
-  for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-}
-
-void Harness::release() {
-  engine_->input().set_pointer(engine_->input().pointer_position(), false);
-  frame();
-}
-
-void Harness::tap(Vec3 w) {
-  press(w);
-  release();
-}
-
-void Harness::click(Object* o) {
-  ASSERT_NE(o, nullptr) << "click on a missing object";
-  Vec3 c = o->transform().position();
-  if (auto* rt = o->get_component<RectTransform>()) {
-    Vec2 mn, sz;
-    rt->local_rect(mn, sz);
-    c = o->transform().transform_point(Vec3(mn + sz * 0.5f, 0));
-  }
-  tap(c);
-}
-
-void Harness::back(int n) {
-  engine_->input().set_back(true);
-  frames(n);
-  engine_->input().set_back(false);
-  frame();
-}
-
-Object* Harness::find(const std::string& path) const {
-  // Walks from the roots by name, inactive objects included.
-  Object* cur = nullptr;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    int nth = 0;
-    if (auto h = seg.rfind('#'); h != std::string::npos) {
-      nth = std::stoi(seg.substr(h + 1));
-      seg = seg.substr(0, h);
-    }
-    const std::vector<Object*>& level = cur ? cur->children() : engine_->roots();
-    Object* next = nullptr;
-    for (Object* o : level)
-      if (o->name() == seg && !o->destroyed() && nth-- == 0) {
-        next = o;
-        break;
-      }
-    if (!next) return nullptr;
-    cur = next;
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return cur;
-}
-
-std::vector<std::string> Harness::errors() const {
-  std::vector<std::string> out;
-  for (const log::Line& l : log::lines())
-    if (l.level == log::Level::Error) out.push_back(l.text);
-  return out;
-}
-
-Object* Harness::button_for(const std::string& op, const std::string& arg) const {
-  Object* found = nullptr;
-  engine_->for_each_object([&](Object* o) {
-    auto* b = o->get_component<Button>();
-    if (found || !b || !o->active_in_hierarchy() || !b->interactable) return;
-    for (const ClickBinding& c : b->on_click) {
-      auto* s = std::get_if<std::string>(&c.arg);
-      if (c.op == op && (arg.empty() || (s && *s == arg))) found = o;
-    }
-  });
-  return found;
+  return e.scene_name() == "Main";
 }
 
 }  // namespace hh::test

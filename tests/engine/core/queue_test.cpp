@@ -59,7 +59,7 @@ TEST(MainThreadQueue, WorkPostedWhileTheQueueRunsWaitsForTheNextFrameAndRunsBefo
   {
     EngineConfig cfg;
     cfg.data_dir = ":memory:";
-    cfg.content_dir = engine_data();
+    cfg.content_dir = engine_test_content();
     Engine other(cfg);
     other.create_object("B")->add_component<Probe>();
     other.queue().post([&] { ran = true; });

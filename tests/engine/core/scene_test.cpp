@@ -308,9 +308,9 @@ TEST(SceneFile, AnOversizedFileIsRefusedUnread) {
     out << "{\"objects\": [" << std::string(5 << 20, ' ') << "]}";
   }
   register_probes();
-  HarnessOptions o;
+  EngineDriverOptions o;
   o.content_dir = content.path();
-  Harness h(o);
+  EngineDriver h(o);
   log::set_capture(true);
   log::clear();
   EXPECT_FALSE(h->load_scene_now("Huge"));

@@ -11,10 +11,10 @@
 #include "engine/render/render.h"
 #include "engine/time/tween.h"
 #include "tests/engine/render/render_fixture.h"
-#include "tests/support/harness.h"
 
 using namespace hh;
 using hh::test::RenderWorld;
+using hh::test::TempDir;
 
 namespace {
 
@@ -202,18 +202,25 @@ TEST(Offscreen, AnSvgThatLiesAboutItsSizeIsRasterisedWithinBounds) {
   EXPECT_LE(target.stats().texture_bytes, size_t{4096} * 4096 * 4) << "no larger than the largest texture";
 }
 
-TEST(Offscreen, ScreenshotsOfTheDemoSceneShowIt) {
-  hh::test::Harness h;
-  ASSERT_TRUE(h.load("Demo"));
-  h.seconds(1);
-  hh::test::TempDir dir;
+// A screenshot is the picture the offscreen target draws, written as a PNG of the size asked into
+// a folder made for it; a size of nothing writes nothing.
+TEST(Offscreen, AScreenshotOfTheSmallSceneIsWhatIsDrawn) {
+  RenderWorld w;
+  ASSERT_TRUE(w->load_scene_now("Golden"));
+  w.frames(45);
+  TempDir dir;
   std::string file = dir.path() + "/deeper/shot.png";
-  ASSERT_TRUE(sdl::render_screenshot(h.engine(), file, 640, 360));
-  sdl::Pixels px;
-  ASSERT_TRUE(sdl::read_png(file, px));
-  EXPECT_EQ(px.width, 640);
-  EXPECT_EQ(px.height, 360);
-  EXPECT_FALSE(sdl::render_screenshot(h.engine(), file, 0, 360));
+  ASSERT_TRUE(sdl::render_screenshot(*w.e, file, kW, kH));
+  EXPECT_TRUE(w.logged("screenshot: wrote " + file + " (480x270)"));
+  sdl::Pixels shot, golden;
+  ASSERT_TRUE(sdl::read_png(file, shot));
+  ASSERT_TRUE(sdl::read_png(kGolden, golden));
+  EXPECT_EQ(shot.width, kW);
+  EXPECT_EQ(shot.height, kH);
+  EXPECT_LE(differing_pixels(shot, golden), kAllowed);
+  std::string none = dir.path() + "/none.png";
+  EXPECT_FALSE(sdl::render_screenshot(*w.e, none, 0, kH));
+  EXPECT_FALSE(std::filesystem::exists(none));
 }
 
 TEST(Offscreen, ASheetSpriteShowsOnlyItsRegionOfTheSheet) {

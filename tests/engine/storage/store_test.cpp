@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "tests/engine/probe.h"
-#include "tests/support/kill.h"
+#include "tests/support/engine/kill.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 #include "engine/backends/sdl/sdl_platform.h"
 #include "game/exterior/HouseExteriorManager.h"
 #include "game/shell/HousePhotos.h"
+#include "tests/support/engine/kill.h"
 #include "tests/support/harness.h"
-#include "tests/support/kill.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/shell/SceneFlow.h"
 #include "game/shell/SoundManager.h"
 #include "tests/game/ads/ads_support.h"
-#include "tests/support/kill.h"
+#include "tests/support/engine/kill.h"
 
 namespace {
 

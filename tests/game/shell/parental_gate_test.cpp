@@ -193,7 +193,7 @@ TEST(ParentalGate, ItCoversTheViewWhereverTheCameraIs) {
 // Without its template the gate cannot be shown, and then nothing opens: one error line, refused.
 TEST(ParentalGate, AMissingTemplateKeepsTheWayShut) {
   hh::test::HarnessOptions opt;
-  opt.content_dir = std::string(HH_TEST_DATA_DIR) + "/engine";
+  opt.content_dir = hh::test::engine_test_content();
   Harness h(opt);
   int refused = 0;
   ParentalGate::Ask(

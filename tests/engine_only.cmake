@@ -1,0 +1,22 @@
+# Fails when a file of the engine's tests (FILES, a list) includes the game, the sdk stand-ins, the
+# app or a test folder other than the engine's own; writes STAMP when all are clean. The list may
+# come separated by '|' so that it passes a shell whole.
+string(REPLACE "|" ";" FILES "${FILES}")
+set(bad "")
+foreach(f IN LISTS FILES)
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" _ "${line}")
+    set(inc "${CMAKE_MATCH_1}")
+    if(inc MATCHES "^(game|sdk|app)/" OR (inc MATCHES "^tests/" AND NOT inc MATCHES "^tests/(engine|support/engine)/"))
+      list(APPEND bad "${f}: #include \"${inc}\"")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "the engine's tests link only the engine and its test support; these include more:\n  ${text}")
+endif()
+if(STAMP)
+  file(TOUCH "${STAMP}")
+endif()
