@@ -11,25 +11,11 @@
 #include "tests/engine/render/render_fixture.h"
 
 using namespace hh;
+using hh::test::add_camera;
+using hh::test::add_sprite;
 using hh::test::RenderWorld;
 
 namespace {
-
-Camera* add_camera(Engine& e, Vec3 at = {0, 0, -10}) {
-  Object* o = e.create_object("Main Camera");
-  o->set_tag("MainCamera");
-  o->transform().set_local_position(at);
-  return o->add_component<Camera>();
-}
-
-SpriteRenderer* add_sprite(Engine& e, const char* name, const char* sprite, Vec3 at = {0, 0, 0},
-                           Object* parent = nullptr) {
-  Object* o = e.create_object(name, parent);
-  o->transform().set_local_position(at);
-  auto* sr = o->add_component<SpriteRenderer>();
-  sr->sprite = e.assets().sprite(sprite);
-  return sr;
-}
 
 Object* add_canvas(Engine& e, const char* name, int sort) {
   Object* o = e.create_object(name);

@@ -17,6 +17,24 @@ inline EngineDriverOptions render_options(int screen_w, int screen_h) {
   return o;
 }
 
+// The main camera, looking at the scene from at.
+inline Camera* add_camera(Engine& e, Vec3 at = {0, 0, -10}) {
+  Object* o = e.create_object("Main Camera");
+  o->set_tag("MainCamera");
+  o->transform().set_local_position(at);
+  return o->add_component<Camera>();
+}
+
+// An object named name at at that shows the content's sprite of that name.
+inline SpriteRenderer* add_sprite(Engine& e, const char* name, const char* sprite, Vec3 at = {0, 0, 0},
+                                  Object* parent = nullptr) {
+  Object* o = e.create_object(name, parent);
+  o->transform().set_local_position(at);
+  auto* sr = o->add_component<SpriteRenderer>();
+  sr->sprite = e.assets().sprite(sprite);
+  return sr;
+}
+
 struct RenderWorld : EngineDriver {
   Engine* const e;
   explicit RenderWorld(std::unique_ptr<Platform> platform = nullptr, int screen_w = 1920, int screen_h = 1080)

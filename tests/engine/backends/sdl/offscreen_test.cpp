@@ -13,6 +13,7 @@
 #include "tests/engine/render/render_fixture.h"
 
 using namespace hh;
+using hh::test::add_camera;
 using hh::test::RenderWorld;
 using hh::test::TempDir;
 
@@ -114,9 +115,7 @@ TEST(Offscreen, OtherWindowShapesGetBarsInTheOutlineColour) {
 TEST(Offscreen, APulseRasterisesOnlyAFewSizesAndASettledSpriteGetsItsOwnSize) {
   RenderWorld w;
   Engine& e = *w.e;
-  Object* cam = e.create_object("Main Camera");
-  cam->set_tag("MainCamera");
-  cam->add_component<Camera>();
+  add_camera(e);
   Object* b = e.create_object("Button");
   b->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_square");
   e.tweens().scale(b, {1.2f, 1.2f, 1}, 0.3f).ping_pong();
@@ -146,9 +145,7 @@ TEST(Offscreen, APulseRasterisesOnlyAFewSizesAndASettledSpriteGetsItsOwnSize) {
 TEST(Offscreen, OverTheBudgetOnlyWhatIsOnScreenIsKept) {
   RenderWorld w;
   Engine& e = *w.e;
-  Object* cam = e.create_object("Main Camera");
-  cam->set_tag("MainCamera");
-  cam->add_component<Camera>();
+  add_camera(e);
   Object* a = e.create_object("A");
   a->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_square");
   Object* b = e.create_object("B");
@@ -170,9 +167,7 @@ TEST(Offscreen, OverTheBudgetOnlyWhatIsOnScreenIsKept) {
 TEST(Offscreen, ABrokenSpriteFileIsReportedOnceAndDrawsNothing) {
   RenderWorld w;
   Engine& e = *w.e;
-  Object* cam = e.create_object("Main Camera");
-  cam->set_tag("MainCamera");
-  cam->add_component<Camera>();
+  add_camera(e);
   Object* o = e.create_object("Broken");
   o->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_broken");
   sdl::Offscreen target(320, 180, "");
@@ -191,9 +186,7 @@ TEST(Offscreen, ABrokenSpriteFileIsReportedOnceAndDrawsNothing) {
 TEST(Offscreen, AnSvgThatLiesAboutItsSizeIsRasterisedWithinBounds) {
   RenderWorld w;
   Engine& e = *w.e;
-  Object* cam = e.create_object("Main Camera");
-  cam->set_tag("MainCamera");
-  cam->add_component<Camera>();
+  add_camera(e);
   Object* o = e.create_object("Lying");
   o->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_lying");
   sdl::Offscreen target(640, 360, "");
@@ -226,9 +219,7 @@ TEST(Offscreen, AScreenshotOfTheSmallSceneIsWhatIsDrawn) {
 TEST(Offscreen, ASheetSpriteShowsOnlyItsRegionOfTheSheet) {
   RenderWorld w;
   Engine& e = *w.e;
-  Object* cam = e.create_object("Main Camera");
-  cam->set_tag("MainCamera");
-  cam->add_component<Camera>();
+  add_camera(e);
   SpriteRef arrow = e.assets().sprite("t_arrow");  // 120 x 60: the head is its right half
   Sprite head = *arrow;
   head.name = "head";
@@ -266,9 +257,7 @@ TEST(Offscreen, ASheetSpriteShowsOnlyItsRegionOfTheSheet) {
 TEST(Offscreen, ASheetRegionIsRasterisedOnItsOwnAtTheSizeItIsShown) {
   RenderWorld w;
   Engine& e = *w.e;
-  Object* cam = e.create_object("Main Camera");
-  cam->set_tag("MainCamera");
-  cam->add_component<Camera>();
+  add_camera(e);
   SpriteRef blue = e.assets().sprite("t_pair:2");  // the right half of a sheet whose viewBox counts double
   ASSERT_NE(blue, nullptr);
   Object* o = e.create_object("Tile");

@@ -8,6 +8,7 @@
 #include "tests/engine/render/render_fixture.h"
 
 using namespace hh;
+using hh::test::add_camera;
 using hh::test::RenderWorld;
 
 namespace {
@@ -31,9 +32,7 @@ TEST(Pictures, ASpriteOfPixelsDrawsThemAtItsSizeAndLeftOutObjectsAreNotDrawn) {
   RenderWorld w;
   Engine& e = *w.e;
   e.renderer().set_pictures(sdl::make_picture_backend());
-  Object* cam = e.create_object("Main Camera");
-  cam->set_tag("MainCamera");
-  cam->add_component<Camera>()->background = {0, 0, 0, 1};
+  add_camera(e)->background = {0, 0, 0, 1};
   SpriteRef s = e.assets().picture_sprite("photo:test", Halves(64, 36));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(e.assets().picture_sprite("photo:test", Halves(8, 8)), s) << "a name keeps its first picture";

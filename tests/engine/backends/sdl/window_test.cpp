@@ -12,19 +12,8 @@
 #include "tests/engine/render/render_fixture.h"
 
 using namespace hh;
+using hh::test::add_camera;
 using hh::test::RenderWorld;
-
-namespace {
-
-Object* camera(Engine& e) {
-  Object* cam = e.create_object("Main Camera");
-  cam->set_tag("MainCamera");
-  cam->transform().set_local_position({0, 0, -10});
-  cam->add_component<Camera>();
-  return cam;
-}
-
-}  // namespace
 
 TEST(Window, AnUnchangedSceneIsPresentedOnceAndAChangeIsPresentedAgain) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);  // a real window on SDL's windowless video driver
@@ -33,7 +22,7 @@ TEST(Window, AnUnchangedSceneIsPresentedOnceAndAChangeIsPresentedAgain) {
   const Platform* raw = p.get();
   RenderWorld w(std::move(p));
   Engine& e = *w.e;
-  camera(e);
+  add_camera(e);
   Object* box = e.create_object("Box");
   box->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_square");
   const sdl::WindowStats* stats = sdl::window_stats(raw);
@@ -62,7 +51,7 @@ TEST(Window, AnUnchangedSceneIsPresentedOnceAndAChangeIsPresentedAgain) {
 TEST(Offscreen, ASpriteLargerThanTheScreenIsRasterisedOnlyWhereItShows) {
   RenderWorld w;
   Engine& e = *w.e;
-  camera(e);
+  add_camera(e);
   Object* bg = e.create_object("Background");
   bg->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_square");
   constexpr int kW = 320, kH = 180;
@@ -86,7 +75,7 @@ TEST(Offscreen, ASpriteLargerThanTheScreenIsRasterisedOnlyWhereItShows) {
 TEST(Offscreen, ASpriteStretchedToAStripIsRasterisedAtTheStripsSize) {
   RenderWorld w;
   Engine& e = *w.e;
-  camera(e);
+  add_camera(e);
   Object* strip = e.create_object("Strip");
   strip->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_arrow");
   strip->transform().set_local_scale({4, 0.5f, 1});
