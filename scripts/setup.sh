@@ -7,7 +7,7 @@ PKGS=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libglm-dev nlohmann-json3-dev libsqlite3-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-sil-andika clang-format
+  fonts-sil-andika clang-format python3
   xvfb xdotool imagemagick sox
   clang libclang-rt-14-dev
 )

@@ -12,6 +12,8 @@ export SDL_VIDEODRIVER=dummy
 
 # The committed .clang-format holds where the code is formatted (scripts/check_format.sh says which).
 bash scripts/check_format.sh
+# Modules include only what the module graph of docs/ARCHITECTURE.md allows.
+python3 scripts/check_layers.py
 
 # Warnings are errors here, in the build that is tested and in the Release build a packager makes.
 cmake --preset default -DHH_WERROR=ON >/dev/null

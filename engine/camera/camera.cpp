@@ -1,6 +1,6 @@
 #include "engine/camera/camera.h"
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 
 namespace hh {
 

@@ -5,8 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/check.h"
-#include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "engine/loop/engine.h"
 
 namespace hh {
 

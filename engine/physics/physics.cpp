@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/camera/camera.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 
 namespace hh {
 namespace {

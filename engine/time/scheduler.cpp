@@ -4,7 +4,7 @@
 
 #include "engine/app/log.h"
 #include "engine/core/check.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 
 namespace hh {
 

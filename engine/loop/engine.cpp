@@ -1,4 +1,4 @@
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 
 #include <algorithm>
 #include <cstdlib>
