@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #if defined(__GLIBC__)
@@ -161,6 +162,7 @@ class WindowPlatform final : public Platform {
   void present(Engine& e) override {
     ++stats_.steps;
     bool shown = false;
+    mark(Phase::Logic);
     if (!hidden_) {
       if (!draw_) {
         draw_ = std::make_unique<SdlDraw>(renderer_, e.assets().font_file());
@@ -173,10 +175,15 @@ class WindowPlatform final : public Platform {
         scene_first_frame_ = true;
         draw_->prewarm(e.renderer().build_everything(width_, height_));
       }
+      mark(Phase::Warm);
       const DrawList& list = e.renderer().build(width_, height_);
+      mark(Phase::Build);
       // An unchanged picture is not drawn or presented again: the screen keeps showing it.
       if (redraw_ || draw_->needs_draw(list)) {
+        const uint64_t made = draw_->stats().rasterised - draw_->stats().rasterised_async;
         draw_->draw(list);
+        rasters_here_ += static_cast<int>(draw_->stats().rasterised - draw_->stats().rasterised_async - made);
+        mark(Phase::Draw);
         SDL_RenderPresent(renderer_);
         redraw_ = false;
         shown = true;
@@ -187,7 +194,9 @@ class WindowPlatform final : public Platform {
         }
       }
     }
+    mark(Phase::Present);
     pace(shown);
+    mark(Phase::Sleep);
     if (trace_fps_) {
       fps_frames_ += shown ? 1 : 0;
       Uint64 now = SDL_GetTicks64();
@@ -238,9 +247,33 @@ class WindowPlatform final : public Platform {
       double ms = static_cast<double>(now - frame_start_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
       worst_ms_ = std::max(worst_ms_, ms);
       if (!scene_first_frame_) worst_steady_ms_ = std::max(worst_steady_ms_, ms);
+      if (trace_fps_ && !scene_first_frame_ && ms > 33.0) trace_slow_frame(ms, now);
     }
     scene_first_frame_ = false;
     frame_start_ = now;
+    phase_at_ = now;
+    phase_ms_.fill(0);
+    rasters_here_ = 0;
+  }
+
+  // The parts of a frame, timed for the trace of a frame that took too long.
+  enum class Phase { Logic, Warm, Build, Draw, Present, Sleep, Count };
+  void mark(Phase p) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    phase_ms_[static_cast<size_t>(p)] +=
+        static_cast<double>(now - phase_at_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    phase_at_ = now;
+  }
+  // "hh-slow 45.1 ms: logic 2.0, warm 0.0, build 0.3, draw 30.2, present 1.1, sleep 11.5, rest 0.0 ms,
+  // 1 raster here, scene HouseExterior": where a frame over 33 ms went.
+  void trace_slow_frame(double ms, Uint64 now) {
+    const double rest = static_cast<double>(now - phase_at_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto& t = phase_ms_;
+    std::printf(
+        "hh-slow %.1f ms: logic %.1f, warm %.1f, build %.1f, draw %.1f, present %.1f, sleep %.1f, rest %.1f ms, %d "
+        "raster%s here, scene %s\n",
+        ms, t[0], t[1], t[2], t[3], t[4], t[5], rest, rasters_here_, rasters_here_ == 1 ? "" : "s",
+        warmed_scene_.c_str());
   }
 
   void refresh_size() {
@@ -277,8 +310,7 @@ class WindowPlatform final : public Platform {
       log::info("sdl: presents do not wait for the display; the loop sleeps between frames");
     }
     const Uint64 step = static_cast<Uint64>(target_ms * freq / 1000.0);
-    if (deadline_ == 0 || now > deadline_ + step) deadline_ = now;  // the first frame, or far behind
-    deadline_ += step;
+    deadline_ = next_frame_due(deadline_, now, step);
     if (now < deadline_) {
       double wait = static_cast<double>(deadline_ - now) * 1000.0 / freq;
       if (wait >= 1.0) {
@@ -311,6 +343,9 @@ class WindowPlatform final : public Platform {
   Uint64 fps_since_ = 0;
   Uint64 frame_start_ = 0;
   double worst_ms_ = 0, worst_steady_ms_ = 0;
+  Uint64 phase_at_ = 0;
+  std::array<double, static_cast<size_t>(Phase::Count)> phase_ms_{};
+  int rasters_here_ = 0;  // rasterised on the main thread in this frame
   bool scene_first_frame_ = false;  // the frame that ends now started a scene
   bool down_ = false;
   SDL_FingerID finger_ = -1;
@@ -318,6 +353,14 @@ class WindowPlatform final : public Platform {
 };
 
 }  // namespace
+
+uint64_t next_frame_due(uint64_t due, uint64_t now, uint64_t period) {
+  if (due == 0) return now + period;  // the first frame
+  due += period;
+  // A frame that ran late is followed at once (sleeping a whole period after it would make one late
+  // frame two); one more than a period late starts the count again instead of hurrying to catch up.
+  return now > due + period ? now : due;
+}
 
 const WindowStats* window_stats(const Platform* p) {
   auto* w = dynamic_cast<const WindowPlatform*>(p);

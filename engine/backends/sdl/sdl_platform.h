@@ -31,6 +31,9 @@ struct WindowStats {
   uint64_t presented = 0;
 };
 const WindowStats* window_stats(const Platform* p);  // null when p is not the window
+// When the window's next frame is due (in ticks of any clock), given when this one was due (0: this
+// is the first), the time now and the display's period; the loop sleeps until then when it is ahead.
+uint64_t next_frame_due(uint64_t due, uint64_t now, uint64_t period);
 // Renders the engine's current frame offscreen with the software renderer and writes a PNG.
 bool render_screenshot(Engine& engine, const std::string& png_path, int width = 1280, int height = 720);
 

@@ -48,6 +48,20 @@ TEST(Window, AnUnchangedSceneIsPresentedOnceAndAChangeIsPresentedAgain) {
   EXPECT_EQ(stats->presented, after) << "and nothing once it has ended";
 }
 
+TEST(Window, AFrameThatRanLateIsFollowedAtOnceAndTheBeatKept) {
+  struct Case {
+    uint64_t due, now, expected;
+    const char* what;
+  } cases[] = {
+      {0, 500, 516, "the first frame: one period on"},
+      {1000, 1004, 1016, "on time: the next is due a period after this one was"},
+      {1000, 1020, 1016, "late by less than a period: due already, no sleep, back on the beat after"},
+      {1000, 1032, 1016, "late by a whole period: still no sleep"},
+      {1000, 1040, 1040, "more than a period late: the count starts again from now, no hurrying"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sdl::next_frame_due(c.due, c.now, 16), c.expected) << c.what;
+}
+
 TEST(Offscreen, ASpriteLargerThanTheScreenIsRasterisedOnlyWhereItShows) {
   RenderWorld w;
   Engine& e = *w.e;
