@@ -19,6 +19,7 @@
 #include "game/demo/DemoDriver.h"
 #include "game/game.h"
 #include "game/monkey/Monkey.h"
+#include "game/shell/HousePhotos.h"
 
 namespace {
 
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
     engine.step(dt);
     ++frame;
   }
+  game::HousePhotos::Settle();  // a picture still being kept is written before the game ends
   if (int stopped = game::session(engine).exit_code) exit_code = stopped;  // the game stopped on a failure
   if (o.demo && !demo_over) {
     std::printf("demo: stopped after %lld frames before the end\n", frame);

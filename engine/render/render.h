@@ -168,6 +168,7 @@ class Renderer {
   // What draws pictures offscreen and reads and writes PNG (picture.h); null until a backend is set.
   void set_pictures(std::shared_ptr<PictureBackend> p) { pictures_ = std::move(p); }
   PictureBackend* pictures() const { return pictures_.get(); }
+  std::shared_ptr<PictureBackend> shared_pictures() const { return pictures_; }  // for work off the main thread
   // The scene without left_out drawn into a picture of width x height; false when there is no
   // backend or it cannot draw.
   bool picture(int width, int height, const std::vector<const Object*>& left_out, Picture& out);

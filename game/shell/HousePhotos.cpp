@@ -6,11 +6,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <unordered_map>
 
 #include "engine/app/log.h"
 #include "engine/render/render.h"
@@ -21,6 +26,7 @@ namespace fs = std::filesystem;
 namespace game {
 
 void (*HousePhotos::WriteStep)(const char*) = nullptr;
+bool HousePhotos::AlwaysInBackground = false;
 
 namespace {
 
@@ -135,6 +141,7 @@ std::string HousePhotos::FileName(Kind kind, long long number) {
 }
 
 std::vector<HousePhotos::Entry> HousePhotos::List(const std::string& folder) {
+  Settle();
   std::vector<Entry> all = AllNamed(folder);
   std::vector<Entry> out;
   int houses = 0, rooms = 0;
@@ -148,6 +155,118 @@ std::vector<HousePhotos::Entry> HousePhotos::List(const std::string& folder) {
   std::reverse(out.begin(), out.end());
   return out;
 }
+
+namespace {
+
+// The half of taking a picture that takes time: drawing the copied scene, encoding it and keeping
+// it as the newest of its kind. Safe on any thread: it touches nothing of the engine.
+bool Keep(const std::string& folder, HousePhotos::Kind kind, const hh::DrawList& list, const std::string& font,
+          hh::PictureBackend& backend) {
+  hh::Picture pic;
+  std::vector<uint8_t> png;
+  if (!backend.draw(list, font, pic) || !pic.valid() || !backend.encode_png(pic, png)) {
+    hh::log::error("photos: the picture of the " + std::string(KindName(kind)) + " could not be drawn");
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  // Left aside by a write that was cut short: never part of the set.
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().ends_with(kAside)) fs::remove(it->path(), ec);
+  std::vector<HousePhotos::Entry> all = AllNamed(folder);
+  const long long number = (all.empty() ? 0 : all.back().number) + 1;
+  const std::string file = (fs::path(folder) / HousePhotos::FileName(kind, number)).string();
+  std::string err;
+  if (!WriteWhole(file, png, err)) {
+    hh::log::error("photos: cannot keep " + file + ": " + err);
+    return false;
+  }
+  hh::log::info("photos: kept " + file);
+  if (HousePhotos::WriteStep) HousePhotos::WriteStep("renamed");
+  // The oldest beyond the set go.
+  all.push_back({file, kind, number});
+  int seen = 0;
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (it->kind == kind && ++seen > HousePhotos::kKept) fs::remove(it->file, ec);
+  return true;
+}
+
+// A picture waiting to be kept: the scene as it stood, with copies of its sprites, so that it
+// depends on nothing that a scene change or the end of the game takes away.
+struct Job {
+  std::string folder;
+  HousePhotos::Kind kind = HousePhotos::Kind::House;
+  hh::DrawList list;
+  std::deque<hh::Sprite> sprites;
+  std::string font;
+  std::shared_ptr<hh::PictureBackend> backend;
+
+  void own_sprites() {
+    std::unordered_map<hh::SpriteRef, const hh::Sprite*> copies;
+    for (hh::DrawItem& it : list.items) {
+      if (!it.sprite) continue;
+      auto [at, fresh] = copies.try_emplace(it.sprite, nullptr);
+      if (fresh) at->second = &sprites.emplace_back(*it.sprite);
+      it.sprite = at->second;
+    }
+  }
+};
+
+// Keeps pictures one after another on its own thread, in the order they were taken.
+class Keeper {
+ public:
+  ~Keeper() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();  // what was taken is still kept
+  }
+  void post(Job j) {
+    std::lock_guard<std::mutex> l(m_);
+    jobs_.push_back(std::move(j));
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    cv_.notify_all();
+  }
+  void settle() {
+    std::unique_lock<std::mutex> l(m_);
+    idle_.wait(l, [&] { return jobs_.empty() && !busy_; });
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> l(m_);
+    for (;;) {
+      cv_.wait(l, [&] { return stop_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // stopping, with nothing left to keep
+      Job j = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      l.unlock();
+      Keep(j.folder, j.kind, j.list, j.font, *j.backend);
+      j = Job{};
+      l.lock();
+      busy_ = false;
+      idle_.notify_all();
+    }
+  }
+  std::mutex m_;
+  std::condition_variable cv_, idle_;
+  std::deque<Job> jobs_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+Keeper& Background() {
+  static Keeper k;
+  return k;
+}
+
+}  // namespace
+
+void HousePhotos::Settle() { Background().settle(); }
 
 bool HousePhotos::Take(hh::Engine& e, Kind kind, const std::vector<const hh::Object*>& left_out) {
   const std::string folder = Folder(e);
@@ -165,32 +284,15 @@ bool HousePhotos::Take(hh::Engine& e, Kind kind, const std::vector<const hh::Obj
   std::vector<const hh::Object*> hidden = left_out;
   for (const hh::Object* root : e.roots())
     if (root->kept_across_loads()) hidden.push_back(root);
-  hh::Picture pic;
-  std::vector<uint8_t> png;
-  if (!r.picture(w, h, hidden, pic) || !r.pictures()->encode_png(pic, png)) {
-    hh::log::error("photos: the picture of the " + std::string(KindName(kind)) + " could not be drawn");
-    return false;
-  }
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  // Left aside by a write that was cut short: never part of the set.
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().filename().string().ends_with(kAside)) fs::remove(it->path(), ec);
-  std::vector<Entry> all = AllNamed(folder);
-  const long long number = (all.empty() ? 0 : all.back().number) + 1;
-  const std::string file = (fs::path(folder) / FileName(kind, number)).string();
-  std::string err;
-  if (!WriteWhole(file, png, err)) {
-    hh::log::error("photos: cannot keep " + file + ": " + err);
-    return false;
-  }
-  hh::log::info("photos: kept " + file);
-  if (WriteStep) WriteStep("renamed");
-  // The oldest beyond the set go.
-  all.push_back({file, kind, number});
-  int seen = 0;
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if (it->kind == kind && ++seen > kKept) fs::remove(it->file, ec);
+  Job j;
+  j.folder = folder;
+  j.kind = kind;
+  j.font = e.assets().font_file();
+  j.backend = r.shared_pictures();
+  r.build_without(j.list, w, h, hidden);
+  if (!AlwaysInBackground && !e.platform()->wall_clock()) return Keep(j.folder, kind, j.list, j.font, *j.backend);
+  j.own_sprites();
+  Background().post(std::move(j));
   return true;
 }
 

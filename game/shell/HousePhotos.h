@@ -4,6 +4,11 @@
 // bar, hand), at most kMaxWidth pixels wide. The newest kKept of each kind are the set; older ones
 // are removed.
 //
+// In the window a picture is drawn, encoded and written off the main thread (the scene is copied as
+// it stands, which takes no time), so the closing zoom it is taken in does not stop; reading the set
+// (List, Load) waits for pictures still being kept, so it always finds them. Headless, and in tests,
+// a picture is kept before Take returns.
+//
 // A picture is written aside and renamed into place, so a kill while saving leaves the set as it
 // was or with the new picture, never a broken file; the set is always the newest kKept named files,
 // so a kill between the rename and the removal of the oldest changes nothing that is shown. A file
@@ -34,7 +39,13 @@ class HousePhotos {
   // The scene drawn without left_out (and what is under them) or the objects kept across scenes
   // (ads, the loading overlay), and kept as the newest picture of
   // its kind. False, with one log line, when nothing can be drawn or written; what was kept stays.
+  // Off the main thread (in the window) true once the scene is copied, and a failure to draw or
+  // write is the same log line, a moment later.
   static bool Take(hh::Engine& e, Kind kind, const std::vector<const hh::Object*>& left_out);
+  // Waits until every picture taken off the main thread is kept (or has failed).
+  static void Settle();
+  // Tests: pictures are kept off the main thread also without the window's clock.
+  static bool AlwaysInBackground;
   // The set, oldest first: the newest kKept named files of each kind (nothing is read).
   static std::vector<Entry> List(const std::string& folder);
   // The set's newest `most` pictures that can be read, oldest first, as sprites to show. A picture

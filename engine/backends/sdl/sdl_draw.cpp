@@ -42,6 +42,13 @@ constexpr uint32_t kWhite = 0xffffffffu;
 constexpr uintmax_t kMaxSvgBytes = uintmax_t{16} << 20;  // far above any sprite; a runaway file is refused
 constexpr int kLargestGrid = 1 << 15;                    // a runaway scale is drawn from a smaller raster
 
+// SDL_ttf's start and end and its opening and closing of fonts share one font library: a drawer off
+// the main thread (a kept picture) takes turns with the window's at those.
+std::mutex& ttf_mutex() {
+  static std::mutex m;
+  return m;
+}
+
 // One channel of a colour modulated as SDL's blitters do it.
 uint32_t modulate(uint32_t c, uint32_t m) { return c * m / 255u; }
 
@@ -348,7 +355,10 @@ struct SdlDraw::Scratch {
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string font_file)
     : r_(renderer), font_file_(std::move(font_file)), scratch_(std::make_unique<Scratch>()) {
-  ttf_ok_ = TTF_Init() == 0;
+  {
+    std::lock_guard<std::mutex> l(ttf_mutex());
+    ttf_ok_ = TTF_Init() == 0;
+  }
   if (!ttf_ok_) log::error(std::string("draw: SDL_ttf did not start: ") + TTF_GetError());
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r_, &info) == 0) {
@@ -370,6 +380,7 @@ SdlDraw::~SdlDraw() {
   for (auto& b : texts_)
     for (auto& l : b->lines)
       if (l.tex) SDL_DestroyTexture(l.tex);
+  std::lock_guard<std::mutex> l(ttf_mutex());
   for (auto& [pt, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (ttf_ok_) TTF_Quit();
@@ -928,6 +939,7 @@ _TTF_Font* SdlDraw::font(int pt) {
   if (auto it = fonts_.find(pt); it != fonts_.end()) return it->second;
   TTF_Font* f = nullptr;
   if (ttf_ok_ && !font_file_.empty()) {
+    std::lock_guard<std::mutex> l(ttf_mutex());
     f = TTF_OpenFont(font_file_.c_str(), pt);
     if (!f && !font_warned_) {
       font_warned_ = true;

@@ -267,7 +267,8 @@ class WindowPlatform final : public Platform {
   // "hh-slow 45.1 ms: logic 2.0, warm 0.0, build 0.3, draw 30.2, present 1.1, sleep 11.5, rest 0.0 ms,
   // 1 raster here, scene HouseExterior": where a frame over 33 ms went.
   void trace_slow_frame(double ms, Uint64 now) {
-    const double rest = static_cast<double>(now - phase_at_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double rest =
+        static_cast<double>(now - phase_at_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     const auto& t = phase_ms_;
     std::printf(
         "hh-slow %.1f ms: logic %.1f, warm %.1f, build %.1f, draw %.1f, present %.1f, sleep %.1f, rest %.1f ms, %d "
@@ -345,7 +346,7 @@ class WindowPlatform final : public Platform {
   double worst_ms_ = 0, worst_steady_ms_ = 0;
   Uint64 phase_at_ = 0;
   std::array<double, static_cast<size_t>(Phase::Count)> phase_ms_{};
-  int rasters_here_ = 0;  // rasterised on the main thread in this frame
+  int rasters_here_ = 0;            // rasterised on the main thread in this frame
   bool scene_first_frame_ = false;  // the frame that ends now started a scene
   bool down_ = false;
   SDL_FingerID finger_ = -1;

@@ -179,6 +179,38 @@ TEST(HousePhotos, AFolderThatCannotTakeAPictureIsOneLineAndTheGameGoesOn) {
   EXPECT_EQ(g.h->scene_name(), "Demo");
 }
 
+// In the window a picture is kept off the main thread: the same picture as one kept at once, even
+// when the scene it was taken of is gone before it is drawn; a failure there is the same one line.
+TEST(HousePhotos, OffTheMainThreadTheSamePictureIsKeptAndAFailureIsOneLine) {
+  TempDir dir;
+  PhotoGame g(dir.path());
+  ASSERT_TRUE(g.h.boot());
+  ASSERT_TRUE(g.h.load("HouseExterior"));
+  g.h.frames(30);
+  ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
+  HousePhotos::AlwaysInBackground = true;
+  ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
+  ASSERT_TRUE(g.h.load("Demo"));
+  g.h.frames(3);
+  const std::string folder = HousePhotos::Folder(g.h.engine());
+  const auto kept = HousePhotos::List(folder);  // waits for the picture being kept
+  ASSERT_EQ(kept.size(), 2u);
+  hh::Picture now, later;
+  ASSERT_TRUE(hh::sdl::read_png(kept[0].file, now));
+  ASSERT_TRUE(hh::sdl::read_png(kept[1].file, later));
+  EXPECT_EQ(later.width, now.width);
+  EXPECT_TRUE(later.argb == now.argb) << "the picture kept off the main thread differs";
+
+  { std::ofstream(fs::path(dir.path()) / "elsewhere") << "a file where the folder belongs"; }
+  fs::remove_all(folder);
+  fs::rename(fs::path(dir.path()) / "elsewhere", folder);
+  EXPECT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {})) << "the scene was copied";
+  HousePhotos::Settle();
+  HousePhotos::AlwaysInBackground = false;
+  EXPECT_EQ(LinesStarting(g.h, "photos: cannot keep "), 1u);
+  EXPECT_EQ(g.h->scene_name(), "Demo");
+}
+
 TEST(HousePhotos, WithoutADataFolderOrAnOffscreenDrawerNothingIsKept) {
   Harness memory;  // keeps nothing
   ASSERT_TRUE(memory.load("Demo"));
