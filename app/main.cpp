@@ -19,7 +19,6 @@
 #include "game/demo/DemoDriver.h"
 #include "game/game.h"
 #include "game/monkey/Monkey.h"
-#include "game/shell/HousePhotos.h"
 
 namespace {
 
@@ -244,7 +243,6 @@ int main(int argc, char** argv) {
     engine.step(dt);
     ++frame;
   }
-  game::HousePhotos::Settle();  // a picture still being kept is written before the game ends
   if (int stopped = game::session(engine).exit_code) exit_code = stopped;  // the game stopped on a failure
   if (o.demo && !demo_over) {
     std::printf("demo: stopped after %lld frames before the end\n", frame);

@@ -44,10 +44,9 @@ constexpr int kLargestGrid = 1 << 15;                    // a runaway scale is d
 
 // SDL_ttf's start and end and its opening and closing of fonts share one font library: a drawer off
 // the main thread (a kept picture) takes turns with the window's at those.
-std::mutex& ttf_mutex() {
-  static std::mutex m;
-  return m;
-}
+// Made before main, so that it outlasts a drawer still at work while the program ends.
+std::mutex g_ttf_mutex;
+std::mutex& ttf_mutex() { return g_ttf_mutex; }
 
 // One channel of a colour modulated as SDL's blitters do it.
 uint32_t modulate(uint32_t c, uint32_t m) { return c * m / 255u; }
