@@ -226,6 +226,140 @@ uint32_t solid_colour(const SDL_Surface* s) {
   return c;
 }
 
+// ---- turning sprites ----------------------------------------------------------------------------
+// SDL's software renderer turns a sprite by scaling it to the quad's whole pixels, turning that
+// into a new surface and blending the result; it allocates those surfaces on every draw. The
+// same steps are done here into textures that are kept, with the same arithmetic, so that a
+// turned sprite has the same pixels whichever way it is drawn.
+
+// Where the turned quad's pixels go, from the quad's top left corner, and the sine and cosine the
+// turning samples with (whole right angles exact).
+struct TurnBox {
+  int x = 0, y = 0, w = 0, h = 0;
+  double c = 1, s = 0;
+  int right_angles = -1;  // 0..3 when the angle is a whole number of right angles
+};
+
+TurnBox turn_box(int w, int h, double angle, float cx, float cy) {
+  const double rad = angle * (M_PI / 180.0), sn = std::sin(rad), cs = std::cos(rad);
+  auto turn = [&](double sx, double sy, double& dx, double& dy) {
+    sx -= static_cast<double>(cx);
+    sy -= static_cast<double>(cy);
+    dx = cs * sx - sn * sy + static_cast<double>(cx);
+    dy = sn * sx + cs * sy + static_cast<double>(cy);
+  };
+  double x[4], y[4];
+  turn(0.5, 0.5, x[0], y[0]);
+  turn(w - 0.5, 0.5, x[1], y[1]);
+  turn(0.5, h - 0.5, x[2], y[2]);
+  turn(w - 0.5, h - 0.5, x[3], y[3]);
+  const int minx = static_cast<int>(std::floor(std::min(std::min(x[0], x[1]), std::min(x[2], x[3]))));
+  const int maxx = static_cast<int>(std::ceil(std::max(std::max(x[0], x[1]), std::max(x[2], x[3]))));
+  const int miny = static_cast<int>(std::floor(std::min(std::min(y[0], y[1]), std::min(y[2], y[3]))));
+  const int maxy = static_cast<int>(std::ceil(std::max(std::max(y[0], y[1]), std::max(y[2], y[3]))));
+  TurnBox b;
+  b.x = minx;
+  b.y = miny;
+  b.w = maxx - minx;
+  b.h = maxy - miny;
+  b.s = -sn;  // the quad turns clockwise on screen
+  b.c = cs;
+  const int quarter = static_cast<int>(angle / 90);
+  if (quarter == angle / 90) {
+    b.right_angles = ((quarter % 4) + 4) % 4;
+    if (b.right_angles & 1) {
+      b.w = h;
+      b.h = w;
+    } else {
+      b.w = w;
+      b.h = h;
+    }
+  }
+  return b;
+}
+
+// One channel of the bilinear sample, as the software renderer rounds it.
+inline uint32_t lerp2(uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, int ex, int ey, int shift) {
+  const int a = static_cast<int>((c00 >> shift) & 255u), b = static_cast<int>((c01 >> shift) & 255u);
+  const int c = static_cast<int>((c10 >> shift) & 255u), d = static_cast<int>((c11 >> shift) & 255u);
+  const int t1 = ((((b - a) * ex) >> 16) + a) & 0xff;
+  const int t2 = ((((d - c) * ex) >> 16) + c) & 0xff;
+  return (static_cast<uint32_t>((((t2 - t1) * ey) >> 16) + t1) & 255u) << shift;
+}
+
+// Turns sw x sh pixels of src into the box (dst holds b.w x b.h, cleared): bilinear inside the
+// source, exact copies at whole right angles. Pitches are in pixels.
+void turn_pixels(const uint32_t* src, long src_pitch, int sw, int sh, uint32_t* dst, long dst_pitch, const TurnBox& b,
+                 float cx, float cy, bool flip_x, bool flip_y) {
+  if (b.right_angles >= 0) {
+    // Walks the source as the software renderer's right-angle path does.
+    const long pitch = flip_y ? -src_pitch : src_pitch;
+    const long px = flip_x ? -1 : 1;
+    long incx = 0, incy = 0;
+    int signx = 1, signy = 1;
+    switch (b.right_angles) {
+      case 0:
+        incx = px;
+        incy = pitch - sw * incx;
+        break;
+      case 1:
+        incx = -pitch;
+        incy = px - incx * sh;
+        signy = -1;
+        break;
+      case 2:
+        incx = -px;
+        incy = -sw * incx - pitch;
+        signx = signy = -1;
+        break;
+      default:
+        incx = pitch;
+        incy = -incx * sh - px;
+        signx = -1;
+        break;
+    }
+    if (flip_x) signx = -signx;
+    if (flip_y) signy = -signy;
+    long sp = 0;
+    if (signx < 0) sp += sw - 1;
+    if (signy < 0) sp += static_cast<long>(sh - 1) * src_pitch;
+    for (int y = 0; y < b.h; ++y, sp += incy) {
+      uint32_t* d = dst + y * dst_pitch;
+      for (int x = 0; x < b.w; ++x, sp += incx) d[x] = src[sp];
+    }
+    return;
+  }
+  const int isin = static_cast<int>(b.s * 65536.0), icos = static_cast<int>(b.c * 65536.0);
+  const int fx = static_cast<int>(static_cast<double>(cx) * 65536.0),
+            fy = static_cast<int>(static_cast<double>(cy) * 65536.0);
+  constexpr int kHalf = 1 << 15;
+  for (int y = 0; y < b.h; ++y) {
+    const double sx0 = b.x + 0.5 - static_cast<double>(cx), sy0 = b.y + y + 0.5 - static_cast<double>(cy);
+    int sdx = static_cast<int>((icos * sx0 - isin * sy0) + fx - kHalf);
+    int sdy = static_cast<int>((isin * sx0 + icos * sy0) + fy - kHalf);
+    uint32_t* d = dst + y * dst_pitch;
+    for (int x = 0; x < b.w; ++x, sdx += icos, sdy += isin) {
+      int dx = sdx >> 16, dy = sdy >> 16;
+      if (flip_x) dx = sw - 1 - dx;
+      if (flip_y) dy = sh - 1 - dy;
+      if (dx <= -1 || dy <= -1 || dx >= sw - 1 || dy >= sh - 1) continue;
+      const uint32_t* p = src + dy * src_pitch + dx;
+      uint32_t c00 = p[0], c01 = p[1], c10 = p[src_pitch], c11 = p[src_pitch + 1];
+      if (flip_x) {
+        std::swap(c00, c01);
+        std::swap(c10, c11);
+      }
+      if (flip_y) {
+        std::swap(c00, c10);
+        std::swap(c01, c11);
+      }
+      const int ex = sdx & 0xffff, ey = sdy & 0xffff;
+      d[x] = lerp2(c00, c01, c10, c11, ex, ey, 0) | lerp2(c00, c01, c10, c11, ex, ey, 8) |
+             lerp2(c00, c01, c10, c11, ex, ey, 16) | lerp2(c00, c01, c10, c11, ex, ey, 24);
+    }
+  }
+}
+
 }  // namespace
 
 // What a draw asks of a sprite: the whole of its region as a grid of gw x gh pixels, and the
@@ -235,6 +369,27 @@ struct SdlDraw::Want {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool base = false;  // the whole sprite at the screen's size, kept to scale from
   bool operator==(const Want&) const = default;
+};
+
+// A turned or mirrored copy of a texture for one quad: kept while the sprite holds its angle and
+// size, and its texture used again for another angle once it is no longer drawn.
+struct SdlDraw::Turned {
+  uint64_t key = 0;
+  SDL_Rect src{};        // the part of the texture
+  int fw = 0, fh = 0;    // the quad's whole pixels
+  double angle = 0;      // clockwise degrees
+  float cx = 0, cy = 0;  // the centre it turns about, from the quad's corner
+  int flip = 0;
+  SDL_Texture* tex = nullptr;  // cap_w x cap_h, the turned picture in its top left corner
+  int cap_w = 0, cap_h = 0;
+  int x = 0, y = 0, w = 0, h = 0;  // the turned picture, from the quad's corner
+  uint32_t mod = kWhite;
+  uint64_t last_used = 0;
+  bool same(const Turned& o) const {
+    return key == o.key && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h && fw == o.fw &&
+           fh == o.fh && angle == o.angle && cx == o.cx && cy == o.cy && flip == o.flip;
+  }
+  size_t bytes() const { return static_cast<size_t>(cap_w) * static_cast<size_t>(cap_h) * 4u; }
 };
 
 struct SdlDraw::Tex {
@@ -250,7 +405,12 @@ struct SdlDraw::Tex {
   uint32_t asked_mod = kWhite;  // the tint asked for in the frames before, and how long
   uint64_t asked_frame = 0;
   int asked_streak = 0;
-  size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4u * (tint ? 2u : 1u); }
+  std::vector<Turned> turned;  // turned copies of it
+  size_t turned_bytes = 0;
+  SDL_Surface* view = nullptr;  // its pixels seen as a surface, to scale from before turning
+  size_t bytes() const {
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4u * (tint ? 2u : 1u) + turned_bytes;
+  }
   bool covers(const Want& q) const { return x0 <= q.x0 && y0 <= q.y0 && x0 + w >= q.x1 && y0 + h >= q.y1; }
 };
 
@@ -350,6 +510,10 @@ struct SdlDraw::Worker {
 struct SdlDraw::Scratch {
   std::vector<SDL_Vertex> vertices;
   std::vector<Worker::Job> finished;
+  SDL_Surface* scaled = nullptr;  // a sprite scaled to its quad before it is turned
+  ~Scratch() {
+    if (scaled) SDL_FreeSurface(scaled);
+  }
 };
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string font_file)
@@ -370,10 +534,7 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string font_file)
 SdlDraw::~SdlDraw() {
   worker_.reset();  // no raster is being made for an entry that goes below
   for (auto& [k, e] : entries_) {
-    for (auto& t : e->texs) {
-      SDL_DestroyTexture(t->tex);
-      if (t->tint) SDL_DestroyTexture(t->tint);
-    }
+    for (auto& t : e->texs) destroy_texture(*t);
     if (e->image) SDL_FreeSurface(e->image);
   }
   for (auto& b : texts_)
@@ -816,6 +977,144 @@ void set_mod(SDL_Texture* tex, uint32_t& current, uint32_t m) {
 }
 }  // namespace
 
+// A turned or mirrored quad drawn as the software renderer draws it (the part of the texture
+// scaled to the quad's whole pixels, turned about the centre with its sampling, blended with the
+// tint), from a copy made once for that angle, size and centre. False when no copy can be made:
+// SDL then turns it itself.
+bool SdlDraw::draw_turned(Tex& t, const SDL_Rect& src, const SDL_FRect& dst, double angle, float cx, float cy, int flip,
+                          uint32_t m) {
+  // The quad's whole pixels, cut as SDL cuts them.
+  const SDL_Rect quad{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
+  if (quad.w <= 0 || quad.h <= 0) return true;
+  if (quad.w > max_tex_ || quad.h > max_tex_) return false;
+  Turned want;
+  want.src = src;
+  want.fw = quad.w;
+  want.fh = quad.h;
+  want.angle = angle;
+  want.cx = cx;
+  want.cy = cy;
+  want.flip = flip;
+  uint64_t k = 1469598103934665603ull;
+  auto mix = [&k](uint64_t v) { k = (k ^ v) * 1099511628211ull; };
+  uint64_t ab = 0;
+  std::memcpy(&ab, &angle, sizeof ab);
+  uint32_t cxb = 0, cyb = 0;
+  std::memcpy(&cxb, &cx, sizeof cxb);
+  std::memcpy(&cyb, &cy, sizeof cyb);
+  mix(ab);
+  mix((uint64_t{cxb} << 32) | cyb);
+  mix((static_cast<uint64_t>(static_cast<uint32_t>(src.x)) << 32) | static_cast<uint32_t>(src.y));
+  mix((static_cast<uint64_t>(static_cast<uint32_t>(src.w)) << 32) | static_cast<uint32_t>(src.h));
+  mix((static_cast<uint64_t>(static_cast<uint32_t>(quad.w)) << 32) | static_cast<uint32_t>(quad.h));
+  mix(static_cast<uint64_t>(flip));
+  want.key = k;
+
+  Turned* u = nullptr;
+  for (Turned& c : t.turned)
+    if (c.key == k && c.same(want)) {
+      u = &c;
+      break;
+    }
+  if (!u) {
+    const TurnBox b = turn_box(quad.w, quad.h, angle, cx, cy);
+    if (b.w <= 0 || b.h <= 0) return true;
+    // A texture this quad no longer needs (drawn at another angle last frame) is turned into.
+    for (Turned& c : t.turned)
+      if (c.last_used < frame_ && c.cap_w >= b.w && c.cap_h >= b.h) {
+        u = &c;
+        break;
+      }
+    if (!u) {
+      // Room for the quad at any angle, so that a spinning sprite keeps its texture.
+      const int diag = static_cast<int>(std::ceil(std::hypot(quad.w, quad.h))) + 2;
+      const int cw = (std::max(b.w, diag) + 7) / 8 * 8, ch = (std::max(b.h, diag) + 7) / 8 * 8;
+      const size_t incoming = static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4u;
+      if (stats_.texture_bytes + incoming > budget_) evict(incoming);
+      SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cw, ch);
+      if (!tex) return false;
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+      Turned fresh;
+      fresh.tex = tex;
+      fresh.cap_w = cw;
+      fresh.cap_h = ch;
+      t.turned.push_back(fresh);
+      t.turned_bytes += fresh.bytes();
+      stats_.texture_bytes += fresh.bytes();
+      u = &t.turned.back();
+    }
+    // The source: the texture's own pixels when the quad shows all of it at its size, else that
+    // part scaled to the quad first, as SDL's blit would.
+    void* tp = nullptr;
+    int tpitch = 0;
+    if (SDL_LockTexture(t.tex, nullptr, &tp, &tpitch) != 0) return false;
+    const uint32_t* sp = static_cast<const uint32_t*>(tp);
+    long spitch = tpitch / 4;
+    if (!(src.x == 0 && src.y == 0 && src.w == t.w && src.h == t.h && quad.w == t.w && quad.h == t.h)) {
+      SDL_Surface*& sc = scratch_->scaled;
+      if (!sc || sc->w < quad.w || sc->h < quad.h) {
+        const int w = std::max(quad.w, sc ? sc->w : 0), h = std::max(quad.h, sc ? sc->h : 0);
+        if (sc) SDL_FreeSurface(sc);
+        sc = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      }
+      if (!sc) {
+        SDL_UnlockTexture(t.tex);
+        return false;
+      }
+      if (src.w == quad.w && src.h == quad.h) {
+        for (int y = 0; y < quad.h; ++y)
+          std::memcpy(static_cast<uint8_t*>(sc->pixels) + y * sc->pitch, sp + (src.y + y) * spitch + src.x,
+                      static_cast<size_t>(quad.w) * 4u);
+      } else {
+        if (!t.view || t.view->pixels != tp) {
+          if (t.view) SDL_FreeSurface(t.view);
+          t.view = SDL_CreateRGBSurfaceWithFormatFrom(tp, t.w, t.h, 32, tpitch, SDL_PIXELFORMAT_ARGB8888);
+        }
+        SDL_Rect to{0, 0, quad.w, quad.h};
+        if (!t.view || SDL_SoftStretchLinear(t.view, &src, sc, &to) != 0) {
+          SDL_UnlockTexture(t.tex);
+          return false;
+        }
+      }
+      sp = static_cast<const uint32_t*>(sc->pixels);
+      spitch = sc->pitch / 4;
+    }
+    void* dp = nullptr;
+    int dpitch = 0;
+    if (SDL_LockTexture(u->tex, nullptr, &dp, &dpitch) != 0) {
+      SDL_UnlockTexture(t.tex);
+      return false;
+    }
+    auto* d = static_cast<uint32_t*>(dp);
+    for (int y = 0; y < b.h; ++y) std::memset(d + y * (dpitch / 4), 0, static_cast<size_t>(b.w) * 4u);
+    turn_pixels(sp, spitch, quad.w, quad.h, d, dpitch / 4, b, cx, cy, (flip & SDL_FLIP_HORIZONTAL) != 0,
+                (flip & SDL_FLIP_VERTICAL) != 0);
+    SDL_UnlockTexture(u->tex);
+    SDL_UnlockTexture(t.tex);
+    SDL_Texture* keep = u->tex;
+    const int cw = u->cap_w, ch = u->cap_h;
+    const uint32_t mod = u->mod;
+    *u = want;
+    u->tex = keep;
+    u->cap_w = cw;
+    u->cap_h = ch;
+    u->mod = mod;
+    u->x = b.x;
+    u->y = b.y;
+    u->w = b.w;
+    u->h = b.h;
+    ++stats_.turned;
+  }
+  u->last_used = frame_;
+  t.last_used = frame_;
+  set_mod(u->tex, u->mod, m);
+  const SDL_Rect from{0, 0, u->w, u->h}, to{quad.x + u->x, quad.y + u->y, u->w, u->h};
+  SDL_RenderCopy(r_, u->tex, &from, &to);
+  return true;
+}
+
 void SdlDraw::draw_sprite(const DrawItem& it) {
   Want want;
   Tex* t = sprite_texture(it, false, want);
@@ -886,6 +1185,12 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
       SDL_RenderFillRect(r_, &dst);
       return;
     }
+    if (flip != SDL_FLIP_NONE && software_ && own_turning_) {
+      // Mirrored: SDL would make a mirrored copy every frame; one is kept.
+      const SDL_FRect fdst{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                           static_cast<float>(dst.h)};
+      if (draw_turned(*t, src, fdst, 0.0, fdst.w * 0.5f, fdst.h * 0.5f, flip, m)) return;
+    }
     SDL_Texture* tex = t->tex;
     if (m != kWhite && software_ && src.w == dst.w && src.h == dst.h) {
       if (SDL_Texture* pre = tinted(*t, m)) tex = pre;
@@ -895,9 +1200,11 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
     else SDL_RenderCopyEx(r_, tex, &src, &dst, 0.0, nullptr, flip);
     return;
   }
-  set_mod(t->tex, t->mod, m);
   SDL_FRect dst{dx0, dy0, dx1 - dx0, dy1 - dy0};
   SDL_FPoint centre{it.center.x - dx0, it.center.y - dy0};
+  if (software_ && own_turning_ && draw_turned(*t, src, dst, static_cast<double>(angle), centre.x, centre.y, flip, m))
+    return;
+  set_mod(t->tex, t->mod, m);
   SDL_RenderCopyExF(r_, t->tex, &src, &dst, static_cast<double>(angle), &centre, flip);
 }
 
@@ -1069,6 +1376,23 @@ void SdlDraw::draw_text(const DrawList& L, const DrawItem& it) {
 void SdlDraw::destroy_texture(Tex& t) {
   SDL_DestroyTexture(t.tex);
   if (t.tint) SDL_DestroyTexture(t.tint);
+  for (Turned& u : t.turned) SDL_DestroyTexture(u.tex);
+  if (t.view) SDL_FreeSurface(t.view);
+}
+
+// Turned copies not drawn for a second go; a spinning sprite keeps using the same few.
+void SdlDraw::drop_stale_turned(Tex& t, uint64_t frame) {
+  auto& v = t.turned;
+  for (size_t i = 0; i < v.size();) {
+    if (frame - v[i].last_used > 60) {
+      SDL_DestroyTexture(v[i].tex);
+      t.turned_bytes -= v[i].bytes();
+      v[i] = v.back();
+      v.pop_back();
+    } else {
+      ++i;
+    }
+  }
 }
 
 void SdlDraw::evict(size_t incoming) {
@@ -1082,6 +1406,7 @@ void SdlDraw::evict(size_t incoming) {
         destroy_texture(*v[i]);
         v.erase(v.begin() + static_cast<long>(i));
       } else {
+        drop_stale_turned(*v[i], frame_);
         bytes += v[i]->bytes();
         ++count;
         ++i;

@@ -21,6 +21,8 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_FRect;
 struct _TTF_Font;
 
 namespace hh::sdl {
@@ -31,6 +33,7 @@ struct DrawStats {
   uint64_t rasterised_async = 0;  // of which off the main thread
   uint64_t text_rendered = 0;     // text lines rendered since the start
   uint64_t tinted = 0;            // pre-tinted copies made since the start
+  uint64_t turned = 0;            // turned or mirrored copies made since the start
   size_t textures = 0;            // sprite textures held now
   size_t texture_bytes = 0;
   int largest_w = 0, largest_h = 0;  // the largest sprite texture made since the start
@@ -62,6 +65,11 @@ class SdlDraw {
   // they first appear in.
   void prewarm(const DrawList& everything);
   bool busy() const;  // rasters are being made off the main thread
+  // With the software renderer a turned or mirrored sprite is drawn from a copy turned here, with
+  // the same pixels as SDL's own turning, kept while its angle and size stay the same (a spinning
+  // sprite turns into a copy it already has, so nothing is allocated). Off: SDL turns it every
+  // frame, which allocates its temporary surfaces (to compare).
+  void set_own_turning(bool on) { own_turning_ = on; }
 
   // Sprites are rasterised at the size they are drawn: exactly, when the sprite is new this frame or
   // a size has been asked for kSettleFrames frames in a row; else (a pulse, a zoom) at the step at
@@ -79,6 +87,7 @@ class SdlDraw {
   struct TextBlock;
   struct Worker;
   struct Want;
+  struct Turned;
 
   Entry* entry(SpriteRef s);
   Want base_want(const Sprite& s) const;
@@ -94,12 +103,15 @@ class SdlDraw {
   void draw_mesh(const DrawList& list, const DrawItem& it);
   void draw_text(const DrawList& list, const DrawItem& it);
   SDL_Texture* tinted(Tex& t, uint32_t mod);
+  bool draw_turned(Tex& t, const SDL_Rect& src, const SDL_FRect& dst, double angle, float cx, float cy, int flip,
+                   uint32_t mod);
   _TTF_Font* font(int pt);
   TextBlock* text_block(const std::string& text, int pt, int max_w, const Color& c);
   void evict(size_t incoming = 0);  // to the budget, with room for incoming bytes
   void probe(Entry& e);
   void trace(const char* where, const Entry& e, const Want& w, uint64_t since) const;
   static void destroy_texture(Tex& t);
+  static void drop_stale_turned(Tex& t, uint64_t frame);
 
   SDL_Renderer* r_;
   std::string font_file_;
@@ -107,6 +119,7 @@ class SdlDraw {
   bool font_warned_ = false;
   bool software_ = false;  // the software renderer: whole-pixel meshes, pre-tinted copies
   bool async_ = false;
+  bool own_turning_ = true;
   bool trace_ = std::getenv("HH_TRACE_RASTER") && std::strcmp(std::getenv("HH_TRACE_RASTER"), "1") == 0;
   bool landed_ = false;  // a raster made off the main thread was added since the last draw
   int max_tex_ = 4096;

@@ -470,6 +470,10 @@ void Offscreen::set_texture_budget(size_t bytes) {
   if (draw_) draw_->set_texture_budget(bytes);
 }
 
+void Offscreen::set_own_turning(bool on) {
+  if (draw_) draw_->set_own_turning(on);
+}
+
 const DrawStats& Offscreen::stats() const {
   static const DrawStats none;
   return draw_ ? draw_->stats() : none;

@@ -60,6 +60,7 @@ class Offscreen {
   bool save_png(const std::string& path) const;
   const DrawStats& stats() const;
   void set_texture_budget(size_t bytes);  // sprite textures kept (least recently used go first)
+  void set_own_turning(bool on);          // SdlDraw::set_own_turning
 
  private:
   int width_, height_;

@@ -2,6 +2,9 @@
 // letterbox bars, and the sprite cache (a pulse must not rasterise every frame).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
@@ -282,4 +285,110 @@ TEST(Offscreen, ASheetRegionIsRasterisedOnItsOwnAtTheSizeItIsShown) {
       (rgb(px.at(x, y)) == 0x5B9BD5u ? blue_px : other)++;
   EXPECT_EQ(other, 0) << "edge to edge the region's own colour: no red from its neighbour, no blur";
   EXPECT_GT(blue_px, 0);
+}
+
+namespace {
+
+// Counts SDL's own allocations while it lives, through the allocator SDL was given before.
+struct SdlAllocCount {
+  static inline std::atomic<uint64_t> n{0};
+  static inline SDL_malloc_func m0 = nullptr;
+  static inline SDL_calloc_func c0 = nullptr;
+  static inline SDL_realloc_func r0 = nullptr;
+  static inline SDL_free_func f0 = nullptr;
+  SdlAllocCount() {
+    SDL_GetMemoryFunctions(&m0, &c0, &r0, &f0);
+    SDL_SetMemoryFunctions([](size_t s) { return ++n, m0(s); }, [](size_t a, size_t b) { return ++n, c0(a, b); },
+                           [](void* p, size_t s) { return ++n, r0(p, s); }, [](void* p) { f0(p); });
+  }
+  ~SdlAllocCount() { SDL_SetMemoryFunctions(m0, c0, r0, f0); }
+};
+
+// Arrows turned, mirrored and scaled to fractional sizes at fractional places: every case of
+// SDL's turning (whole right angles, the bilinear path, a quad scaled before it turns).
+std::vector<Object*> turned_arrows(Engine& e) {
+  Object* cam = e.create_object("Main Camera");
+  cam->set_tag("MainCamera");
+  cam->add_component<Camera>();
+  struct Pose {
+    float x, y, angle, sx, sy;
+  };
+  const Pose poses[] = {
+      {-6.1f, 2.7f, 17.3f, 1, 1},           {-3.05f, 2.6f, 90, 1, 1},     {0.2f, 2.55f, 180, 1.37f, 1.37f},
+      {3.3f, 2.5f, 270, 0.61f, 0.61f},      {6.0f, 2.4f, 33, 1, -1},      {-6.0f, -1.3f, 0, 1, -1},
+      {-3.1f, -1.2f, 359.5f, 1.13f, 0.87f}, {0.1f, -1.1f, 123.4f, -1, 1}, {3.2f, -1.4f, 200, 0.5f, 2}};
+  std::vector<Object*> out;
+  for (const Pose& p : poses) {
+    Object* o = e.create_object("Arrow");
+    auto* sr = o->add_component<SpriteRenderer>();
+    sr->sprite = e.assets().sprite("t_arrow");
+    sr->color = Color(1, 0.8f, 0.9f, 0.85f);
+    o->transform().set_local_position({p.x, p.y, 0});
+    o->transform().set_local_euler({0, 0, p.angle});
+    o->transform().set_local_scale({p.sx, p.sy, 1});
+    out.push_back(o);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Offscreen, TurnedAndMirroredSpritesHaveTheSamePixelsAsSdlTurningThem) {
+  RenderWorld w;
+  const std::vector<Object*> arrows = turned_arrows(*w.e);
+  sdl::Pixels own, by_sdl, empty;
+  {
+    sdl::Offscreen target(1280, 720, "");
+    target.draw(*w.e);
+    target.draw(*w.e);  // the second time from the copies kept
+    ASSERT_TRUE(target.pixels(own));
+    EXPECT_GT(target.stats().turned, 0u);
+  }
+  {
+    sdl::Offscreen target(1280, 720, "");
+    target.set_own_turning(false);
+    target.draw(*w.e);
+    ASSERT_TRUE(target.pixels(by_sdl));
+    EXPECT_EQ(target.stats().turned, 0u);
+  }
+  ASSERT_EQ(own.argb.size(), by_sdl.argb.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < own.argb.size(); ++i) differ += own.argb[i] != by_sdl.argb[i];
+  EXPECT_EQ(differ, 0u) << "every pixel as SDL's own turning draws it";
+  for (Object* o : arrows) o->set_active(false);
+  sdl::Offscreen target(1280, 720, "");
+  target.draw(*w.e);
+  ASSERT_TRUE(target.pixels(empty));
+  differ = 0;
+  for (size_t i = 0; i < own.argb.size(); ++i) differ += own.argb[i] != empty.argb[i];
+  EXPECT_GT(differ, 9u * 1000u) << "the arrows were drawn";
+}
+
+TEST(Offscreen, ATurnedOrSpinningSpriteAllocatesNothingInSdlOnceDrawn) {
+  RenderWorld w;
+  std::vector<Object*> arrows = turned_arrows(*w.e);
+  sdl::Offscreen target(1280, 720, "");
+  for (int i = 0; i < 3; ++i) target.draw(*w.e);
+  const uint64_t turned = target.stats().turned;
+  {
+    SdlAllocCount count;
+    for (int i = 0; i < 10; ++i) target.draw(*w.e);
+    EXPECT_EQ(SdlAllocCount::n.load(), 0u) << "a still frame of turned sprites";
+  }
+  EXPECT_EQ(target.stats().turned, turned) << "drawn from the copies it has";
+  auto spin = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      for (Object* o : arrows) o->transform().set_local_euler(o->transform().local_euler() + Vec3(0, 0, 7.3f));
+      target.draw(*w.e);
+    }
+  };
+  spin(60);  // once round: each arrow's copy has room for any angle
+  const uint64_t before = target.stats().turned;
+  SdlAllocCount::n = 0;
+  {
+    SdlAllocCount count;
+    spin(60);
+    EXPECT_EQ(SdlAllocCount::n.load(), 0u) << "spinning sprites turn into the textures they have";
+  }
+  EXPECT_EQ(target.stats().turned - before, 60u * arrows.size()) << "each arrow turned again every frame";
 }
