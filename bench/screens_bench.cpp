@@ -1,8 +1,10 @@
-// Drawing the game's real screens (the home screen on a first launch, the selection screen and the
-// finished house frame) at 1280x720 with SDL's software renderer into an offscreen surface, side by
-// side in one run with a bare SDL2 program that draws the same items: the same sprites rasterised at
-// the same sizes, the same rectangles, colour changes, triangles and text lines.
-// Also counts the heap allocations of a steady drawn frame (operator new, and SDL's own allocator).
+// Drawing the game's real screens (the home screen on a first launch, the selection screen, the
+// finished house frame with its stars flying, and the same with a shower of stars) at 1280x720 with
+// SDL's software renderer into an offscreen surface, side by side in one run with a bare SDL2
+// program that draws the same items: each sprite rasterised once at its size, the same rectangles,
+// colour changes, triangles and text lines.
+// Also counts the heap allocations of a drawn frame (operator new, and SDL's own allocator), still
+// and with the stars flying and spinning.
 // Run: build/default/bench/screens_bench
 #include <SDL.h>
 #include <SDL_image.h>
@@ -81,22 +83,38 @@ struct Screen {
     if (which == 1) launch.start_scene = "SelectionScene";
     game::launch(*e, launch);
     e->load_scene_now(game::kBootScene);
-    if (which == 2) {
+    if (which >= 2) {
       game::autoplay::Demo demo;  // a fresh scripted child for this engine
-      // The demo builds the house frame through the real input path; two seconds after its Next
-      // button has come in, the frame is finished and the stars of the last nail still fly.
+      // The demo builds the house frame through the real input path; half a second after its Next
+      // button has come in, the frame is finished and the stars of the completion still fly.
       int shown = 0;
-      for (int i = 0; i < 60 * 600 && shown < 120 && demo.step(*e); ++i) {
+      for (int i = 0; i < 60 * 600 && shown < 30 && demo.step(*e); ++i) {
         e->step(1.0f / 60.0f);
         if (shown > 0 || (e->scene_name() == "BuildHouse" && next_on_screen(*e))) ++shown;
+      }
+      if (which == 3) {
+        // A shower: the completion's burst four times more, a few frames apart.
+        for (int k = 0; k < 4; ++k) {
+          burst(*e);
+          for (int i = 0; i < 4; ++i) e->step(1.0f / 60.0f);
+        }
       }
     } else {
       for (int i = 0; i < 360; ++i) e->step(1.0f / 60.0f);
     }
   }
+  static void burst(hh::Engine& e) {
+    if (hh::Object* o = e.find("PS1"))
+      if (auto* ps = o->get_component<hh::ParticleSystem>()) ps->play();
+  }
+  // A frame on: the stars fly, fall and spin, and a new burst comes every fifth of a second.
+  void next_frame(int frame) {
+    if (frame % 12 == 0) burst(*e);
+    e->step(1.0f / 60.0f);
+  }
 };
 
-const char* const kNames[] = {"home", "selection", "frame done"};
+const char* const kNames[] = {"home", "selection", "frame done", "frame done, shower of stars"};
 
 // The engine's whole draw of the frame as it stands: scene walk, draw list, caches, SDL calls.
 void BM_EngineScreen(benchmark::State& state) {
@@ -113,11 +131,12 @@ void BM_EngineScreen(benchmark::State& state) {
   state.counters["sdl_allocs_per_frame"] = static_cast<double>(g_sdl.load() - sdl0) / static_cast<double>(frames);
   state.SetLabel(kNames[state.range(0)]);
 }
-BENCHMARK(BM_EngineScreen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineScreen)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// A bare SDL2 program drawing the same items: each sprite rasterised once at the size it is drawn,
-// SDL_RenderCopy / SDL_RenderCopyExF with SDL's colour modulation, SDL_RenderGeometry for the
-// triangles, text lines rendered once by SDL_ttf.
+// A bare SDL2 program drawing the same items as a plain SDL2 program would: each sprite rasterised
+// once at the size it is drawn (one texture for a sprite and size, shared by every item that shows
+// it: one for a burst of stars), SDL_RenderCopy / SDL_RenderCopyExF with SDL's colour modulation,
+// SDL_RenderGeometry for the triangles, text lines rendered once by SDL_ttf.
 struct Bare {
   struct Item {
     SDL_Texture* tex = nullptr;  // null: a mesh without a texture
@@ -130,17 +149,36 @@ struct Bare {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
   };
+  struct Raster {
+    const hh::Sprite* sprite;
+    int w, h;
+    SDL_Texture* tex;
+    SDL_Rect region;
+  };
+  struct Line {
+    std::string text;
+    SDL_Color colour;
+    SDL_Texture* tex;
+    int w, h;
+  };
   SDL_Surface* target = nullptr;
   SDL_Renderer* r = nullptr;
   std::vector<Item> items;
-  std::vector<SDL_Texture*> owned;
+  std::vector<Raster> rasters;
+  std::vector<Line> lines;
   SDL_Color bg{}, bar{};
   SDL_Rect view{};
   TTF_Font* font = nullptr;
 
   static Uint8 u8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+  // The sprite's texture at this size of its region, made the first time it is asked for.
   SDL_Texture* raster(const hh::Sprite& s, int region_w, int region_h, SDL_Rect& src) {
+    for (const Raster& k : rasters)
+      if (k.sprite == &s && k.w == region_w && k.h == region_h) {
+        src = k.region;
+        return k.tex;
+      }
     // The whole file at the scale that gives the region its drawn size; the region cut from it.
     const float kx = static_cast<float>(region_w) / s.rw, ky = static_cast<float>(region_h) / s.rh;
     SDL_RWops* rw = SDL_RWFromFile(s.file.c_str(), "rb");
@@ -155,14 +193,31 @@ struct Bare {
     src.h = std::min(src.h, img->h - src.y);
     SDL_FreeSurface(img);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    owned.push_back(t);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    rasters.push_back({&s, region_w, region_h, t, src});
     return t;
   }
 
-  Bare(const hh::DrawList& L, const std::string& font_file) {
+  const Line* line(const std::string& text, SDL_Color c) {
+    for (const Line& l : lines)
+      if (l.text == text && l.colour.r == c.r && l.colour.g == c.g && l.colour.b == c.b) return &l;
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(font, text.c_str(), c);
+    if (!surf) return nullptr;
+    lines.push_back({text, c, SDL_CreateTextureFromSurface(r, surf), surf->w, surf->h});
+    SDL_FreeSurface(surf);
+    return &lines.back();
+  }
+
+  explicit Bare(const std::string& font_file) {
     target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
     r = SDL_CreateSoftwareRenderer(target);
     if (TTF_Init() == 0 && !font_file.empty()) font = TTF_OpenFont(font_file.c_str(), 24);
+  }
+  Bare(const hh::DrawList& L, const std::string& font_file) : Bare(font_file) { set(L); }
+
+  // The items of this frame, from the textures it has.
+  void set(const hh::DrawList& L) {
+    items.clear();
     bg = {u8(L.background.r), u8(L.background.g), u8(L.background.b), 255};
     bar = {u8(L.bar_color.r), u8(L.bar_color.g), u8(L.bar_color.b), 255};
     view = {static_cast<int>(std::lround(L.view.viewport.x)), static_cast<int>(std::lround(L.view.viewport.y)),
@@ -208,15 +263,13 @@ struct Bare {
         it.indices.assign(L.indices.begin() + d.first_index, L.indices.begin() + d.first_index + d.index_count);
       } else if (d.kind == hh::DrawKind::Text && font && d.text < L.texts.size()) {
         // One line per text, rendered once (what a bare program would keep).
-        SDL_Surface* surf = TTF_RenderUTF8_Blended(font, L.texts[d.text].c_str(), {it.mod.r, it.mod.g, it.mod.b, 255});
-        if (!surf) continue;
-        it.tex = SDL_CreateTextureFromSurface(r, surf);
-        owned.push_back(it.tex);
-        it.src = {0, 0, surf->w, surf->h};
-        it.fdst = {d.center.x - static_cast<float>(surf->w) * 0.5f, d.center.y - static_cast<float>(surf->h) * 0.5f,
-                   static_cast<float>(surf->w), static_cast<float>(surf->h)};
+        const Line* l = line(L.texts[d.text], {it.mod.r, it.mod.g, it.mod.b, 255});
+        if (!l || !l->tex) continue;
+        it.tex = l->tex;
+        it.src = {0, 0, l->w, l->h};
+        it.fdst = {d.center.x - static_cast<float>(l->w) * 0.5f, d.center.y - static_cast<float>(l->h) * 0.5f,
+                   static_cast<float>(l->w), static_cast<float>(l->h)};
         it.turned = true;  // texts go through the float path, as the engine's do
-        SDL_FreeSurface(surf);
       } else {
         continue;
       }
@@ -224,7 +277,9 @@ struct Bare {
     }
   }
   ~Bare() {
-    for (SDL_Texture* t : owned) SDL_DestroyTexture(t);
+    for (const Raster& k : rasters) SDL_DestroyTexture(k.tex);
+    for (const Line& l : lines)
+      if (l.tex) SDL_DestroyTexture(l.tex);
     if (font) TTF_CloseFont(font);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
@@ -260,11 +315,77 @@ void BM_BareSdlScreen(benchmark::State& state) {
   Screen s(static_cast<int>(state.range(0)));
   Bare bare(s.e->renderer().build(kW, kH), s.e->assets().font_file());
   bare.draw();
-  for (auto _ : state) bare.draw();
+  const uint64_t sdl0 = g_sdl.load();
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    bare.draw();
+    ++frames;
+  }
   state.counters["items"] = static_cast<double>(bare.items.size());
+  state.counters["textures"] = static_cast<double>(bare.rasters.size());
+  state.counters["sdl_allocs_per_frame"] = static_cast<double>(g_sdl.load() - sdl0) / static_cast<double>(frames);
   state.SetLabel(kNames[state.range(0)]);
 }
-BENCHMARK(BM_BareSdlScreen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSdlScreen)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The shower of stars in motion: each frame the engine steps (not timed) and the stars fly, fall and
+// spin, so every star is turned anew; then the frame is drawn (timed), the draw list built with it.
+void BM_EngineStarsInFlight(benchmark::State& state) {
+  Screen s(3);
+  hh::sdl::Offscreen target(kW, kH, s.e->assets().font_file());
+  int frame = 0;
+  for (; frame < 120; ++frame) {  // bursts come and go: the textures a shower needs are there
+    s.next_frame(frame);
+    target.draw(*s.e);
+  }
+  uint64_t news = 0, sdls = 0, frames = 0, items = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.next_frame(frame++);
+    const uint64_t new0 = g_allocs.load(), sdl0 = g_sdl.load();
+    state.ResumeTiming();
+    target.draw(*s.e);
+    state.PauseTiming();
+    news += g_allocs.load() - new0;
+    sdls += g_sdl.load() - sdl0;
+    items += s.e->renderer().last().items.size();
+    ++frames;
+    state.ResumeTiming();
+  }
+  state.counters["items"] = static_cast<double>(items) / static_cast<double>(frames);
+  state.counters["new_per_frame"] = static_cast<double>(news) / static_cast<double>(frames);
+  state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdls) / static_cast<double>(frames);
+}
+BENCHMARK(BM_EngineStarsInFlight)->Unit(benchmark::kMillisecond);
+
+// The same frames drawn by the bare program (its items set from each frame's list, not timed).
+void BM_BareSdlStarsInFlight(benchmark::State& state) {
+  Screen s(3);
+  Bare bare(s.e->assets().font_file());
+  int frame = 0;
+  for (; frame < 120; ++frame) {
+    s.next_frame(frame);
+    bare.set(s.e->renderer().build(kW, kH));
+    bare.draw();
+  }
+  uint64_t sdls = 0, frames = 0, items = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.next_frame(frame++);
+    bare.set(s.e->renderer().build(kW, kH));
+    const uint64_t sdl0 = g_sdl.load();
+    state.ResumeTiming();
+    bare.draw();
+    state.PauseTiming();
+    sdls += g_sdl.load() - sdl0;
+    items += bare.items.size();
+    ++frames;
+    state.ResumeTiming();
+  }
+  state.counters["items"] = static_cast<double>(items) / static_cast<double>(frames);
+  state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdls) / static_cast<double>(frames);
+}
+BENCHMARK(BM_BareSdlStarsInFlight)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

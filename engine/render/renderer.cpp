@@ -469,7 +469,8 @@ class Builder {
       it.color = col;
       it.center = V_.to_pixels(p.pos);
       it.size = shape * (p.size * ppu_);
-      it.raster = it.size;
+      // One raster for the whole burst, at its largest star's size: each star is scaled from it.
+      it.raster = shape * (ps.size * ppu_);
       it.angle = -p.rot;
       if (!std::isfinite(it.center.x) || !std::isfinite(it.center.y)) continue;
       push(it, group, ps.sorting_order);

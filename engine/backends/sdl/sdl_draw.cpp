@@ -977,10 +977,10 @@ void set_mod(SDL_Texture* tex, uint32_t& current, uint32_t m) {
 }
 }  // namespace
 
-// A turned or mirrored quad drawn as the software renderer draws it (the part of the texture
-// scaled to the quad's whole pixels, turned about the centre with its sampling, blended with the
-// tint), from a copy made once for that angle, size and centre. False when no copy can be made:
-// SDL then turns it itself.
+// A turned, mirrored or scaled quad drawn as the software renderer draws it (the part of the
+// texture scaled to the quad's whole pixels, turned about the centre with its sampling, blended
+// with the tint), from a copy made once for that angle, size and centre. False when no copy can be
+// made: SDL then draws it itself.
 bool SdlDraw::draw_turned(Tex& t, const SDL_Rect& src, const SDL_FRect& dst, double angle, float cx, float cy, int flip,
                           uint32_t m) {
   // The quad's whole pixels, cut as SDL cuts them.
@@ -1027,9 +1027,13 @@ bool SdlDraw::draw_turned(Tex& t, const SDL_Rect& src, const SDL_FRect& dst, dou
         break;
       }
     if (!u) {
-      // Room for the quad at any angle, so that a spinning sprite keeps its texture.
-      const int diag = static_cast<int>(std::ceil(std::hypot(quad.w, quad.h))) + 2;
-      const int cw = (std::max(b.w, diag) + 7) / 8 * 8, ch = (std::max(b.h, diag) + 7) / 8 * 8;
+      // Room for the quad at any angle, and for any quad up to the texture's own size (the stars of
+      // a burst, scaled from one raster), so that spinning sprites keep the textures they have.
+      const int most_w = std::max(quad.w, t.w), most_h = std::max(quad.h, t.h);
+      const int diag = static_cast<int>(std::ceil(std::hypot(most_w, most_h))) + 2;
+      const bool upright = angle == 0;  // scaled or mirrored only
+      const int cw = (std::max(b.w, upright ? most_w : diag) + 7) / 8 * 8,
+                ch = (std::max(b.h, upright ? most_h : diag) + 7) / 8 * 8;
       const size_t incoming = static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4u;
       if (stats_.texture_bytes + incoming > budget_) evict(incoming);
       SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cw, ch);
@@ -1185,8 +1189,11 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
       SDL_RenderFillRect(r_, &dst);
       return;
     }
-    if (flip != SDL_FLIP_NONE && software_ && own_turning_) {
-      // Mirrored: SDL would make a mirrored copy every frame; one is kept.
+    const bool scaled = src.w != dst.w || src.h != dst.h;
+    if (software_ && own_turning_ &&
+        (flip != SDL_FLIP_NONE || (scaled && static_cast<long>(dst.w) * dst.h <= kLargeRaster * 4))) {
+      // Mirrored or scaled (a pulse): SDL would make a temporary surface for it every frame; the
+      // copy is kept instead (while a zoomed background is scaled, SDL's own is no larger).
       const SDL_FRect fdst{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
                            static_cast<float>(dst.h)};
       if (draw_turned(*t, src, fdst, 0.0, fdst.w * 0.5f, fdst.h * 0.5f, flip, m)) return;

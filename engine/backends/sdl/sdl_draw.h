@@ -33,7 +33,7 @@ struct DrawStats {
   uint64_t rasterised_async = 0;  // of which off the main thread
   uint64_t text_rendered = 0;     // text lines rendered since the start
   uint64_t tinted = 0;            // pre-tinted copies made since the start
-  uint64_t turned = 0;            // turned or mirrored copies made since the start
+  uint64_t turned = 0;            // turned, mirrored or scaled copies made since the start
   size_t textures = 0;            // sprite textures held now
   size_t texture_bytes = 0;
   int largest_w = 0, largest_h = 0;  // the largest sprite texture made since the start
@@ -65,10 +65,10 @@ class SdlDraw {
   // they first appear in.
   void prewarm(const DrawList& everything);
   bool busy() const;  // rasters are being made off the main thread
-  // With the software renderer a turned or mirrored sprite is drawn from a copy turned here, with
-  // the same pixels as SDL's own turning, kept while its angle and size stay the same (a spinning
-  // sprite turns into a copy it already has, so nothing is allocated). Off: SDL turns it every
-  // frame, which allocates its temporary surfaces (to compare).
+  // With the software renderer a turned, mirrored or scaled sprite is drawn from a copy made here,
+  // with the same pixels as SDL's own turning and scaling, kept while its angle and size stay the
+  // same (a spinning or pulsing sprite is made again into a texture it already has, so nothing is
+  // allocated). Off: SDL does it every frame, with temporary surfaces (to compare).
   void set_own_turning(bool on) { own_turning_ = on; }
 
   // Sprites are rasterised at the size they are drawn: exactly, when the sprite is new this frame or

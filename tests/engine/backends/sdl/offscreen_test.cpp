@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -333,35 +334,43 @@ std::vector<Object*> turned_arrows(Engine& e) {
 
 }  // namespace
 
-TEST(Offscreen, TurnedAndMirroredSpritesHaveTheSamePixelsAsSdlTurningThem) {
+TEST(Offscreen, TurnedMirroredAndPulsingSpritesHaveTheSamePixelsAsSdlDrawingThem) {
   RenderWorld w;
   const std::vector<Object*> arrows = turned_arrows(*w.e);
-  sdl::Pixels own, by_sdl, empty;
-  {
-    sdl::Offscreen target(1280, 720, "");
-    target.draw(*w.e);
-    target.draw(*w.e);  // the second time from the copies kept
-    ASSERT_TRUE(target.pixels(own));
-    EXPECT_GT(target.stats().turned, 0u);
+  Object* pulse = w->create_object("Pulse");
+  pulse->add_component<SpriteRenderer>()->sprite = w->assets().sprite("t_square");
+  pulse->transform().set_local_position({6.2f, -1.2f, 0});
+  w->tweens().scale(pulse, {1.2f, 1.2f, 1}, 0.3f).ping_pong();
+  sdl::Offscreen own(1280, 720, ""), by_sdl(1280, 720, "");
+  by_sdl.set_own_turning(false);
+  // Still, then spinning and pulsing: the kept copies, then copies made again every frame.
+  for (int frame = 0; frame < 24; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    if (frame >= 4) {
+      w.frames(1);
+      for (Object* o : arrows) o->transform().set_local_euler(o->transform().local_euler() + Vec3(0, 0, 11.7f));
+    }
+    own.draw(*w.e);
+    by_sdl.draw(*w.e);
+    sdl::Pixels a, b;
+    ASSERT_TRUE(own.pixels(a));
+    ASSERT_TRUE(by_sdl.pixels(b));
+    size_t differ = 0;
+    for (size_t i = 0; i < a.argb.size(); ++i) differ += a.argb[i] != b.argb[i];
+    ASSERT_EQ(differ, 0u) << "every pixel as SDL's own turning and scaling draws it";
   }
-  {
-    sdl::Offscreen target(1280, 720, "");
-    target.set_own_turning(false);
-    target.draw(*w.e);
-    ASSERT_TRUE(target.pixels(by_sdl));
-    EXPECT_EQ(target.stats().turned, 0u);
-  }
-  ASSERT_EQ(own.argb.size(), by_sdl.argb.size());
-  size_t differ = 0;
-  for (size_t i = 0; i < own.argb.size(); ++i) differ += own.argb[i] != by_sdl.argb[i];
-  EXPECT_EQ(differ, 0u) << "every pixel as SDL's own turning draws it";
+  EXPECT_GT(own.stats().turned, 20u * (arrows.size() + 1) - 10u) << "each drawn from a copy made here";
+  EXPECT_EQ(by_sdl.stats().turned, 0u);
+  // And they were drawn at all.
+  sdl::Pixels drawn, empty;
+  ASSERT_TRUE(own.pixels(drawn));
   for (Object* o : arrows) o->set_active(false);
-  sdl::Offscreen target(1280, 720, "");
-  target.draw(*w.e);
-  ASSERT_TRUE(target.pixels(empty));
-  differ = 0;
-  for (size_t i = 0; i < own.argb.size(); ++i) differ += own.argb[i] != empty.argb[i];
-  EXPECT_GT(differ, 9u * 1000u) << "the arrows were drawn";
+  pulse->set_active(false);
+  own.draw(*w.e);
+  ASSERT_TRUE(own.pixels(empty));
+  size_t differ = 0;
+  for (size_t i = 0; i < drawn.argb.size(); ++i) differ += drawn.argb[i] != empty.argb[i];
+  EXPECT_GT(differ, 10u * 1000u);
 }
 
 TEST(Offscreen, ATurnedOrSpinningSpriteAllocatesNothingInSdlOnceDrawn) {
@@ -391,4 +400,44 @@ TEST(Offscreen, ATurnedOrSpinningSpriteAllocatesNothingInSdlOnceDrawn) {
     EXPECT_EQ(SdlAllocCount::n.load(), 0u) << "spinning sprites turn into the textures they have";
   }
   EXPECT_EQ(target.stats().turned - before, 60u * arrows.size()) << "each arrow turned again every frame";
+}
+
+TEST(Offscreen, TheStarsOfABurstShareOneRasterAndFlyWithoutAllocating) {
+  RenderWorld w;
+  Engine& e = *w.e;
+  Object* cam = e.create_object("Main Camera");
+  cam->set_tag("MainCamera");
+  cam->add_component<Camera>();
+  auto* ps = e.create_object("Stars")->add_component<ParticleSystem>();
+  ps->sprite = e.assets().sprite("t_arrow");
+  ps->burst_count = 60;
+  ps->lifetime = 4.0f;
+  ps->size = 0.8f;
+  ps->speed = 1.0f;
+  ps->gravity = 0;
+  w.frames(1);
+  ps->play();
+  w.frames(1);
+  sdl::Offscreen target(1280, 720, "");
+  for (int i = 0; i < 30; ++i) {
+    w.frames(1);
+    target.draw(e);
+  }
+  const DrawList& L = e.renderer().last();
+  std::vector<float> widths;
+  for (const DrawItem& it : L.items) widths.push_back(std::round(it.size.x));
+  std::sort(widths.begin(), widths.end());
+  ASSERT_EQ(L.items.size(), 60u);
+  EXPECT_GT(std::unique(widths.begin(), widths.end()) - widths.begin(), 10) << "stars of many sizes";
+  EXPECT_LE(target.stats().rasterised, 2u) << "one raster for the burst (and the small one that probes the sprite)";
+  EXPECT_EQ(target.stats().textures, 1u);
+  {
+    SdlAllocCount count;
+    for (int i = 0; i < 30; ++i) {
+      w.frames(1);
+      target.draw(e);
+    }
+    EXPECT_EQ(SdlAllocCount::n.load(), 0u) << "flying and spinning stars";
+  }
+  EXPECT_EQ(target.stats().rasterised, 2u);
 }
