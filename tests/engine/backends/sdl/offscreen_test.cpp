@@ -18,6 +18,7 @@
 
 using namespace hh;
 using hh::test::add_camera;
+using hh::test::add_sprite;
 using hh::test::RenderWorld;
 using hh::test::TempDir;
 
@@ -308,9 +309,7 @@ struct SdlAllocCount {
 // Arrows turned, mirrored and scaled to fractional sizes at fractional places: every case of
 // SDL's turning (whole right angles, the bilinear path, a quad scaled before it turns).
 std::vector<Object*> turned_arrows(Engine& e) {
-  Object* cam = e.create_object("Main Camera");
-  cam->set_tag("MainCamera");
-  cam->add_component<Camera>();
+  add_camera(e);
   struct Pose {
     float x, y, angle, sx, sy;
   };
@@ -320,11 +319,9 @@ std::vector<Object*> turned_arrows(Engine& e) {
       {-3.1f, -1.2f, 359.5f, 1.13f, 0.87f}, {0.1f, -1.1f, 123.4f, -1, 1}, {3.2f, -1.4f, 200, 0.5f, 2}};
   std::vector<Object*> out;
   for (const Pose& p : poses) {
-    Object* o = e.create_object("Arrow");
-    auto* sr = o->add_component<SpriteRenderer>();
-    sr->sprite = e.assets().sprite("t_arrow");
+    SpriteRenderer* sr = add_sprite(e, "Arrow", "t_arrow", {p.x, p.y, 0});
     sr->color = Color(1, 0.8f, 0.9f, 0.85f);
-    o->transform().set_local_position({p.x, p.y, 0});
+    Object* o = &sr->object();
     o->transform().set_local_euler({0, 0, p.angle});
     o->transform().set_local_scale({p.sx, p.sy, 1});
     out.push_back(o);
@@ -337,10 +334,8 @@ std::vector<Object*> turned_arrows(Engine& e) {
 TEST(Offscreen, TurnedMirroredAndPulsingSpritesHaveTheSamePixelsAsSdlDrawingThem) {
   RenderWorld w;
   const std::vector<Object*> arrows = turned_arrows(*w.e);
-  Object* pulse = w->create_object("Pulse");
-  pulse->add_component<SpriteRenderer>()->sprite = w->assets().sprite("t_square");
-  pulse->transform().set_local_position({6.2f, -1.2f, 0});
-  w->tweens().scale(pulse, {1.2f, 1.2f, 1}, 0.3f).ping_pong();
+  Object* pulse = &add_sprite(*w.e, "Pulse", "t_square", {6.2f, -1.2f, 0})->object();
+  w.e->tweens().scale(pulse, {1.2f, 1.2f, 1}, 0.3f).ping_pong();
   sdl::Offscreen own(1280, 720, ""), by_sdl(1280, 720, "");
   by_sdl.set_own_turning(false);
   // Still, then spinning and pulsing: the kept copies, then copies made again every frame.
@@ -405,9 +400,7 @@ TEST(Offscreen, ATurnedOrSpinningSpriteAllocatesNothingInSdlOnceDrawn) {
 TEST(Offscreen, TheStarsOfABurstShareOneRasterAndFlyWithoutAllocating) {
   RenderWorld w;
   Engine& e = *w.e;
-  Object* cam = e.create_object("Main Camera");
-  cam->set_tag("MainCamera");
-  cam->add_component<Camera>();
+  add_camera(e);
   auto* ps = e.create_object("Stars")->add_component<ParticleSystem>();
   ps->sprite = e.assets().sprite("t_arrow");
   ps->burst_count = 60;
