@@ -93,8 +93,8 @@ void BM_BareSdl500Sprites(benchmark::State& state) {
   std::vector<SDL_Rect> dst;
   for (hh::Vec2 p : places()) {
     float cx = (p.x / 17.7777778f + 0.5f) * kW, cy = (0.5f - p.y / 10.0f) * kH;
-    dst.push_back({static_cast<int>(std::lround(cx - img->w * 0.5f)), static_cast<int>(std::lround(cy - img->h * 0.5f)),
-                   img->w, img->h});
+    dst.push_back({static_cast<int>(std::lround(cx - static_cast<float>(img->w) * 0.5f)),
+                   static_cast<int>(std::lround(cy - static_cast<float>(img->h) * 0.5f)), img->w, img->h});
   }
   SDL_FreeSurface(img);
   for (auto _ : state) {

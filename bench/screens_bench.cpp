@@ -231,15 +231,16 @@ struct Bare {
         SDL_Rect whole;
         it.tex = raster(*d.sprite, rw, rh, whole);
         if (!it.tex) continue;
-        it.src = {whole.x + static_cast<int>(std::lround(d.u0 * rw)),
-                  whole.y + static_cast<int>(std::lround(d.v0 * rh)), static_cast<int>(std::lround((d.u1 - d.u0) * rw)),
-                  static_cast<int>(std::lround((d.v1 - d.v0) * rh))};
+        it.src = {whole.x + static_cast<int>(std::lround(d.u0 * static_cast<float>(rw))),
+                  whole.y + static_cast<int>(std::lround(d.v0 * static_cast<float>(rh))),
+                  static_cast<int>(std::lround((d.u1 - d.u0) * static_cast<float>(rw))),
+                  static_cast<int>(std::lround((d.v1 - d.v0) * static_cast<float>(rh)))};
         it.angle = d.angle;
         it.flip = d.flip_v ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
         it.turned = std::abs(std::fmod(d.angle, 360.0f)) > 0.01f;
         it.fdst = {d.center.x - d.size.x * 0.5f, d.center.y - d.size.y * 0.5f, d.size.x, d.size.y};
-        it.dst = {static_cast<int>(std::lround(d.center.x - it.src.w * 0.5f)),
-                  static_cast<int>(std::lround(d.center.y - it.src.h * 0.5f)), it.src.w, it.src.h};
+        it.dst = {static_cast<int>(std::lround(d.center.x - static_cast<float>(it.src.w) * 0.5f)),
+                  static_cast<int>(std::lround(d.center.y - static_cast<float>(it.src.h) * 0.5f)), it.src.w, it.src.h};
       } else if (d.kind == hh::DrawKind::Mesh) {
         it.mesh = true;
         SDL_Rect whole{};
