@@ -15,15 +15,18 @@ bash scripts/check_format.sh
 # Modules include only what the module graph of docs/ARCHITECTURE.md allows.
 python3 scripts/check_layers.py
 
-# Warnings are errors here, in the build that is tested and in the Release build a packager makes.
+# Warnings (-Wall -Wextra -Wshadow -Wconversion, the whole tree) are errors here, in each build type:
+# RelWithDebInfo (default: everything, tested), Release (release: everything, as a packager builds it),
+# Debug (asan: everything, tested) with gcc; RelWithDebInfo with clang (fuzz: the game, the fuzzers)
+# and under ThreadSanitizer (tsan: the sdk's and the ads' tests).
 cmake --preset default -DHH_WERROR=ON >/dev/null
 cmake --build build/default -j "$jobs"
 ctest --preset default -j "$jobs"
 cmake --preset release -DHH_WERROR=ON >/dev/null
-cmake --build build/release -j "$jobs" --target hammerhouse
+cmake --build build/release -j "$jobs"
 
 if [ "${HH_SKIP_SANITIZERS:-0}" != "1" ]; then
-  cmake --preset asan >/dev/null
+  cmake --preset asan -DHH_WERROR=ON >/dev/null
   cmake --build build/asan -j "$jobs"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -43,10 +46,11 @@ if [ "${HH_SKIP_SANITIZERS:-0}" != "1" ]; then
 
   # A short run of each fuzz target (clang, libFuzzer) on the shipped files: scene and template
   # files, SVGs, the store's file. fuzz/run.sh runs them for longer.
+  cmake --preset fuzz -DHH_WERROR=ON >/dev/null
   HH_FUZZ_JOBS="$jobs" bash fuzz/run.sh "${HH_FUZZ_SECONDS:-20}"
 
   # The ads run their events on a worker thread: ThreadSanitizer checks the hand-over.
-  cmake --preset tsan >/dev/null
+  cmake --preset tsan -DHH_WERROR=ON >/dev/null
   cmake --build build/tsan -j "$jobs" --target test_sdk test_game_ads
   TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -R "test_sdk|test_game_ads"
 fi
