@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "engine/app/log.h"
 #include "engine/core/scene_loader.h"
@@ -135,6 +136,26 @@ bool load_record(const std::vector<FieldInfo>& fields, void* owner, const Json& 
       return false;
     }
   }
+  return true;
+}
+
+bool load_list(const Json& j, LoadContext& ctx, std::string& err, const std::function<void(size_t)>& resize,
+               const std::function<bool(size_t i, const Json& element, std::string& err)>& load_element) {
+  if (!j.is_array()) {
+    err = "expected a list";
+    return false;
+  }
+  resize(j.size());
+  const std::string where = ctx.where;
+  for (size_t i = 0; i < j.size(); ++i) {
+    std::string e;
+    ctx.where = where + "/" + std::to_string(i);
+    if (!load_element(i, j[i], e)) {
+      err = e;  // the place names the element
+      return false;
+    }
+  }
+  ctx.where = where;
   return true;
 }
 

@@ -1,10 +1,15 @@
 // One registry of component types: their fields (for scene files) and their operations callable by
 // name with 0 or 1 argument (delayed calls, tween callbacks, button bindings).
+//
+// Field codecs take a JSON value by reference only: this header sees the JSON library's forward
+// declaration, and everything that reads a value's members lives in .cpp files of scene loading
+// (reflect.cpp, scene_loader.cpp, and the codecs beside their types). A component that declares
+// its fields therefore compiles none of the JSON library.
 #pragma once
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -135,13 +140,24 @@ struct Codec<E> {
   }
 };
 
-// The place in the file a load has reached (scene_loader.h), for codecs that go into lists.
-const std::string& load_context_where(const LoadContext& ctx);
-void set_load_context_where(LoadContext& ctx, std::string where);
+// Reads a JSON list: sizes the list once through resize, then loads each element in turn with the
+// load context's place naming it. False with the first failing element's message.
+bool load_list(const Json& j, LoadContext& ctx, std::string& err, const std::function<void(size_t)>& resize,
+               const std::function<bool(size_t i, const Json& element, std::string& err)>& load_element);
 
 template <class V>
 struct Codec<std::vector<V>> {
-  static bool load(std::vector<V>& out, const Json& j, LoadContext& ctx, std::string& err);
+  static bool load(std::vector<V>& out, const Json& j, LoadContext& ctx, std::string& err) {
+    return load_list(
+        j, ctx, err,
+        [&out](size_t n) {
+          out.clear();
+          out.resize(n);  // sized once: deferred references point into the elements
+        },
+        [&out, &ctx](size_t i, const Json& element, std::string& e) {
+          return Codec<V>::load(out[i], element, ctx, e);
+        });
+  }
 };
 
 // ---- component reflection --------------------------------------------------------------------
@@ -294,24 +310,4 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   }
 };
 
-template <class V>
-bool Codec<std::vector<V>>::load(std::vector<V>& out, const Json& j, LoadContext& ctx, std::string& err) {
-  if (!j.is_array()) {
-    err = "expected a list";
-    return false;
-  }
-  out.clear();
-  out.resize(j.size());  // sized once: deferred references point into the elements
-  const std::string where = load_context_where(ctx);
-  for (size_t i = 0; i < j.size(); ++i) {
-    std::string e;
-    set_load_context_where(ctx, where + "/" + std::to_string(i));
-    if (!Codec<V>::load(out[i], j[i], ctx, e)) {
-      err = e;  // the place names the element
-      return false;
-    }
-  }
-  set_load_context_where(ctx, where);
-  return true;
-}
 }  // namespace hh

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/app/log.h"
@@ -37,8 +38,8 @@ bool read_vec3(const Json& j, Vec3& out, bool allow_scalar, float missing_z) {
 
 }  // namespace
 
-const std::string& load_context_where(const LoadContext& ctx) { return ctx.where; }
-void set_load_context_where(LoadContext& ctx, std::string where) { ctx.where = std::move(where); }
+SceneLoader::SceneLoader(Engine& e) : engine_(e) {}
+SceneLoader::~SceneLoader() = default;
 
 void LoadContext::defer(std::function<bool(std::string& err)> fn) { deferred.push_back({where, std::move(fn)}); }
 
@@ -515,10 +516,10 @@ bool SceneLoader::load_scene_file(const std::string& path, std::vector<Object*>*
 }
 
 const Json* SceneLoader::template_json(const std::string& path, std::string& err) {
-  if (auto it = templates_.find(path); it != templates_.end()) return &it->second;
-  Json j;
-  if (!read_json(path, j, err)) return nullptr;
-  return &templates_.emplace(path, std::move(j)).first->second;
+  if (auto it = templates_.find(path); it != templates_.end()) return it->second.get();
+  auto j = std::make_unique<Json>();
+  if (!read_json(path, *j, err)) return nullptr;
+  return templates_.emplace(path, std::move(j)).first->second.get();
 }
 
 Object* SceneLoader::load_template_file(const std::string& path, Object* parent) {

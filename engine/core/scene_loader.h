@@ -38,7 +38,8 @@ class LoadContext {
 
 class SceneLoader {
  public:
-  explicit SceneLoader(Engine& e) : engine_(e) {}
+  explicit SceneLoader(Engine& e);
+  ~SceneLoader();  // out of line: parsed templates are whole JSON values only in scene_loader.cpp
   // Builds every object of a scene file; on success the objects are handed to the engine and the
   // roots are returned in file order. On failure: empty, and the error is logged and kept.
   bool load_scene_file(const std::string& path, std::vector<Object*>* roots_out);
@@ -68,9 +69,9 @@ class SceneLoader {
 
   Engine& engine_;
   std::string last_error_;
-  std::map<std::string, Json> templates_;  // parsed template files by path
-  std::set<std::string> validated_;        // template files known to be good
-  std::set<std::string> validating_;       // template files being checked right now
+  std::map<std::string, std::unique_ptr<Json>> templates_;  // parsed template files by path
+  std::set<std::string> validated_;                         // template files known to be good
+  std::set<std::string> validating_;                        // template files being checked right now
 };
 
 }  // namespace hh

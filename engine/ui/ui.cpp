@@ -1,5 +1,7 @@
 #include "engine/ui/ui.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/log.h"
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
