@@ -2,6 +2,7 @@
 // another program holds locked, writes that keep failing and an unusable data folder.
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
