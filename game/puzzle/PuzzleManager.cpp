@@ -7,14 +7,12 @@
 #include "engine/app/log.h"
 #include "engine/app/services.h"
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "engine/time/tween.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/puzzle/PartsController.h"
 #include "game/shell/Pulse.h"
 #include "game/shell/UIAnimator.h"
 #include "sdk/rating/rating.h"
-#include "sdk/rating/rating_dialog.h"
 
 namespace game {
 
@@ -65,9 +63,8 @@ void PuzzleManager::reflect(hh::Reflect<PuzzleManager>& r) {
 
 void PuzzleManager::start() {
   hh::sdk::rating::RatePrompt::increase_custom_events();
-  // Over the puzzle, the prompt holds the back key: a press puts it off, and only the next one
-  // leaves the puzzle.
-  if (hh::sdk::rating::RatePrompt::show_if_conditions_met()) promptBack_ = engine().input().take_back();
+  // Shown, the prompt holds the back key itself: a press puts it off, and only the next one leaves.
+  hh::sdk::rating::RatePrompt::show_if_conditions_met();
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
   PuzzlePartsCounter = 0;
   BindLoadingOverlay();
@@ -162,24 +159,9 @@ void PuzzleManager::MarkFilled(hh::Object* cell) {
 // ---- pointer ---------------------------------------------------------------------------------------
 
 void PuzzleManager::update() {
-  if (promptBack_) PromptBackKey();
   HandleBackKey("Main", true);
   PointerStep();
 }
-
-void PuzzleManager::PromptBackKey() {
-  hh::Input& in = engine().input();
-  if (in.back_pressed_by(promptBack_))
-    if (auto* prompt = engine().find_component<hh::sdk::rating::detail::RateDialog>()) prompt->Later();
-  if (!hh::sdk::rating::RatePrompt::is_showing()) ReleasePromptBack();
-}
-
-void PuzzleManager::ReleasePromptBack() {
-  if (promptBack_) engine().input().release_back(promptBack_);
-  promptBack_ = 0;
-}
-
-void PuzzleManager::on_disable() { ReleasePromptBack(); }
 
 ToolControllerBase* PuzzleManager::ControllerFor(hh::Object* o) const {
   return o->name() == kPuzzlePieceName ? o->get_component<PartsController>() : nullptr;

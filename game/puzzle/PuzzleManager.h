@@ -48,7 +48,6 @@ class PuzzleManager : public DragAndDropManager {
 
   void start() override;
   void update() override;
-  void on_disable() override;
   static void reflect(hh::Reflect<PuzzleManager>& r);
 
   // The place (1 to 12) a piece sprite's name stands for; nothing for any other name.
@@ -71,13 +70,8 @@ class PuzzleManager : public DragAndDropManager {
   // The gentle pulse of an offered piece, starting `after` seconds from now (its come-in first).
   void PulsePiece(hh::Object* piece, float after);
 
-  // The back key while the rate prompt is open over the puzzle: it puts the prompt off.
-  void PromptBackKey();
-  void ReleasePromptBack();
-
   HintHand hints_;
   std::vector<hh::Ref<hh::Object>> filled_;
-  int promptBack_ = 0;  // the back key's token while the prompt is open
 };
 
 }  // namespace game

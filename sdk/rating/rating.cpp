@@ -6,6 +6,7 @@
 #include "engine/app/services.h"
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/render/render.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
@@ -160,7 +161,24 @@ void RateDialog::awake() {
   }
 }
 
+// The dialog holds the back key over whatever scene it opens on: a press puts the prompt off, as
+// "Later" does, and the scene beneath does not see it (nor the rest of that press).
+void RateDialog::on_enable() {
+  if (!backToken_) backToken_ = engine().input().take_back();
+}
+
+void RateDialog::on_disable() { GiveBackKey(); }
+
+void RateDialog::GiveBackKey() {
+  if (backToken_) engine().input().release_back(backToken_);
+  backToken_ = 0;
+}
+
 void RateDialog::update() {
+  if (engine().input().back_pressed_by(backToken_)) {
+    Later();
+    return;
+  }
   // Over the camera's view wherever the camera is.
   if (Camera* cam = engine().main_camera()) {
     Vec3 c = cam->transform().position();
@@ -184,6 +202,7 @@ void RateDialog::close(int32_t new_state) {
   std::function<void()> cb = std::move(on_closed);
   on_closed = nullptr;
   if (g_dialog.get() == this) g_dialog.reset();
+  GiveBackKey();
   engine().destroy(&object());
   if (cb) cb();
 }

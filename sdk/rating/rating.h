@@ -1,5 +1,6 @@
 // The rate-this-app prompt package: it counts custom events and, once its display conditions are
-// met, asks a grown-up to rate the game in the store (Rate / Later / No thanks). What it counts is
+// met, asks a grown-up to rate the game in the store (Rate / Later / No thanks). While it shows it
+// holds the back key: a press is "Later", and the scene beneath sees none of it. What it counts is
 // kept in the key-value store, so the conditions hold across runs.
 //
 // Conditions (defaults): at least 3 custom events and at least 2 days since the package was first

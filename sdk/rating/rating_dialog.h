@@ -16,6 +16,8 @@ class RateDialog : public Component {
   void Later();     // asks again once the conditions are met afresh
   void NoThanks();  // never asks again
   void awake() override;
+  void on_enable() override;   // takes the back key: while it shows, a press is "Later"
+  void on_disable() override;  // gives the back key back
   void update() override;
   void on_destroy() override;
   static void reflect(Reflect<RateDialog>& r);
@@ -26,8 +28,10 @@ class RateDialog : public Component {
   void AfterGrownUp(void (RateDialog::*choice)());
   void RateNow();
   void NoThanksNow();
+  void GiveBackKey();
   bool closing_ = false;
   bool asking_ = false;  // the grown-up check is open
+  int backToken_ = 0;    // the back key, held while the dialog shows
 };
 
 }  // namespace hh::sdk::rating::detail

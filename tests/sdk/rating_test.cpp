@@ -1,4 +1,6 @@
 // The rate-this-app prompt: its display conditions, what it stores, and its three answers.
+#include <functional>
+
 #include "sdk/rating/rating.h"
 #include "tests/support/harness.h"
 
@@ -146,44 +148,46 @@ TEST_F(Answers, OnePromptAtATimeThatKeepsThePressesAndSurvivesASceneLoad) {
   EXPECT_EQ(closed, 1);
 }
 
-}  // namespace
-
-// The app's grown-up check stands before "Rate" and "No thanks"; turned down, the prompt is a "Later".
-TEST(RatePrompt, TheAppsGrownUpCheckComesBeforeRateAndNoThanks) {
+// Wherever the prompt opens, it holds the back key: a press puts it off as "Later" does, and the
+// screen beneath sees nothing of that press, however long it is held; the next press is the
+// screen's own again.
+TEST(RatePrompt, TheBackKeyPutsItOffAndTheScreenBeneathSeesNothingOfThatPress) {
   struct Case {
-    const char* button;
-    bool let_through;
-    PromptState state;
-    size_t urls;
+    const char* scene;
+    std::function<bool(hh::test::Harness&)> reacted;  // the screen's own back action ran
   };
-  for (Case c :
-       {Case{"Rate", true, PromptState::Rated, 1}, Case{"Rate", false, PromptState::Undecided, 0},
-        Case{"NoThanks", true, PromptState::Declined, 0}, Case{"NoThanks", false, PromptState::Undecided, 0}}) {
-    SCOPED_TRACE(testing::Message() << c.button << (c.let_through ? " let through" : " turned down"));
+  const Case cases[] = {
+      {"Main", [](hh::test::Harness& h) { return h.find("ExitDialog/Dialog")->active_self(); }},
+      {"SelectionScene", [](hh::test::Harness& h) { return h->scene_name() == "Main"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
     hh::test::Harness h;
-    add_camera(h);
-    PromptConfig cfg;
-    int asked = 0;
-    std::function<void()> go_on, refused;
-    cfg.ask_grown_up = [&](std::function<void()> g, std::function<void()> r) {
-      ++asked;
-      go_on = std::move(g);
-      refused = std::move(r);
-    };
-    RatePrompt::configure(cfg);
+    h->store().set_int("ConsentSet", 1);
+    ASSERT_TRUE(h.boot());
+    if (h->scene_name() != c.scene) {
+      ASSERT_TRUE(h.load(c.scene));
+    }
+    h.seconds(1.0f);
+    h->store().set_int(RatePrompt::kEventsKey, 2);
     int closed = 0;
     RatePrompt::force_show([&] { ++closed; });
     h.frame();
-    press(h, c.button);
-    press(h, c.button);  // a second tap while the check is open asks nothing more
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(RatePrompt::is_showing()) << "it waits for the check";
-    EXPECT_TRUE(h->app().opened_urls().empty());
-    (c.let_through ? go_on : refused)();
-    h.frame();
+    ASSERT_TRUE(RatePrompt::is_showing());
+
+    h.back(10);
+    h.seconds(3.5f);
     EXPECT_FALSE(RatePrompt::is_showing());
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(RatePrompt::state(), c.state);
-    EXPECT_EQ(h->app().opened_urls().size(), c.urls);
+    EXPECT_EQ(RatePrompt::state(), PromptState::Undecided) << "put off, not answered";
+    EXPECT_EQ(RatePrompt::custom_events(), 0) << "put off: the count starts afresh";
+    EXPECT_EQ(h->scene_name(), c.scene);
+    EXPECT_FALSE(c.reacted(h)) << "the press that closed the prompt went no further";
+
+    h.back();
+    h.seconds(3.5f);
+    EXPECT_TRUE(c.reacted(h)) << "the next press is the screen's own";
   }
 }
+
+}  // namespace
