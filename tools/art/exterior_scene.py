@@ -106,7 +106,7 @@ def swatch(kind, n, y, locked=None):
         comps=[{"type":ctl,"CurrentlySelectedLayer":[mask]}])
     if locked:
         o["tag"]="Locked"
-        o["children"]=[T("common/LockOverlay",name=locked,position=[0.85,0.3],scale=1.12)]
+        o["children"]=[T("common/LockOverlay",name=locked,position=[0.85,0.3])]
     return o
 
 def page(kind, nums, active, locks={}):
@@ -132,7 +132,7 @@ groups=[
 ]
 def design(i,y,locked=None):
     ch=[O("Mark",[RT(0.1,0.1)],tag=str(i))]
-    if locked: ch.append(T("common/LockOverlay",name=locked,position=[0.45,0.25],scale=1.12))
+    if locked: ch.append(T("common/LockOverlay",name=locked,position=[0.45,0.25]))
     return style_icon("DoorDesign",f"design:{i}",(1.2,1.2),y,ch,tag="Locked" if locked else None)
 
 canvas_children=[
