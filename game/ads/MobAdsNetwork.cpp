@@ -345,6 +345,8 @@ void MobAdsNetwork::HandleRewardedAdClosed() {
   hh::log::info("RewardedAdClosed event received");
 }
 
+bool MobAdsNetwork::FullScreenAdShowing() { return ads::MobileAds::full_screen_ad_showing(); }
+
 // ---- rating -------------------------------------------------------------------------------------
 
 // The store page leaves the game: a grown-up answers the parental gate first.

@@ -46,6 +46,8 @@ class MobAdsNetwork : public hh::Component {
   // installs when the game's types are registered. With none installed the link is not opened.
   using LinkOpener = void (*)(hh::Engine& e, const std::string& url);
   static void SetLinkOpener(LinkOpener open) { linkOpener_ = open; }
+  // Whether an interstitial or a rewarded video covers the game now: what the child sees is the ad.
+  static bool FullScreenAdShowing();
 
   void awake() override;
   void start() override;

@@ -1,12 +1,15 @@
 #include "game/shell/HouseGallery.h"
 
+#include <climits>
 #include <cmath>
 
 #include "engine/app/log.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/render.h"
+#include "engine/storage/store.h"
 #include "engine/time/tween.h"
+#include "game/shell/Celebration.h"
 #include "game/shell/HousePhotos.h"
 #include "game/shell/SoundManager.h"
 
@@ -39,6 +42,7 @@ void HouseGallery::reflect(hh::Reflect<HouseGallery>& r) {
 void HouseGallery::start() {
   if (hh::Object* g = Gallery.get()) g->set_active(false);
   Refresh(false);
+  GreetNewPicture();
   // The frame pops in after the screen's buttons, then swings a little, so that it looks like
   // something to touch.
   if (hh::Object* f = Frame.get(); f && f->active_self()) {
@@ -47,6 +51,21 @@ void HouseGallery::start() {
     engine().tweens().scale(f, size, kFrameIn).delay(kFrameInAfter).ease(hh::Ease::OutBack);
     f->transform().set_local_euler({0, 0, -2.5f});
     engine().tweens().rotate(f, {0, 0, 2.5f}, 1.6f).ease(hh::Ease::InOutSine).ping_pong();
+  }
+}
+
+void HouseGallery::GreetNewPicture() {
+  hh::Object* f = Frame.get();
+  const std::string folder = HousePhotos::Folder(engine());
+  if (!f || !f->active_self() || folder.empty()) return;
+  const std::vector<HousePhotos::Entry> set = HousePhotos::List(folder);
+  if (set.empty()) return;
+  const int32_t newest = static_cast<int32_t>(std::min<long long>(set.back().number, INT32_MAX));
+  if (newest <= engine().store().get_int(kNewestSeenKey)) return;
+  // Greeted once it has been seen: a child who leaves before the frame lands gets it next time.
+  if (Celebration* cheer = Celebration::Start(f, kFrameInAfter + kFrameIn)) {
+    hh::Engine* e = &engine();
+    cheer->OnPlay = [e, newest] { e->store().set_int(kNewestSeenKey, newest); };
   }
 }
 

@@ -26,6 +26,10 @@ class HouseGallery : public hh::Component {
   float DotSize = 0.32f;
   float SwipeDistance = 1.2f;  // world units across before a slide counts as a swipe
 
+  // The number of the newest picture the frame has greeted (HousePhotos::Entry::number): a newer
+  // one is the child's new house, and the frame cheers as it lands.
+  static constexpr const char* kNewestSeenKey = "NewestPictureSeen";
+
   void OpenGallery();
   void CloseGallery();
   void ShowNext();      // the newer picture (after the newest, the oldest again)
@@ -42,6 +46,7 @@ class HouseGallery : public hh::Component {
 
  private:
   void Refresh(bool all);               // the newest picture (or all of them), the frame with the newest
+  void GreetNewPicture();               // stars and the cheer on the frame, if its picture is new here
   void Show(int index, int from_side);  // from_side: -1 slides in from the left, 1 from the right, 0 pops
   void MakeDots();
   void GiveBackKey();

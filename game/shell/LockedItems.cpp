@@ -8,6 +8,7 @@
 #include "engine/time/scheduler.h"
 #include "engine/ui/ui.h"
 #include "game/ads/MobAdsNetwork.h"
+#include "game/shell/Celebration.h"
 #include "game/shell/DragAndDrop.h"
 #include "game/shell/Pulse.h"
 #include "game/shell/SoundManager.h"
@@ -48,9 +49,17 @@ void LockedItems::Open(hh::Object* lock) {
 }
 
 void LockedItems::OpenAll(const std::string& lockName) {
+  // Each item that opens now cheers; the sound once, for all of them.
+  bool cheered = false;
+  auto open = [&](hh::Object* lock) {
+    const bool was_shut = lock->active_self();
+    Open(lock);
+    if (!was_shut) return;
+    if (Celebration::Start(lock->parent(), 0, cheered)) cheered = true;
+  };
   for (const hh::Ref<hh::Object>& ref : Locks)
-    if (hh::Object* lock = ref.get(); lock && lock->name() == lockName) Open(lock);
-  if (hh::Object* lock = selectedLock.get(); lock && lock->name() == lockName && lock->active_self()) Open(lock);
+    if (hh::Object* lock = ref.get(); lock && lock->name() == lockName) open(lock);
+  if (hh::Object* lock = selectedLock.get(); lock && lock->name() == lockName && lock->active_self()) open(lock);
 }
 
 // ---- the offer ----------------------------------------------------------------------------------

@@ -27,6 +27,9 @@
 // The unlock is stored under the lock's name (value 1, never cleared) the moment the reward is
 // earned, even when the child has left the scene under the full-screen video: the reward then
 // writes the store and touches only objects of the scene that is showing.
+//
+// Each item opened by a reward cheers (Celebration: stars and the congratulations sound) as soon as
+// the child is back from the video; a reward that comes after the child left cheers nowhere.
 #pragma once
 #include <string>
 #include <vector>

@@ -44,6 +44,7 @@ void LoadingOverlayUser::BindLoadingOverlay() {
 
 void LoadingOverlayUser::StartSceneChange(const char* complete_op) {
   SoundManager::Effect(&SoundManager::buttonClick);
+  leaving_ = true;
   if (hh::Object* overlay = LoadingPanel.get()) overlay->set_active(true);
   engine()
       .tweens()
@@ -64,6 +65,7 @@ void LoadingOverlayUser::LoadScene(const std::string& name) {
 }
 
 void LoadingOverlayUser::OverlayBackAfterFailedLoad() {
+  leaving_ = false;
   if (hh::Object* overlay = LoadingPanel.get(); overlay && overlay->active_self()) {
     hh::log::warning("the scene change did not happen; the loading overlay goes away");
     if (hh::Image* bar = FillImage.get()) bar->fill_amount = 0;

@@ -28,6 +28,10 @@ class LoadingOverlayUser : public hh::Component {
   // without the overlay shown), the hidden one kept across loads. Null before it was created.
   static hh::Object* FindLoadingOverlay(hh::Engine& e);
 
+  // A scene change from this scene is under way (from its start until the next scene replaces this
+  // one, or until a load that did not happen gives the screen back).
+  bool Leaving() const { return leaving_; }
+
  protected:
   // Registers the overlay's fields and the bar's callback on a manager type.
   template <class T>
@@ -46,6 +50,9 @@ class LoadingOverlayUser : public hh::Component {
   // Loads the scene at the end of this frame. Should it stay (its file is broken, or there is no
   // such scene), this manager is still here in the next frame and takes the overlay away.
   void LoadScene(const std::string& name);
+
+ private:
+  bool leaving_ = false;
 };
 
 // Managers with a scene name to load (all but the home screen).

@@ -1,6 +1,7 @@
 #include "engine/core/reflect.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/shell/AdTestManager.h"
+#include "game/shell/Celebration.h"
 #include "game/shell/ComingSoonManager.h"
 #include "game/shell/ConcentAndPolicy.h"
 #include "game/shell/DragHandles.h"
@@ -37,6 +38,7 @@ void register_shell_types() {
   hh::register_type<ManagerButton>("ManagerButton");
   // The ad manager's store link leaves the game through the grown-ups' gate.
   MobAdsNetwork::SetLinkOpener(&ParentalGate::OpenUrl);
+  hh::register_type<Celebration>("Celebration");
 }
 
 }  // namespace game

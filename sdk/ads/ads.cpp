@@ -268,6 +268,11 @@ void MobileAds::initialize(std::function<void(const InitializationStatus&)> on_c
 
 void MobileAds::set_ios_app_pause_on_background(bool pause) { detail::g_pause_on_background = pause; }
 bool MobileAds::ios_app_pause_on_background() { return detail::g_pause_on_background; }
+bool MobileAds::full_screen_ad_showing() {
+  detail::Runtime* rt = detail::existing_runtime();
+  detail::AdOverlay* ov = rt ? rt->overlay.get() : nullptr;
+  return ov && ov->full_screen_showing();
+}
 
 void mediation::PartnerNetwork::set_gdpr_consent(bool consent) {
   detail::g_consent_called = true;

@@ -146,6 +146,8 @@ class MobileAds {
   // While a full-screen ad shows, pause the app (iOS only; recorded here).
   static void set_ios_app_pause_on_background(bool pause);
   static bool ios_app_pause_on_background();
+  // Whether an interstitial or a rewarded ad covers the app now (from its show to its close).
+  static bool full_screen_ad_showing();
 };
 
 namespace mediation {

@@ -9,6 +9,7 @@
 #include "game/demo/ExteriorDemo.h"
 #include "game/demo/InteriorDemo.h"
 #include "game/exterior/HouseExteriorManager.h"
+#include "game/shell/Celebration.h"
 #include "game/shell/ExitPopUp.h"
 #include "game/shell/HouseGallery.h"
 #include "game/shell/HousePhotos.h"
@@ -160,19 +161,22 @@ TEST(HousePhotosPlay, AFurnishedRoomIsKeptBesideTheHousesWithoutItsPanelsAndShow
   EXPECT_EQ(g->FramePicture->sprite->pixels->width, HousePhotos::kMaxWidth);
 }
 
-// Three pictures of plain colours in the folder, oldest first: red, green, blue.
-void ThreePictures(Harness& h) {
+// A picture of one plain colour in the folder, as the house numbered `number`.
+void PlainPicture(Harness& h, int number, uint32_t colour) {
   const std::string folder = HousePhotos::Folder(h.engine());
   fs::create_directories(folder);
+  Picture p;
+  p.width = 64;
+  p.height = 36;
+  p.argb.assign(64 * 36, colour);
+  ASSERT_TRUE(
+      hh::sdl::write_png((fs::path(folder) / HousePhotos::FileName(HousePhotos::Kind::House, number)).string(), p));
+}
+
+// Three pictures of plain colours in the folder, oldest first: red, green, blue.
+void ThreePictures(Harness& h) {
   const uint32_t colours[] = {0xffe0664au, 0xff4caf50u, 0xff3d8bffu};
-  for (int i = 0; i < 3; ++i) {
-    Picture p;
-    p.width = 64;
-    p.height = 36;
-    p.argb.assign(64 * 36, colours[i]);
-    ASSERT_TRUE(
-        hh::sdl::write_png((fs::path(folder) / HousePhotos::FileName(HousePhotos::Kind::House, i + 1)).string(), p));
-  }
+  for (int i = 0; i < 3; ++i) PlainPicture(h, i + 1, colours[i]);
 }
 
 uint32_t Colour(hh::SpriteRef s) { return s && s->pixels ? s->pixels->at(5, 5) : 0; }
@@ -243,6 +247,55 @@ TEST(HousePhotosPlay, TheHomeScreenShowsTheNewestAndTheGalleryGoesThroughThemAnd
   ASSERT_TRUE(g->IsOpen());
   h.click(h.find("Photos/Gallery/Close"));
   EXPECT_FALSE(g->IsOpen());
+}
+
+// A house the home screen has not shown yet is greeted as its frame lands: stars from the frame and
+// the cheer, once. A child who leaves before it lands is greeted on the next visit.
+TEST(HousePhotosPlay, ANewPictureIsGreetedWithStarsAndTheCheerOnceAsTheFrameLands) {
+  TempDir dir;
+  Harness h(KeepingIn(dir.path()));
+  h->renderer().set_pictures(hh::sdl::make_picture_backend());
+  ThreePictures(h);
+  Boot(h);
+  const size_t before = h.sounds("congrats");
+  auto cheer_on = [&](Object* o) -> game::Celebration* {
+    game::Celebration* found = nullptr;
+    h->for_each_object([&](Object* x) {
+      if (auto* c = x->get_component<game::Celebration>(); c && !x->destroyed() && c->On() == o) found = c;
+    });
+    return found;
+  };
+  auto* g = h->find_component<HouseGallery>();
+  ASSERT_NE(g, nullptr);
+  h.seconds(0.8f);
+  EXPECT_EQ(h.sounds("congrats"), before) << "the frame is still coming in";
+  h.seconds(0.6f);
+  EXPECT_EQ(h.sounds("congrats"), before + 1);
+  game::Celebration* cheer = cheer_on(g->Frame.get());
+  ASSERT_NE(cheer, nullptr);
+  EXPECT_TRUE(cheer->Played());
+  EXPECT_TRUE(cheer->Stars()->is_playing());
+  EXPECT_EQ(h->store().get_int(HouseGallery::kNewestSeenKey), 3);
+
+  struct Visit {
+    int new_picture;  // 0: none
+    float stay;       // seconds on the home screen
+    bool cheers;
+  };
+  const Visit visits[] = {{0, 2.0f, false}, {4, 2.0f, true}, {5, 0.5f, false}, {0, 2.0f, true}, {0, 2.0f, false}};
+  for (size_t i = 0; i < std::size(visits); ++i) {
+    SCOPED_TRACE(testing::Message() << "visit " << i + 2);
+    const Visit& v = visits[i];
+    if (v.new_picture) PlainPicture(h, v.new_picture, 0xffffd23fu);
+    const size_t cheers = h.sounds("congrats");
+    ASSERT_TRUE(h.load("Main"));
+    h.seconds(v.stay);
+    EXPECT_EQ(h.sounds("congrats"), cheers + (v.cheers ? 1 : 0));
+    ASSERT_TRUE(h.load("SelectionScene"));
+    h.seconds(1.5f);
+    EXPECT_EQ(h.sounds("congrats"), cheers + (v.cheers ? 1 : 0)) << "nothing follows the child out";
+  }
+  EXPECT_EQ(h->store().get_int(HouseGallery::kNewestSeenKey), 5);
 }
 
 TEST(HousePhotosPlay, WithNoPictureTheFrameIsNotThere) {

@@ -1,6 +1,7 @@
 // Locked items and their rewarded unlock, in a small scene with a host manager for each of the
 // two scenes' rules: online, offline and with no fill, across restarts on one data folder, with the
 // child leaving under the video, and with the game killed right after the reward.
+#include "game/shell/Celebration.h"
 #include "game/shell/DragAndDrop.h"
 #include "game/shell/LockedItems.h"
 #include "game/shell/SceneFlow.h"
@@ -101,6 +102,14 @@ class LockRun {
     return c && c->active_self();
   }
   void CloseCard() { h.click(h.find("TestAds/FullScreenAd/Panel/Close")); }
+  // The cheers that have started in the scene, played or waiting.
+  std::vector<game::Celebration*> cheers() {
+    std::vector<game::Celebration*> out;
+    h->for_each_object([&](hh::Object* o) {
+      if (auto* c = o->get_component<game::Celebration>(); c && !o->destroyed()) out.push_back(c);
+    });
+    return out;
+  }
   // Presses the lock on item, then the watch button of the offer.
   void Watch(const std::string& item_name) {
     h.click(lock(item_name));
@@ -180,6 +189,47 @@ TEST_F(Locks, TwoLocksOfOneNameOpenTogether) {
   EXPECT_TRUE(run.unlocked("Swatch1"));
   EXPECT_TRUE(run.unlocked("Swatch3"));
   EXPECT_TRUE(run.locked("Swatch2"));
+  // Both items cheer when the child is back, with one sound.
+  run.CloseCard();
+  run.h.frames(2);
+  std::vector<game::Celebration*> cheers = run.cheers();
+  ASSERT_EQ(cheers.size(), 2u);
+  for (game::Celebration* c : cheers) EXPECT_TRUE(c->Played() && c->Stars()->is_playing());
+  EXPECT_EQ(run.h.sounds("congrats"), 1u);
+}
+
+// The item a video opened cheers, stars from its middle and the congratulations sound together,
+// as soon as the child is back from the video: not under the video, where no one would see it.
+TEST_F(Locks, TheOpenedItemCheersOnceTheChildIsBackFromTheVideo) {
+  for (Scene scene : {Scene::Exterior, Scene::Interior}) {
+    SCOPED_TRACE(scene == Scene::Exterior ? "exterior" : "interior");
+    LockRun run(":memory:", scene);
+    run.InitialiseAds();
+    run.Watch("Swatch2");
+    run.h.seconds(5.5f);
+    ASSERT_TRUE(run.unlocked("Swatch2", scene));
+    ASSERT_TRUE(run.card());
+    run.h.seconds(1.0f);
+    EXPECT_EQ(run.h.sounds("congrats"), 0u) << "not under the video";
+    ASSERT_EQ(run.cheers().size(), 1u);
+    EXPECT_FALSE(run.cheers()[0]->Played());
+
+    run.CloseCard();
+    run.h.frames(2);
+    EXPECT_EQ(run.h.sounds("congrats"), 1u);
+    game::Celebration* cheer = run.cheers()[0];
+    EXPECT_TRUE(cheer->Played());
+    EXPECT_EQ(cheer->On(), run.item("Swatch2"));
+    ASSERT_TRUE(cheer->Stars()->is_playing());
+    const hh::Vec3 from = cheer->transform().position();
+    hh::Object* item = run.item("Swatch2");
+    EXPECT_TRUE(item->get_component<hh::RectTransform>()->contains_world(from)) << "from the item itself";
+    EXPECT_GE(cheer->Stars()->particles().size(), 10u);
+
+    run.h.seconds(2.0f);
+    EXPECT_TRUE(run.cheers().empty()) << "gone once the stars have faded";
+    EXPECT_EQ(run.h.sounds("congrats"), 1u);
+  }
 }
 
 TEST_F(Locks, AVideoClosedBeforeTheRewardLeavesTheLockAndTheOfferOpensAgain) {
@@ -351,10 +401,33 @@ TEST_F(Locks, TheRewardIsStoredAfterTheChildLeftTheSceneUnderTheVideo) {
     run.CloseCard();
     run.h.seconds(1.0f);
     EXPECT_EQ(run.h->scene_name(), "SelectionScene");
+    EXPECT_EQ(run.h.sounds("congrats"), 0u) << "no cheer where the item is not";
+    EXPECT_TRUE(run.cheers().empty());
   }
   LockRun again(data.path());
   EXPECT_TRUE(again.unlocked("Swatch2"));
   EXPECT_TRUE(again.locked("Swatch1"));
+}
+
+// The reward comes while the overlay leads away and the child closes the video before the next
+// scene is there: the cheer waits behind the overlay and goes with the scene, unheard.
+TEST_F(Locks, ARewardWhileTheChildIsLeavingCheersNowhere) {
+  LockRun run;
+  run.InitialiseAds();
+  run.Watch("Swatch2");
+  run.h.seconds(3.0f);
+  ASSERT_TRUE(run.card());
+  run.h.back();  // under the video, late: the scene change is under way when the reward comes
+  run.h.seconds(2.3f);
+  ASSERT_EQ(run.h->store().get_int("5"), 1);
+  ASSERT_NE(run.h->scene_name(), "SelectionScene");
+  run.CloseCard();
+  run.h.frames(3);
+  EXPECT_EQ(run.h.sounds("congrats"), 0u) << "the overlay is up";
+  run.h.seconds(1.5f);
+  ASSERT_EQ(run.h->scene_name(), "SelectionScene");
+  EXPECT_EQ(run.h.sounds("congrats"), 0u);
+  EXPECT_TRUE(run.cheers().empty());
 }
 
 TEST_F(Locks, ARewardAfterTheSceneWasOpenedAgainOpensTheLockOfTheNewVisit) {
@@ -369,6 +442,9 @@ TEST_F(Locks, ARewardAfterTheSceneWasOpenedAgainOpensTheLockOfTheNewVisit) {
   EXPECT_EQ(run.h->store().get_int("5"), 1);
   EXPECT_TRUE(run.unlocked("Swatch2"));
   EXPECT_TRUE(run.locked("Swatch1"));
+  run.CloseCard();
+  run.h.frames(2);
+  EXPECT_EQ(run.h.sounds("congrats"), 1u) << "the child sees it open here";
 }
 
 TEST_F(Locks, TheUnlockSurvivesAKillRightAfterTheReward) {
