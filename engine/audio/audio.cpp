@@ -4,9 +4,14 @@
 #include <cmath>
 
 #include "engine/app/log.h"
-#include "engine/loop/engine.h"
+#include "engine/core/world.h"
 
 namespace hh {
+
+namespace {
+// The device of the source's world: every engine has one (a recorder at least).
+AudioDevice* device(const Component& c) { return c.world().module<AudioDevice>(); }
+}  // namespace
 
 void AudioSource::reflect(Reflect<AudioSource>& r) {
   r.field("clip", &AudioSource::clip)
@@ -20,33 +25,42 @@ void AudioSource::on_enable() {
   if (play_on_awake && clip) play();
 }
 
-void AudioSource::on_disable() { engine().audio().stop(*this); }
+void AudioSource::on_disable() {
+  if (AudioDevice* d = device(*this)) d->stop(*this);
+}
 
-void AudioSource::on_destroy() { engine().audio().stop(*this); }
+void AudioSource::on_destroy() {
+  if (AudioDevice* d = device(*this)) d->stop(*this);
+}
 
 void AudioSource::play() {
   if (!clip) {
     log::warning("audio: '" + object().path() + "' was asked to play with no clip");
     return;
   }
-  engine().audio().play(*this, clip, loop, volume, false);
+  if (AudioDevice* d = device(*this)) d->play(*this, clip, loop, volume, false);
 }
 
-void AudioSource::stop() { engine().audio().stop(*this); }
+void AudioSource::stop() {
+  if (AudioDevice* d = device(*this)) d->stop(*this);
+}
 
 void AudioSource::play_one_shot(ClipRef c, float volume_scale) {
   if (!c) {
     log::warning("audio: '" + object().path() + "' was asked to play an empty clip");
     return;
   }
-  engine().audio().play(*this, c, false, volume * volume_scale, true);
+  if (AudioDevice* d = device(*this)) d->play(*this, c, false, volume * volume_scale, true);
 }
 
-bool AudioSource::is_playing() const { return engine().audio().playing(*this); }
+bool AudioSource::is_playing() const {
+  AudioDevice* d = device(*this);
+  return d && d->playing(*this);
+}
 
 void AudioSource::set_loop(bool on) {
   loop = on;
-  engine().audio().set_loop(*this, on);
+  if (AudioDevice* d = device(*this)) d->set_loop(*this, on);
 }
 
 namespace {
@@ -56,7 +70,7 @@ bool same_source(const ComponentTable::Id& a, const ComponentTable::Id& b) {
 }  // namespace
 
 void AudioDevice::drop_finished() {
-  const double now = engine_.time();
+  const double now = world_.time();
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                [now](const Voice& v) { return v.ends_at >= 0 && v.ends_at <= now; }),
                 voices_.end());
@@ -65,7 +79,7 @@ void AudioDevice::drop_finished() {
 void AudioDevice::play(const AudioSource& src, const AudioClip* clip, bool loop, float, bool one_shot) {
   if (!clip) return;
   drop_finished();  // one-shots pile up otherwise
-  history_.push_back({clip->name, src.object().name(), one_shot, loop, engine_.frame(), engine_.time()});
+  history_.push_back({clip->name, src.object().name(), one_shot, loop, world_.frame(), world_.time()});
   if (!one_shot)
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [&](const Voice& v) {
@@ -73,8 +87,8 @@ void AudioDevice::play(const AudioSource& src, const AudioClip* clip, bool loop,
                                           !v.one_shot;
                                  }),
                   voices_.end());
-  double end = loop ? -1.0 : engine_.time() + static_cast<double>(clip->length);
-  voices_.push_back({src.id(), clip, engine_.time(), end, one_shot});
+  double end = loop ? -1.0 : world_.time() + static_cast<double>(clip->length);
+  voices_.push_back({src.id(), clip, world_.time(), end, one_shot});
 }
 
 void AudioDevice::stop(const AudioSource& src) {
@@ -86,7 +100,7 @@ void AudioDevice::stop(const AudioSource& src) {
 }
 
 bool AudioDevice::playing(const AudioSource& src) const {
-  double now = engine_.time();
+  double now = world_.time();
   for (auto& v : voices_)
     if (v.source.slot == src.id().slot && v.source.serial == src.id().serial && (v.ends_at < 0 || v.ends_at > now))
       return true;
@@ -94,7 +108,7 @@ bool AudioDevice::playing(const AudioSource& src) const {
 }
 
 void AudioDevice::set_loop(const AudioSource& src, bool loop) {
-  const double now = engine_.time();
+  const double now = world_.time();
   for (auto& v : voices_) {
     if (!same_source(v.source, src.id()) || v.one_shot) continue;
     if (loop) {

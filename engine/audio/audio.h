@@ -38,7 +38,7 @@ struct PlayedSound {
 
 class AudioDevice {
  public:
-  explicit AudioDevice(Engine& e) : engine_(e) {}
+  explicit AudioDevice(World& w) : world_(w) {}
   virtual ~AudioDevice() = default;
   // A source is keyed by its component; one_shot mixes over what that source plays.
   virtual void play(const AudioSource& src, const AudioClip* clip, bool loop, float volume, bool one_shot);
@@ -51,7 +51,7 @@ class AudioDevice {
   void clear_history() { history_.clear(); }
 
  protected:
-  Engine& engine_;
+  World& world_;
   struct Voice {
     ComponentTable::Id source;
     const AudioClip* clip;

@@ -1,7 +1,5 @@
 #include "engine/camera/camera.h"
 
-#include "engine/loop/engine.h"
-
 namespace hh {
 
 void Camera::reflect(Reflect<Camera>& r) {
@@ -30,13 +28,13 @@ void Camera::viewport(int sw, int sh, float& x, float& y, float& w, float& h) co
 
 float Camera::pixels_per_unit() const {
   float x, y, w, h;
-  viewport(engine().screen_width(), engine().screen_height(), x, y, w, h);
+  viewport(world().screen_width(), world().screen_height(), x, y, w, h);
   return h / (2.0f * ortho_size);
 }
 
 Vec3 Camera::world_to_screen(Vec3 p) const {
   float x, y, w, h;
-  viewport(engine().screen_width(), engine().screen_height(), x, y, w, h);
+  viewport(world().screen_width(), world().screen_height(), x, y, w, h);
   Vec3 c = transform().position();
   float vh = 2.0f * ortho_size, vw = vh * aspect;
   return {x + ((p.x - c.x) / vw + 0.5f) * w, y + (0.5f - (p.y - c.y) / vh) * h, p.z - c.z};
@@ -44,7 +42,7 @@ Vec3 Camera::world_to_screen(Vec3 p) const {
 
 Vec3 Camera::screen_to_world(Vec2 s) const {
   float x, y, w, h;
-  viewport(engine().screen_width(), engine().screen_height(), x, y, w, h);
+  viewport(world().screen_width(), world().screen_height(), x, y, w, h);
   Vec3 c = transform().position();
   float vh = 2.0f * ortho_size, vw = vh * aspect;
   return {c.x + ((s.x - x) / w - 0.5f) * vw, c.y + (0.5f - (s.y - y) / h) * vh, 0.0f};
@@ -53,6 +51,24 @@ Vec3 Camera::screen_to_world(Vec2 s) const {
 Ray Camera::screen_point_to_ray(Vec2 s) const {
   Vec3 w = screen_to_world(s);
   return {{w.x, w.y, transform().position().z}, {0, 0, 1}};
+}
+
+namespace {
+struct MainCameraCache {
+  uint64_t generation = 0;  // the world's generation when the camera was looked up
+  Ref<Component> camera;
+};
+}  // namespace
+
+Camera* main_camera(World& w) {
+  MainCameraCache& cache = w.context<MainCameraCache>();
+  if (cache.generation != w.generation()) {
+    Object* o = w.find_with_tag("MainCamera");
+    Camera* cam = o ? o->get_component<Camera>() : nullptr;
+    cache.camera = cam ? Ref<Component>(cam) : Ref<Component>();
+    cache.generation = w.generation();
+  }
+  return static_cast<Camera*>(cache.camera.get());
 }
 
 }  // namespace hh

@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/types.h"
+#include "engine/core/world.h"
 
 namespace hh {
 
@@ -22,5 +23,9 @@ class Camera : public Component {
   float pixels_per_unit() const;  // at the current screen size
   static void reflect(Reflect<Camera>& r);
 };
+
+// The active camera tagged "MainCamera" of the world, or null. Asked several times a frame, the
+// answer is kept until objects, activation or tags change.
+Camera* main_camera(World& w);
 
 }  // namespace hh

@@ -6,7 +6,7 @@
 
 #include "engine/core/check.h"
 #include "engine/core/reflect.h"
-#include "engine/loop/engine.h"
+#include "engine/core/world.h"
 
 namespace hh {
 
@@ -94,7 +94,6 @@ Vec3 Transform::lossy_scale() const {
 Component::~Component() { ComponentTable::global().remove(id_); }
 
 Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
 
 bool Component::active_and_enabled() const { return enabled_ && !destroyed_ && object_->active_in_hierarchy(); }
 
@@ -108,15 +107,15 @@ void Component::set_enabled(bool on) {
       awake();
       if (destroyed_ || !enabled_ || !object_->active_in_hierarchy()) return;
     }
-    engine().enable_component(this);
+    world().enable_component(this);
   } else if (!on && enabled_fired_) {
-    engine().disable_component(this);
+    world().disable_component(this);
   }
 }
 
 // ---- Object ---------------------------------------------------------------------------------
 
-Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)), transform_(this) {
+Object::Object(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(this) {
   id_ = ObjectTable::global().add(this);
 }
 
@@ -127,7 +126,7 @@ Object::~Object() {
 
 void Object::set_tag(std::string t) {
   tag_ = std::move(t);
-  if (registered_) engine_->note_world_changed();
+  if (registered_) world_->note_world_changed();
 }
 
 void Object::set_active(bool on) {
@@ -144,19 +143,19 @@ void Object::refresh_active(bool parent_active) {
     return;
   }
   active_in_hierarchy_ = now;
-  engine_->note_world_changed();
+  world_->note_world_changed();
   if (now) {
     fire_enable_hooks(true);
     // A hook may have switched this object off again; then its children stay as they are.
     if (!active_in_hierarchy_) return;
-    engine_->on_activated(this);
+    world_->on_activated(this);
     refresh_children();
   } else {
     // Children first go quiet, then this object (the reverse of activation).
     refresh_children();
     if (active_in_hierarchy_) return;  // a hook switched it back on
     fire_enable_hooks(false);
-    engine_->on_deactivated(this);
+    world_->on_deactivated(this);
   }
 }
 
@@ -183,10 +182,10 @@ void Object::fire_enable_hooks(bool on) {
         c->awake();
         if (destroyed_ || c->destroyed_ || !active_in_hierarchy_) continue;
       }
-      if (c->enabled_ && !c->enabled_fired_) engine_->enable_component(c);
+      if (c->enabled_ && !c->enabled_fired_) world_->enable_component(c);
     } else {
       if (active_in_hierarchy_) return;  // a hook switched the object back on
-      if (c->enabled_fired_) engine_->disable_component(c);
+      if (c->enabled_fired_) world_->disable_component(c);
     }
   }
 }
@@ -204,13 +203,13 @@ void Object::set_parent(Object* p, bool keep_world) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   } else if (registered_) {
-    engine_->detach_root(this);
+    world_->detach_root(this);
   }
   parent_ = p;
   if (p) {
     p->children_.push_back(this);
   } else if (registered_) {
-    engine_->attach_root(this);
+    world_->attach_root(this);
   }
   if (keep_world) {
     transform_.set_position(wp);
@@ -221,13 +220,13 @@ void Object::set_parent(Object* p, bool keep_world) {
   }
   transform_.mark_dirty();
   if (registered_) {
-    engine_->mark_hierarchy_dirty();
+    world_->mark_hierarchy_dirty();
     refresh_active(p ? p->active_in_hierarchy_ : true);
   }
 }
 
 int Object::sibling_index() const {
-  const auto& sib = parent_ ? parent_->children_ : engine_->roots();
+  const auto& sib = parent_ ? parent_->children_ : world_->roots();
   auto it = std::find(sib.begin(), sib.end(), this);
   return it == sib.end() ? -1 : static_cast<int>(it - sib.begin());
 }
@@ -238,10 +237,10 @@ void Object::set_as_last_sibling() {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     sib.push_back(this);
   } else if (registered_) {
-    engine_->detach_root(this);
-    engine_->attach_root(this);
+    world_->detach_root(this);
+    world_->attach_root(this);
   }
-  if (registered_) engine_->mark_hierarchy_dirty();
+  if (registered_) world_->mark_hierarchy_dirty();
 }
 
 Object* Object::find_child(std::string_view n) const {
@@ -262,7 +261,7 @@ Component* Object::add_component(const TypeInfo& type) {
     raw->awoken_ = true;
     raw->awake();
     if (!raw->destroyed_ && raw->enabled_ && !raw->enabled_fired_ && active_in_hierarchy_)
-      engine_->enable_component(raw);
+      world_->enable_component(raw);
   }
   return raw;
 }
@@ -275,7 +274,7 @@ Component* Object::get_component(const TypeInfo& type) const {
 
 void Object::destroy_component(Component* c) {
   if (!c || c->destroyed_ || c->object_ != this) return;
-  engine_->destroy_component_later(c);
+  world_->destroy_component_later(c);
 }
 
 void Object::keep_across_loads() {

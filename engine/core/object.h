@@ -14,6 +14,7 @@
 namespace hh {
 
 class Engine;
+class World;
 class Object;
 class Collider;
 struct TypeInfo;
@@ -65,7 +66,8 @@ class Component {
 
   Object& object() const { return *object_; }
   Transform& transform() const;
-  Engine& engine() const;
+  Engine& engine() const;  // the loop's engine that runs this component (engine/core/engine.h)
+  World& world() const;    // the same, as the world the engine's modules see
   const TypeInfo& type() const { return *type_; }
   uint32_t type_index() const { return type_index_; }  // the registry's number of its type
   bool enabled() const { return enabled_; }
@@ -102,7 +104,7 @@ class Component {
 
  private:
   friend class Object;
-  friend class Engine;
+  friend class World;
   Object* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   uint32_t type_index_ = UINT32_MAX;
@@ -116,7 +118,7 @@ class Component {
 
 class Object {
  public:
-  Object(Engine& engine, std::string name);
+  Object(World& world, std::string name);
   ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -155,25 +157,26 @@ class Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   void destroy_component(Component* c);  // takes effect at the end of the frame
 
-  Engine& engine() const { return *engine_; }
+  Engine& engine() const;  // the loop's engine that runs this object (engine/core/engine.h)
+  World& world() const { return *world_; }
   ObjectTable::Id id() const { return id_; }
   Ref<Object> ref() { return Ref<Object>(this); }
   bool kept_across_loads() const { return kept_; }
   void keep_across_loads();  // survive scene loads (moves to the root)
   bool destroyed() const { return destroyed_; }
   bool registered() const { return registered_; }        // part of the live world (not staged by the loader)
-  uint32_t order_index() const { return order_index_; }  // place in the engine's hierarchy order
+  uint32_t order_index() const { return order_index_; }  // place in the world's hierarchy order
   std::string path() const;                              // "Canvas/Panel/Part" for messages
 
  private:
-  friend class Engine;
+  friend class World;
   friend class Transform;
   friend class Component;
   void refresh_active(bool parent_active);
   void fire_enable_hooks(bool on);
   void refresh_children();
 
-  Engine* engine_;
+  World* world_;
   ObjectTable::Id id_{};
   std::string name_;
   std::string tag_ = "Untagged";
@@ -227,6 +230,8 @@ T* Object::get_component_in_children() const {
     if (auto* t = ch->get_component_in_children<T>()) return t;
   return nullptr;
 }
+
+inline World& Component::world() const { return object_->world(); }
 
 template <class T>
 T* Component::get_component() const {

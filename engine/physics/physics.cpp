@@ -6,7 +6,6 @@
 
 #include "engine/camera/camera.h"
 #include "engine/input/input.h"
-#include "engine/loop/engine.h"
 
 namespace hh {
 namespace {
@@ -134,7 +133,7 @@ std::vector<RaycastHit> Physics::raycast_all(const Ray& ray, float max_distance,
   float len = glm::length(r.direction);
   if (!(len > 0)) return hits;
   r.direction /= len;
-  engine_.hierarchy_order();  // fresh order indices for the ties
+  world_.hierarchy_order();  // fresh order indices for the ties
   std::vector<std::pair<uint32_t, RaycastHit>> found;
   for (Collider* col : colliders_) {
     Object& o = col->object();
@@ -157,7 +156,7 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance, L
   float len = glm::length(r.direction);
   if (!(len > 0)) return best;
   r.direction /= len;
-  engine_.hierarchy_order();
+  world_.hierarchy_order();
   uint32_t best_order = 0;
   for (Collider* col : colliders_) {
     Object& o = col->object();
@@ -173,15 +172,15 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance, L
 }
 
 std::optional<RaycastHit> Physics::raycast_screen(Vec2 screen, LayerMask mask, bool hit_triggers) const {
-  Camera* cam = engine_.main_camera();
+  Camera* cam = main_camera(world_);
   if (!cam) return std::nullopt;
   return raycast(cam->screen_point_to_ray(screen), std::numeric_limits<float>::infinity(), mask, hit_triggers);
 }
 
 void Physics::pointer_events() {
-  Input& in = engine_.input();
+  Input& in = input_;
   if (!in.pointer_pressed() && !in.pointer_held() && !in.pointer_released()) return;
-  Camera* cam = engine_.main_camera();
+  Camera* cam = main_camera(world_);
   if (!cam) return;
   PointerEvent ev{in.pointer_position(), cam->screen_to_world(in.pointer_position())};
   auto send = [&](Object* o, int kind) {

@@ -8,8 +8,11 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/types.h"
+#include "engine/core/world.h"
 
 namespace hh {
+
+class Input;
 
 struct PointerEvent {
   Vec2 screen{0};  // pixels
@@ -62,7 +65,7 @@ struct RaycastHit {
 // triggers included. Equal distances (common: flat scenes) go to the first in hierarchy order.
 class Physics {
  public:
-  explicit Physics(Engine& e) : engine_(e) {}
+  Physics(World& w, Input& in) : world_(w), input_(in) {}
   // Nearest hit of the ray among enabled colliders active in hierarchy on the masked layers;
   // with hit_triggers false, trigger colliders are looked through.
   std::optional<RaycastHit> raycast(const Ray& ray, float max_distance, LayerMask mask, bool hit_triggers = true) const;
@@ -86,7 +89,8 @@ class Physics {
   const std::vector<Collider*>& colliders() const { return colliders_; }
 
  private:
-  Engine& engine_;
+  World& world_;
+  Input& input_;
   std::function<bool()> pointer_over_ui_;
   std::vector<Collider*> colliders_;
   Ref<Object> pressed_;  // the object whose collider took the press

@@ -1,7 +1,6 @@
 #include <cmath>
 #include <random>
 
-#include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 
@@ -72,7 +71,7 @@ void TrailRenderer::reflect(Reflect<TrailRenderer>& r) {
 }
 
 void TrailRenderer::update() {
-  double now = engine().time();
+  double now = world().time();
   size_t keep = 0;
   for (auto& p : points_)
     if (now - p.born <= static_cast<double>(time)) points_[keep++] = p;
@@ -135,7 +134,7 @@ void ParticleSystem::play() {
 void ParticleSystem::stop() { particles_.clear(); }
 
 void ParticleSystem::update() {
-  float dt = engine().delta_time();
+  float dt = world().delta_time();
   size_t keep = 0;
   for (auto& p : particles_) {
     p.age += dt;
@@ -172,7 +171,7 @@ void Animator::reflect(Reflect<Animator>& r) { r.field("clip", &Animator::clip).
 
 void Animator::update() {
   float len = clip.length();
-  t_ += engine().delta_time() * speed;
+  t_ += world().delta_time() * speed;
   if (clip.loop && len > 0) t_ = std::fmod(t_, len);
   else if (t_ > len) t_ = len;
   sample(t_);

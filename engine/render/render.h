@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/types.h"
+#include "engine/core/world.h"
 #include "engine/render/renderer.h"
 
 namespace hh {
@@ -153,8 +154,7 @@ class Animator : public Component {
 struct DrawItem;
 class Renderer {
  public:
-  explicit Renderer(Engine& e) : engine_(e) {}
-  Engine& engine() { return engine_; }
+  Renderer(World& w, Assets& assets) : world_(w), assets_(assets) {}
   // The current scene as a draw list for a target of width x height pixels (renderer.h).
   const DrawList& build(int width, int height);
   const DrawList& last() const { return list_; }  // what the last build produced
@@ -176,7 +176,8 @@ class Renderer {
  private:
   const DrawList& build_into(DrawList& L, int width, int height, bool everything,
                              const std::vector<const Object*>* left_out = nullptr);
-  Engine& engine_;
+  World& world_;
+  Assets& assets_;
   DrawList list_;
   DrawList all_;
   std::shared_ptr<PictureBackend> pictures_;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 
@@ -436,7 +435,7 @@ class Builder {
     if (!(tr.color.a > 0) || !(tr.width > 0) || !(tr.time > 0)) return;
     const auto& trail = tr.trail();
     if (trail.empty()) return;
-    double now = tr.engine().time();
+    double now = tr.world().time();
     pts_.clear();
     hw_.clear();
     cols_.clear();
@@ -512,7 +511,7 @@ bool Renderer::picture(int width, int height, const std::vector<const Object*>& 
   if (!pictures_) return false;
   DrawList list;
   build_without(list, width, height, left_out);
-  return pictures_->draw(list, engine_.assets().font_file(), out) && out.valid();
+  return pictures_->draw(list, assets_.font_file(), out) && out.valid();
 }
 
 const DrawList& Renderer::build_into(DrawList& L, int width, int height, bool everything,
@@ -522,12 +521,12 @@ const DrawList& Renderer::build_into(DrawList& L, int width, int height, bool ev
   L.indices.clear();
   L.width = width;
   L.height = height;
-  Camera* cam = engine_.main_camera();
+  Camera* cam = main_camera(world_);
   L.view = ViewMapping::of(cam, width, height);
   L.background = cam ? cam->background : Color(0, 0, 0, 1);
   static thread_local Scratch scratch;
   Builder b(L, scratch, everything, left_out);
-  b.walk(engine_.roots());
+  b.walk(world_.roots());
   b.finish();
   return L;
 }

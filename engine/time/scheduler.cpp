@@ -4,7 +4,6 @@
 
 #include "engine/app/log.h"
 #include "engine/core/check.h"
-#include "engine/loop/engine.h"
 
 namespace hh {
 
@@ -23,9 +22,9 @@ Sequence::~Sequence() {
 
 void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
   auto& p = h.promise();
-  Engine* e = p.engine ? p.engine : Engine::current();
-  p.wake_at = (e ? e->time() : 0.0) + static_cast<double>(seconds);
-  p.wait_frame = e ? e->frame() : 0;
+  World* w = p.world ? p.world : World::current();
+  p.wake_at = (w ? w->time() : 0.0) + static_cast<double>(seconds);
+  p.wait_frame = w ? w->frame() : 0;
 }
 
 Scheduler::~Scheduler() {
@@ -45,7 +44,7 @@ bool Scheduler::invoke(Component* target, std::string_view op, float delay, Arg 
     return false;
   }
   invokes_.push_back(
-      {Ref<Component>(target), info, engine_.time() + static_cast<double>(delay), engine_.frame(), std::move(arg)});
+      {Ref<Component>(target), info, world_.time() + static_cast<double>(delay), world_.frame(), std::move(arg)});
   return true;
 }
 
@@ -78,7 +77,7 @@ SequenceHandle Scheduler::start(Component* owner, Sequence seq) {
     return {};
   }
   Running r{next_id_++, Ref<Component>(owner), &owner->object(), seq.release()};
-  r.h.promise().engine = &engine_;
+  r.h.promise().world = &world_;
   seqs_.push_back(r);
   SequenceHandle h{r.id};
   // Runs at once up to its first wait (by id: resume may start further sequences).
@@ -168,8 +167,8 @@ void Scheduler::compact() {
 }
 
 void Scheduler::step() {
-  const double now = engine_.time() + 1e-7;  // waits that end on this frame's time are due
-  const uint64_t frame = engine_.frame();
+  const double now = world_.time() + 1e-7;  // waits that end on this frame's time are due
+  const uint64_t frame = world_.frame();
   // Delayed calls: take the due ones out first, since a call may schedule more.
   if (!invokes_.empty()) {
     invokes_due_.clear();

@@ -16,6 +16,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "engine/core/world.h"
 
 namespace hh {
 
@@ -25,9 +26,9 @@ class Scheduler;
 class Sequence {
  public:
   struct promise_type {
-    Engine* engine = nullptr;  // the engine it runs on (set when started)
-    double wake_at = 0;        // engine time at which the current wait ends
-    uint64_t wait_frame = 0;   // frame in which the wait began: a wait never ends in that frame
+    World* world = nullptr;   // the world it runs on (set when started)
+    double wake_at = 0;       // engine time at which the current wait ends
+    uint64_t wait_frame = 0;  // frame in which the wait began: a wait never ends in that frame
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -71,7 +72,7 @@ struct SequenceHandle {
 
 class Scheduler {
  public:
-  explicit Scheduler(Engine& engine) : engine_(engine) {}
+  explicit Scheduler(World& world) : world_(world) {}
   ~Scheduler();
 
   // Delayed call of an operation by name on a component after `delay` seconds.
@@ -113,7 +114,7 @@ class Scheduler {
 
   std::vector<uint64_t> resuming_;  // sequences inside resume(), innermost last
 
-  Engine& engine_;
+  World& world_;
   std::vector<Invoke> invokes_;
   std::vector<Invoke> invokes_due_;  // scratch
   std::vector<Running> seqs_;

@@ -5,11 +5,10 @@
 
 #include "engine/app/log.h"
 #include "engine/core/check.h"
-#include "engine/loop/engine.h"
 
 namespace hh {
 
-Tweens::Tweens(Engine& e) : engine_(e) { slots_.reserve(512); }
+Tweens::Tweens(World& w) : world_(w) { slots_.reserve(512); }
 
 TweenBuilder Tweens::make(Object* o, TweenProp p, Vec3 to, float seconds) {
   // A value tween may run on no object (it has nothing to call back); the others move something.
@@ -32,7 +31,7 @@ TweenBuilder Tweens::make(Object* o, TweenProp p, Vec3 to, float seconds) {
   t.target = o ? o->ref() : Ref<Object>();
   t.to = to;
   t.duration = seconds > 0 ? seconds : 0;
-  t.born_frame = engine_.frame();
+  t.born_frame = world_.frame();
   ++live_;
   return TweenBuilder(*this, {slot, t.serial});
 }
@@ -160,24 +159,24 @@ bool sets_world(TweenProp p) { return p == TweenProp::Position || p == TweenProp
 }  // namespace
 
 void Tweens::step(float dt) {
-  const uint64_t frame = engine_.frame();
+  const uint64_t frame = world_.frame();
   // Index loop over a size taken now: callbacks may start tweens (which wait for the next frame).
   const uint32_t n = static_cast<uint32_t>(slots_.size());
-  world_.clear();
+  world_steps_.clear();
   for (uint32_t i = 0; i < n; ++i) {
     if (slots_[i].serial == 0 || slots_[i].born_frame >= frame) continue;
-    if (sets_world(slots_[i].prop)) world_.push_back({0, i, slots_[i].serial});
+    if (sets_world(slots_[i].prop)) world_steps_.push_back({0, i, slots_[i].serial});
     else advance(i, dt);
   }
-  if (world_.empty()) return;
+  if (world_steps_.empty()) return;
   // Parents before children: a child's world target is reached after its parent has moved.
-  engine_.hierarchy_order();
-  for (auto& w : world_)
+  world_.hierarchy_order();
+  for (auto& w : world_steps_)
     if (Object* o = slots_[w.slot].target.get()) w.order = o->order_index();
-  std::sort(world_.begin(), world_.end(), [](const WorldStep& a, const WorldStep& b) {
+  std::sort(world_steps_.begin(), world_steps_.end(), [](const WorldStep& a, const WorldStep& b) {
     return a.order != b.order ? a.order < b.order : a.slot < b.slot;
   });
-  for (const auto& w : world_)
+  for (const auto& w : world_steps_)
     if (slots_[w.slot].serial == w.serial) advance(w.slot, dt);  // not cancelled by a callback meanwhile
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "engine/core/world.h"
 #include "engine/time/easing.h"
 
 namespace hh {
@@ -54,7 +55,7 @@ class TweenBuilder {
 
 class Tweens {
  public:
-  explicit Tweens(Engine& e);
+  explicit Tweens(World& w);
   TweenBuilder move(Object* o, Vec3 world_to, float seconds);  // world position
   TweenBuilder move_local(Object* o, Vec3 local_to, float seconds);
   TweenBuilder rotate(Object* o, Vec3 world_euler_to, float seconds);        // world Euler angles
@@ -109,7 +110,7 @@ class Tweens {
   bool resolve(Tween& t, std::string_view op, Ref<Component>& target, const OpInfo*& info, bool update);
 
   friend class TweenBuilder;
-  Engine& engine_;
+  World& world_;
   AnchoredAccess anchored_;
   std::vector<Tween> slots_;
   std::vector<uint32_t> free_;
@@ -117,7 +118,7 @@ class Tweens {
   struct WorldStep {
     uint32_t order, slot, serial;
   };
-  std::vector<WorldStep> world_;  // this frame's world-value tweens (kept: a steady frame allocates nothing)
+  std::vector<WorldStep> world_steps_;  // this frame's world-value tweens (kept: a steady frame allocates nothing)
   uint32_t serial_ = 0;
 };
 

@@ -4,8 +4,8 @@
 
 #include "engine/app/log.h"
 #include "engine/camera/camera.h"
-#include "engine/core/engine.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 
 namespace hh {
@@ -102,7 +102,7 @@ bool RectTransform::contains_world(Vec3 world) const {
 }
 
 bool RectTransform::contains_screen(Vec2 screen) const {
-  Camera* cam = engine().main_camera();
+  Camera* cam = main_camera(world());
   if (!cam) return false;
   Vec3 w = cam->screen_to_world(screen);
   w.z = transform().position().z;
@@ -220,7 +220,8 @@ void Button::set_interactable(bool on) {
   interactable = on;
   if (!on) {
     held_ = false;
-    if (engine().events().selected() == &object()) engine().events().set_selected(nullptr);
+    EventSystem* events = world().module<EventSystem>();
+    if (events && events->selected() == &object()) events->set_selected(nullptr);
   }
 }
 
@@ -232,10 +233,10 @@ void Button::click() {
     if (!t) continue;
     if (b.has_object) {
       // The object passed is held by handle: once it is gone the call is skipped, not made with it.
-      if (Object* passed = b.object.get()) engine().call(t, b.op, Arg(passed));
+      if (Object* passed = b.object.get()) world().call(t, b.op, Arg(passed));
       else log::info("button " + object().name() + ": the object for " + b.op + " is gone; click skipped");
     } else {
-      engine().call(t, b.op, b.arg);
+      world().call(t, b.op, b.arg);
     }
     if (!self) return;
   }
@@ -264,12 +265,12 @@ Button* button_of(Object* o) {
 }  // namespace
 
 Object* EventSystem::hit_test(Vec2 screen) const {
-  Camera* cam = engine_.main_camera();
+  Camera* cam = main_camera(world_);
   if (!cam) return nullptr;
   Vec3 w = cam->screen_to_world(screen);
   Object* best = nullptr;
   int best_sort = 0;
-  for (Object* o : engine_.hierarchy_order()) {
+  for (Object* o : world_.hierarchy_order()) {
     if (!o->active_in_hierarchy() || o->destroyed()) continue;
     auto* img = o->get_component<Image>();
     if (!img || !img->raycast_target || !img->enabled()) continue;
@@ -289,19 +290,19 @@ Object* EventSystem::hit_test(Vec2 screen) const {
 }
 
 bool EventSystem::pointer_over_ui() const {
-  if (press_frame_ == engine_.frame()) return press_hit_.get() != nullptr;  // this frame's press, tested once
-  return hit_test(engine_.input().pointer_position()) != nullptr;
+  if (press_frame_ == world_.frame()) return press_hit_.get() != nullptr;  // this frame's press, tested once
+  return hit_test(input_.pointer_position()) != nullptr;
 }
 
 void EventSystem::step() {
-  Input& in = engine_.input();
+  Input& in = input_;
   if (Object* s = selected_.get()) {
     auto* b = s->get_component<Button>();
     if (!s->active_in_hierarchy() || (b && !b->interactable)) selected_.reset();
   }
   if (in.pointer_pressed()) {
     Object* hit = hit_test(in.pointer_position());
-    press_frame_ = engine_.frame();
+    press_frame_ = world_.frame();
     press_hit_ = hit ? hit->ref() : Ref<Object>();
     pressed_ = hit ? hit->ref() : Ref<Object>();
     Button* b = hit ? button_of(hit) : nullptr;

@@ -10,8 +10,11 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/types.h"
+#include "engine/core/world.h"
 
 namespace hh {
+
+class Input;
 
 // The root of a UI tree. Canvases draw over the world, in sort order, then hierarchy order.
 class Canvas : public Component {
@@ -121,7 +124,7 @@ class Text : public Component {
 
 class EventSystem {
  public:
-  explicit EventSystem(Engine& e) : engine_(e) {}
+  EventSystem(World& w, Input& in) : world_(w), input_(in) {}
   Object* selected() const { return selected_.get(); }
   void set_selected(Object* o) { selected_ = o ? o->ref() : Ref<Object>(); }
   Object* pressed() const { return pressed_.get(); }  // the UI object that took the press
@@ -131,7 +134,8 @@ class EventSystem {
   void step();  // frame step 3
 
  private:
-  Engine& engine_;
+  World& world_;
+  Input& input_;
   Ref<Object> selected_;
   Ref<Object> pressed_;
   uint64_t press_frame_ = 0;  // the frame whose press hit test is kept in press_hit_
