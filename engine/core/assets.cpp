@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
 #include "engine/core/scene_loader.h"
 
 namespace fs = std::filesystem;
@@ -427,7 +426,7 @@ bool Codec<SpriteRef>::load(SpriteRef& out, const Json& j, LoadContext& ctx, std
     err = "expected a sprite name";
     return false;
   }
-  out = ctx.engine.assets().sprite(j.get<std::string>());
+  out = ctx.loader.assets().sprite(j.get<std::string>());
   return true;
 }
 
@@ -440,7 +439,7 @@ bool Codec<ClipRef>::load(ClipRef& out, const Json& j, LoadContext& ctx, std::st
     err = "expected a sound name";
     return false;
   }
-  out = ctx.engine.assets().clip(j.get<std::string>());
+  out = ctx.loader.assets().clip(j.get<std::string>());
   return true;
 }
 
@@ -453,7 +452,7 @@ bool Codec<TemplateRef>::load(TemplateRef& out, const Json& j, LoadContext& ctx,
     err = "expected a template name";
     return false;
   }
-  auto file = ctx.engine.assets().template_file(j.get<std::string>());
+  auto file = ctx.loader.assets().template_file(j.get<std::string>());
   if (!file) {
     err = "no template named '" + j.get<std::string>() + "'";
     return false;
@@ -463,7 +462,7 @@ bool Codec<TemplateRef>::load(TemplateRef& out, const Json& j, LoadContext& ctx,
     return false;
   }
   std::string e;
-  if (!ctx.engine.loader().validate_template(*file, e, ctx.depth + 1)) {
+  if (!ctx.loader.validate_template(*file, e, ctx.depth + 1)) {
     err = "bad template '" + j.get<std::string>() + "' (" + *file + "): " + e;
     return false;
   }

@@ -7,7 +7,7 @@
 
 #include "engine/app/log.h"
 #include "engine/core/assets.h"
-#include "engine/core/engine.h"
+#include "engine/core/world.h"
 
 namespace hh {
 namespace {
@@ -38,7 +38,7 @@ bool read_vec3(const Json& j, Vec3& out, bool allow_scalar, float missing_z) {
 
 }  // namespace
 
-SceneLoader::SceneLoader(Engine& e) : engine_(e) {}
+SceneLoader::SceneLoader(World& world, Assets& assets) : world_(world), assets_(assets) {}
 SceneLoader::~SceneLoader() = default;
 
 void LoadContext::defer(std::function<bool(std::string& err)> fn) { deferred.push_back({where, std::move(fn)}); }
@@ -128,7 +128,7 @@ bool SceneLoader::build_template_instance(const Json& j, Object* parent, LoadCon
     err = "'template' must be a template name";
     return false;
   }
-  auto file = engine_.assets().template_file(j["template"].get<std::string>());
+  auto file = assets_.template_file(j["template"].get<std::string>());
   if (!file) {
     err = "no template named '" + j["template"].get<std::string>() + "'";
     return false;
@@ -143,7 +143,7 @@ bool SceneLoader::build_template_instance(const Json& j, Object* parent, LoadCon
     err = "template '" + *file + "': " + e;
     return false;
   }
-  LoadContext sub(engine_, *file);
+  LoadContext sub(*this, *file);
   sub.depth = ctx.depth + 1;
   // Built on its own and hung under the parent only once it is whole, so that a broken template
   // leaves nothing of itself in the parent's children.
@@ -214,7 +214,7 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
       err = "every object needs a string 'name'";
       return nullptr;
     }
-    auto owned = std::make_unique<Object>(engine_, name->get<std::string>());
+    auto owned = std::make_unique<Object>(world_, name->get<std::string>());
     o = owned.get();
     ctx.staged.push_back(std::move(owned));
     if (parent) o->set_parent(parent, false);
@@ -362,7 +362,7 @@ bool SceneLoader::apply_overrides(const Json& ov, Object* root, LoadContext& ctx
     err = "'overrides' must map object paths in the template to component fields";
     return false;
   }
-  LoadContext inside(engine_, ctx.file);
+  LoadContext inside(*this, ctx.file);
   inside.roots = root->children();
   for (auto it = ov.begin(); it != ov.end(); ++it) {
     const std::string& path = it.key();
@@ -453,24 +453,24 @@ void SceneLoader::commit(LoadContext& ctx, Object* parent) {
   for (auto& s : ctx.staged) all.push_back(s.get());
   for (Object* o : all)
     for (auto& c : o->components()) c->on_loaded();
-  for (auto& s : ctx.staged) engine_.adopt(std::move(s));
+  for (auto& s : ctx.staged) world_.adopt(std::move(s));
   ctx.staged.clear();
   // Roots of the file join the world (templates under the given parent), then activate.
   std::vector<Object*> tops;
   for (Object* o : all)
     if (o->parent() == nullptr || (parent && o->parent() == parent)) tops.push_back(o);
-  for (Object* o : all) engine_.register_object(o);
+  for (Object* o : all) world_.register_object(o);
   for (Object* t : tops) {
-    if (t->parent() == nullptr) engine_.attach_root(t);
+    if (t->parent() == nullptr) world_.attach_root(t);
   }
   for (Object* t : tops) {
     bool parent_active = t->parent() ? t->parent()->active_in_hierarchy() : true;
-    engine_.activate_tree(t, parent_active);
+    world_.activate_tree(t, parent_active);
   }
 }
 
 std::unique_ptr<LoadContext> SceneLoader::prepare_scene(const std::string& path) {
-  auto ctx = std::make_unique<LoadContext>(engine_, path);
+  auto ctx = std::make_unique<LoadContext>(*this, path);
   Json j;
   std::string err;
   bool ok = read_json(path, j, err);
@@ -523,7 +523,7 @@ const Json* SceneLoader::template_json(const std::string& path, std::string& err
 }
 
 Object* SceneLoader::load_template_file(const std::string& path, Object* parent) {
-  LoadContext ctx(engine_, path);
+  LoadContext ctx(*this, path);
   std::string err;
   Object* root = nullptr;
   const Json* j = template_json(path, err);
@@ -548,7 +548,7 @@ Object* SceneLoader::load_template_file(const std::string& path, Object* parent)
 bool SceneLoader::validate_template(const std::string& path, std::string& err, int depth) {
   if (validated_.count(path) || validating_.count(path)) return true;
   validating_.insert(path);
-  LoadContext ctx(engine_, path);
+  LoadContext ctx(*this, path);
   ctx.depth = depth;
   bool ok = false;
   if (const Json* j = template_json(path, err)) {

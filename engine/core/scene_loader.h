@@ -15,10 +15,14 @@
 
 namespace hh {
 
+class Assets;
+class SceneLoader;
+class World;
+
 class LoadContext {
  public:
-  LoadContext(Engine& e, std::string file_path) : engine(e), file(std::move(file_path)) {}
-  Engine& engine;
+  LoadContext(SceneLoader& l, std::string file_path) : loader(l), file(std::move(file_path)) {}
+  SceneLoader& loader;  // and through it the assets that fields name
   std::string file;
   std::string where;           // JSON-pointer-like place in the file
   std::vector<Object*> roots;  // what paths resolve against
@@ -38,7 +42,7 @@ class LoadContext {
 
 class SceneLoader {
  public:
-  explicit SceneLoader(Engine& e);
+  SceneLoader(World& world, Assets& assets);
   ~SceneLoader();  // out of line: parsed templates are whole JSON values only in scene_loader.cpp
   // Builds every object of a scene file; on success the objects are handed to the engine and the
   // roots are returned in file order. On failure: empty, and the error is logged and kept.
@@ -51,6 +55,7 @@ class SceneLoader {
   // through a field (to make copies of itself at run time) is fine.
   bool validate_template(const std::string& path, std::string& err, int depth);
   const std::string& last_error() const { return last_error_; }
+  Assets& assets() const { return assets_; }  // what the scene files' sprites, sounds and templates name
 
  private:
   bool read_json(const std::string& path, Json& out, std::string& err);
@@ -67,7 +72,8 @@ class SceneLoader {
   bool apply_overrides(const Json& ov, Object* root, LoadContext& ctx, std::string& err);
   void commit(LoadContext& ctx, Object* parent);
 
-  Engine& engine_;
+  World& world_;
+  Assets& assets_;
   std::string last_error_;
   std::map<std::string, std::unique_ptr<Json>> templates_;  // parsed template files by path
   std::set<std::string> validated_;                         // template files known to be good

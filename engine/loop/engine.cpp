@@ -62,7 +62,7 @@ Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform)
   queue_ = std::make_unique<MainThreadQueue>();
   assets_ = std::make_unique<Assets>(cfg_.content_dir);
   renderer_ = std::make_unique<Renderer>(*this, *assets_);
-  loader_ = std::make_unique<SceneLoader>(*this);
+  loader_ = std::make_unique<SceneLoader>(*this, *assets_);
   // The UI's values and its hold on the pointer reach the tweens and the colliders through hooks.
   tweens_->set_anchored_access({&get_anchored_position, &set_anchored_position});
   physics_->set_pointer_over_ui([this] { return events_->pointer_over_ui(); });
