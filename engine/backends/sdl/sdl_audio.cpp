@@ -21,6 +21,9 @@ constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 128;
 constexpr uintmax_t kMaxClipBytes = uintmax_t{32} << 20;  // the game's longest sound is well under 1 MB
 constexpr float kMaxClipSeconds = 30 * 60;
+// A clip longer than this (the music) is not decoded whole but played from its file as it goes: the
+// music loop alone would be some 3 MB decoded, and decoding it whole stalls the frame that starts it.
+constexpr float kStreamSeconds = 8;
 
 uint64_t key_of(const AudioSource& src) {
   auto id = src.id();
@@ -36,6 +39,8 @@ class MixerAudio final : public AudioDevice {
   }
 
   ~MixerAudio() override {
+    Mix_HaltMusic();
+    if (stream_) Mix_FreeMusic(stream_);
     Mix_HaltChannel(-1);
     for (auto& [f, c] : chunks_)
       if (c) Mix_FreeChunk(c);
@@ -47,9 +52,13 @@ class MixerAudio final : public AudioDevice {
   void play(const AudioSource& src, const AudioClip* clip, bool loop, float volume, bool one_shot) override {
     AudioDevice::play(src, clip, loop, volume, one_shot);
     if (!clip) return;
+    const uint64_t key = key_of(src);
+    if (!one_shot && clip->length > kStreamSeconds &&
+        (stream_owner_ == 0 || stream_owner_ == key || !Mix_PlayingMusic()) && play_stream(key, *clip, loop, volume))
+      return;
     Mix_Chunk* chunk = load(*clip);
     if (!chunk) return;
-    const uint64_t key = key_of(src);
+    if (!one_shot && stream_owner_ == key) stop_stream();  // a new clip on a source replaces what it plays
     int ch;
     if (one_shot) {
       ch = free_channel();
@@ -76,6 +85,7 @@ class MixerAudio final : public AudioDevice {
   void stop(const AudioSource& src) override {
     AudioDevice::stop(src);
     const uint64_t key = key_of(src);
+    if (stream_owner_ == key) stop_stream();
     for (size_t i = 0; i < channels_.size(); ++i)
       if (channels_[i].owner == key) {
         Mix_HaltChannel(static_cast<int>(i));
@@ -86,6 +96,7 @@ class MixerAudio final : public AudioDevice {
 
   bool playing(const AudioSource& src) const override {
     const uint64_t key = key_of(src);
+    if (stream_owner_ == key && Mix_PlayingMusic()) return true;
     for (size_t i = 0; i < channels_.size(); ++i)
       if (channels_[i].owner == key && Mix_Playing(static_cast<int>(i))) return true;
     return false;
@@ -93,6 +104,16 @@ class MixerAudio final : public AudioDevice {
 
   void set_loop(const AudioSource& src, bool loop) override {
     AudioDevice::set_loop(src, loop);
+    if (stream_owner_ == key_of(src)) {
+      if (Mix_PlayingMusic() && stream_loop_ != loop) {
+        // The pass that plays now goes on from where it is, then ends or starts again.
+        const double at = Mix_GetMusicPosition(stream_);
+        Mix_PlayMusic(stream_, loop ? -1 : 1);
+        if (at > 0) Mix_SetMusicPosition(at);
+      }
+      stream_loop_ = loop;
+      return;
+    }
     auto it = mains_.find(key_of(src));
     if (it == mains_.end()) return;
     int ch = it->second;
@@ -120,6 +141,38 @@ class MixerAudio final : public AudioDevice {
     Mix_Chunk* chunk = nullptr;
     Uint64 started = 0;
   };
+
+  // The source's clip played from its file (one at a time: the music). False when the file cannot
+  // be opened so; the clip is then decoded whole instead.
+  bool play_stream(uint64_t key, const AudioClip& clip, bool loop, float volume) {
+    if (stream_file_ != clip.file) {
+      Mix_HaltMusic();
+      if (stream_) Mix_FreeMusic(stream_);
+      stream_ = Mix_LoadMUS(clip.file.c_str());
+      stream_file_ = stream_ ? clip.file : std::string();
+      if (!stream_) return false;
+    }
+    // What the source played on a channel of its own stops: the source now plays this.
+    if (auto it = mains_.find(key); it != mains_.end()) {
+      Mix_HaltChannel(it->second);
+      channels_[static_cast<size_t>(it->second)] = {};
+      mains_.erase(it);
+    }
+    Mix_VolumeMusic(static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    if (Mix_PlayMusic(stream_, loop ? -1 : 1) != 0) {
+      log::warning(std::string("audio: cannot play '") + clip.name + "': " + Mix_GetError());
+      stream_owner_ = 0;
+      return true;  // said once here; a whole decode would fail the same way
+    }
+    stream_owner_ = key;
+    stream_loop_ = loop;
+    return true;
+  }
+
+  void stop_stream() {
+    Mix_HaltMusic();
+    stream_owner_ = 0;
+  }
 
   Mix_Chunk* load(const AudioClip& clip) {
     auto it = chunks_.find(clip.file);
@@ -181,6 +234,10 @@ class MixerAudio final : public AudioDevice {
   std::vector<Channel> channels_;
   std::unordered_map<uint64_t, int> mains_;  // source -> its own channel
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
+  Mix_Music* stream_ = nullptr;  // the clip played from its file, kept open while it is the same
+  std::string stream_file_;
+  uint64_t stream_owner_ = 0;  // the source it plays for (0 = none)
+  bool stream_loop_ = false;
 };
 
 }  // namespace

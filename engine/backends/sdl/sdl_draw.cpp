@@ -1450,7 +1450,7 @@ void SdlDraw::evict(size_t incoming) {
   }
 }
 
-void SdlDraw::prewarm(const DrawList& L) {
+void SdlDraw::begin_scene(const DrawList& L) {
   if (!worker_) return;
   scene_frame_ = frame_ + 1;
   // A new scene: the textures of sprites it does not hold go now, before its own rasters come in.
@@ -1474,6 +1474,10 @@ void SdlDraw::prewarm(const DrawList& L) {
   }
   stats_.texture_bytes = bytes;
   stats_.textures = count;
+}
+
+void SdlDraw::prewarm(const DrawList& L) {
+  if (!worker_) return;
   screen_w_ = L.width;
   screen_h_ = L.height;
   const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);

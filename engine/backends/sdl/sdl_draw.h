@@ -60,9 +60,12 @@ class SdlDraw {
   // exists is drawn scaled from that texture while its own size is rasterised by a worker. Off
   // (screenshots, tests): everything is rasterised when it is drawn.
   void set_async(bool on);
+  // A new scene, whose list of everything it holds (built with Renderer::build_everything) this is:
+  // the textures of sprites it does not hold go, before its first frame is drawn.
+  void begin_scene(const DrawList& everything);
   // Rasterises, off the main thread, whatever of this list has no texture yet: the things a new
-  // scene will show (built with Renderer::build_everything), so that they do not stall the frame
-  // they first appear in.
+  // scene will show later (a panel, a piece still hidden), so that they do not stall the frame
+  // they first appear in. Called after the scene's first frame, which made what it shows itself.
   void prewarm(const DrawList& everything);
   bool busy() const;  // rasters are being made off the main thread
   // With the software renderer a turned, mirrored or scaled sprite is drawn from a copy made here,

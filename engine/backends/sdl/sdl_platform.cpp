@@ -146,11 +146,17 @@ class WindowPlatform final : public Platform {
           break;
         case SDL_APP_WILLENTERBACKGROUND:
           cancel_pointer(in);
-          if (Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_Pause(-1);
+          if (Mix_QuerySpec(nullptr, nullptr, nullptr)) {
+            Mix_Pause(-1);
+            Mix_PauseMusic();
+          }
           hidden_ = true;
           break;
         case SDL_APP_DIDENTERFOREGROUND:
-          if (Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_Resume(-1);
+          if (Mix_QuerySpec(nullptr, nullptr, nullptr)) {
+            Mix_Resume(-1);
+            Mix_ResumeMusic();
+          }
           hidden_ = false;
           redraw_ = true;
           break;
@@ -169,11 +175,16 @@ class WindowPlatform final : public Platform {
         draw_->set_async(true);
         draw_->set_texture_budget(SdlDraw::budget_for_screen(width_, height_));
       }
-      // A new scene: what it holds is rasterised ahead, off the main thread, while it starts.
+      // A new scene: the textures of the one before go, and the memory they held is handed back
+      // before the new one's come in; after its first frame, what it holds but does not show yet is
+      // rasterised ahead, off the main thread.
+      const DrawList* everything = nullptr;
       if (e.scene_name() != warmed_scene_) {
         warmed_scene_ = e.scene_name();
         scene_first_frame_ = true;
-        draw_->prewarm(e.renderer().build_everything(width_, height_));
+        everything = &e.renderer().build_everything(width_, height_);
+        draw_->begin_scene(*everything);
+        hand_back_memory();
       }
       mark(Phase::Warm);
       const DrawList& list = e.renderer().build(width_, height_);
@@ -193,6 +204,7 @@ class WindowPlatform final : public Platform {
           trace_first_frame();
         }
       }
+      if (everything) draw_->prewarm(*everything);
     }
     mark(Phase::Present);
     pace(shown);
@@ -254,6 +266,14 @@ class WindowPlatform final : public Platform {
     phase_at_ = now;
     phase_ms_.fill(0);
     rasters_here_ = 0;
+  }
+
+  // Freed memory inside the heap (the textures of the scene before, decoded pictures) goes back to
+  // the system, so that the next scene's rasters do not come on top of it.
+  static void hand_back_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
   }
 
   // The parts of a frame, timed for the trace of a frame that took too long.

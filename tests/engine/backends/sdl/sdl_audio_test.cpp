@@ -100,6 +100,40 @@ TEST(MixerAudio, ALoopGoesOnPastTheClipUntilItsLoopIsSwitchedOff) {
   EXPECT_TRUE(a->is_playing());
 }
 
+TEST(MixerAudio, ALongClipIsPlayedFromItsFileAndStopsAndGivesWayAsAnyOther) {
+  MixerWorld w;
+  AudioSource* music = w.source("Music");
+  music->clip = w->assets().clip("t_song");  // nine seconds: the music's way
+  ASSERT_TRUE(music->clip);
+  ASSERT_GT(music->clip->length, 8.0f);
+  AudioSource* fx = w.source("Fx");
+  music->loop = true;
+  music->play();
+  fx->play();
+  EXPECT_TRUE(music->is_playing());
+  EXPECT_TRUE(fx->is_playing());
+  fx->stop();
+  EXPECT_TRUE(music->is_playing()) << "another source's stop leaves it";
+  // The same long clip on a second source at the same time plays too, decoded whole.
+  AudioSource* other = w.source("Other");
+  other->clip = music->clip;
+  other->play();
+  EXPECT_TRUE(other->is_playing());
+  other->stop();
+  EXPECT_TRUE(music->is_playing());
+  music->set_loop(false);
+  EXPECT_TRUE(music->is_playing()) << "the pass that plays now goes on";
+  music->stop();
+  EXPECT_FALSE(music->is_playing());
+  // A short clip on the source replaces the long one: once it has ended, nothing plays.
+  music->play();
+  music->clip = w->assets().clip("t_tone");
+  music->loop = false;
+  music->play();
+  EXPECT_TRUE(eventually([&] { return !music->is_playing(); })) << "the long clip went on under the short one";
+  EXPECT_EQ(w->audio().count("t_song"), 3u);
+}
+
 TEST(MixerAudio, WithoutASoundDeviceTheGameRunsSilentlyAndStillRecords) {
   MixerWorld w("no-such-driver");
   size_t lines = 0;
