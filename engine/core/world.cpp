@@ -119,17 +119,16 @@ void World::unload_not_kept() {
   for (Object* r : roots_) (r->kept_ ? kept : doomed).push_back(r);
   roots_.swap(kept);
   mark_hierarchy_dirty();
-  for (Object* r : doomed) {
-    auto mark = [](Object* x, auto& self) -> void {
-      x->destroyed_ = true;
-      for (Object* ch : x->children_) self(ch, self);
-    };
-    mark(r, mark);
-  }
+  for (Object* r : doomed) mark_destroyed(r);
   for (Object* r : doomed) destroy_now(r);
 }
 
 // ---- objects ------------------------------------------------------------------------------------
+
+void World::mark_destroyed(Object* o) {
+  o->destroyed_ = true;
+  for (Object* c : o->children_) mark_destroyed(c);
+}
 
 Object* World::create_object(std::string name, Object* parent) {
   auto o = std::make_unique<Object>(*this, std::move(name));
@@ -189,11 +188,7 @@ void World::disable_component(Component* c) {
 
 void World::destroy(Object* o) {
   if (!o || o->destroyed_) return;
-  auto mark = [](Object* x, auto& self) -> void {
-    x->destroyed_ = true;
-    for (Object* ch : x->children_) self(ch, self);
-  };
-  mark(o, mark);
+  mark_destroyed(o);
   ++world_gen_;
   pending_destroy_.emplace_back(o);
 }

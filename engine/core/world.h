@@ -106,6 +106,7 @@ class World {
   void detach_root(Object* o);
   void attach_root(Object* o);
   void destroy_now(Object* o);
+  static void mark_destroyed(Object* o);  // o and everything under it, at once
   template <class F>
   static void walk(Object* o, F& f);
 

@@ -83,7 +83,6 @@ class Engine : public World {
   Random& random() { return *random_; }
   MainThreadQueue& queue() { return *queue_; }
   Assets& assets() { return *assets_; }
-  SceneLoader& loader() { return *loader_; }
   Platform* platform() { return platform_.get(); }  // never null
   Camera* main_camera() const;                      // the active camera tagged "MainCamera"
   const EngineConfig& config() const { return cfg_; }
