@@ -44,7 +44,6 @@ class RectTransform : public Component {
  private:
   void parent_rect(Vec2& min, Vec2& size) const;
   Vec3 initial_anchored_{0};
-  bool has_initial_anchored_ = false;
 };
 
 // The anchored position of the object's rect, as the tweens move it (the loop installs these in
