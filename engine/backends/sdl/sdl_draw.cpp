@@ -345,6 +345,11 @@ void turn_pixels(const uint32_t* src, long src_pitch, int sw, int sh, uint32_t* 
       if (dx <= -1 || dy <= -1 || dx >= sw - 1 || dy >= sh - 1) continue;
       const uint32_t* p = src + dy * src_pitch + dx;
       uint32_t c00 = p[0], c01 = p[1], c10 = p[src_pitch], c11 = p[src_pitch + 1];
+      // Four equal neighbours sample to themselves (clear ones leave the cleared pixel).
+      if (c00 == c01 && c00 == c10 && c00 == c11) {
+        d[x] = c00;
+        continue;
+      }
       if (flip_x) {
         std::swap(c00, c01);
         std::swap(c10, c11);
@@ -406,7 +411,16 @@ struct SdlDraw::Tex {
   uint64_t asked_frame = 0;
   int asked_streak = 0;
   std::vector<Turned> turned;  // turned copies of it
-  size_t turned_bytes = 0;
+  // Parts of it scaled to a quad's size before they are turned, kept while a quad of that size is
+  // drawn (a star keeps its size while it spins).
+  struct Scaled {
+    SDL_Rect src{};
+    int w = 0, h = 0;
+    SDL_Surface* surf = nullptr;
+    uint64_t last_used = 0;
+  };
+  std::vector<Scaled> scaled;
+  size_t turned_bytes = 0;      // of both
   SDL_Surface* view = nullptr;  // its pixels seen as a surface, to scale from before turning
   size_t bytes() const {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4u * (tint ? 2u : 1u) + turned_bytes;
@@ -510,10 +524,6 @@ struct SdlDraw::Worker {
 struct SdlDraw::Scratch {
   std::vector<SDL_Vertex> vertices;
   std::vector<Worker::Job> finished;
-  SDL_Surface* scaled = nullptr;  // a sprite scaled to its quad before it is turned
-  ~Scratch() {
-    if (scaled) SDL_FreeSurface(scaled);
-  }
 };
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string font_file)
@@ -1057,33 +1067,58 @@ bool SdlDraw::draw_turned(Tex& t, const SDL_Rect& src, const SDL_FRect& dst, dou
     const uint32_t* sp = static_cast<const uint32_t*>(tp);
     long spitch = tpitch / 4;
     if (!(src.x == 0 && src.y == 0 && src.w == t.w && src.h == t.h && quad.w == t.w && quad.h == t.h)) {
-      SDL_Surface*& sc = scratch_->scaled;
-      if (!sc || sc->w < quad.w || sc->h < quad.h) {
-        const int w = std::max(quad.w, sc ? sc->w : 0), h = std::max(quad.h, sc ? sc->h : 0);
-        if (sc) SDL_FreeSurface(sc);
-        sc = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-      }
+      Tex::Scaled* sc = nullptr;
+      for (Tex::Scaled& c : t.scaled)
+        if (c.w == quad.w && c.h == quad.h && c.src.x == src.x && c.src.y == src.y && c.src.w == src.w &&
+            c.src.h == src.h) {
+          sc = &c;
+          break;
+        }
       if (!sc) {
-        SDL_UnlockTexture(t.tex);
-        return false;
-      }
-      if (src.w == quad.w && src.h == quad.h) {
-        for (int y = 0; y < quad.h; ++y)
-          std::memcpy(static_cast<uint8_t*>(sc->pixels) + y * sc->pitch, sp + (src.y + y) * spitch + src.x,
-                      static_cast<size_t>(quad.w) * 4u);
-      } else {
-        if (!t.view || t.view->pixels != tp) {
-          if (t.view) SDL_FreeSurface(t.view);
-          t.view = SDL_CreateRGBSurfaceWithFormatFrom(tp, t.w, t.h, 32, tpitch, SDL_PIXELFORMAT_ARGB8888);
+        for (Tex::Scaled& c : t.scaled)
+          if (c.last_used < frame_ && c.surf->w >= quad.w && c.surf->h >= quad.h) {
+            sc = &c;
+            break;
+          }
+        if (!sc) {
+          // Room for any quad up to the texture's size: the other stars of its burst.
+          SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, std::max(quad.w, t.w), std::max(quad.h, t.h), 32,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+          if (!surf) {
+            SDL_UnlockTexture(t.tex);
+            return false;
+          }
+          const size_t bytes = static_cast<size_t>(surf->pitch) * static_cast<size_t>(surf->h);
+          t.turned_bytes += bytes;
+          stats_.texture_bytes += bytes;
+          t.scaled.push_back({});
+          sc = &t.scaled.back();
+          sc->surf = surf;
         }
-        SDL_Rect to{0, 0, quad.w, quad.h};
-        if (!t.view || SDL_SoftStretchLinear(t.view, &src, sc, &to) != 0) {
-          SDL_UnlockTexture(t.tex);
-          return false;
+        SDL_Surface* to_surf = sc->surf;
+        if (src.w == quad.w && src.h == quad.h) {
+          for (int y = 0; y < quad.h; ++y)
+            std::memcpy(static_cast<uint8_t*>(to_surf->pixels) + y * to_surf->pitch, sp + (src.y + y) * spitch + src.x,
+                        static_cast<size_t>(quad.w) * 4u);
+        } else {
+          if (!t.view || t.view->pixels != tp) {
+            if (t.view) SDL_FreeSurface(t.view);
+            t.view = SDL_CreateRGBSurfaceWithFormatFrom(tp, t.w, t.h, 32, tpitch, SDL_PIXELFORMAT_ARGB8888);
+          }
+          SDL_Rect to{0, 0, quad.w, quad.h};
+          if (!t.view || SDL_SoftStretchLinear(t.view, &src, to_surf, &to) != 0) {
+            sc->w = sc->h = 0;  // holds nothing usable
+            SDL_UnlockTexture(t.tex);
+            return false;
+          }
         }
+        sc->src = src;
+        sc->w = quad.w;
+        sc->h = quad.h;
       }
-      sp = static_cast<const uint32_t*>(sc->pixels);
-      spitch = sc->pitch / 4;
+      sc->last_used = frame_;
+      sp = static_cast<const uint32_t*>(sc->surf->pixels);
+      spitch = sc->surf->pitch / 4;
     }
     void* dp = nullptr;
     int dpitch = 0;
@@ -1384,6 +1419,7 @@ void SdlDraw::destroy_texture(Tex& t) {
   SDL_DestroyTexture(t.tex);
   if (t.tint) SDL_DestroyTexture(t.tint);
   for (Turned& u : t.turned) SDL_DestroyTexture(u.tex);
+  for (Tex::Scaled& c : t.scaled) SDL_FreeSurface(c.surf);
   if (t.view) SDL_FreeSurface(t.view);
 }
 
@@ -1396,6 +1432,17 @@ void SdlDraw::drop_stale_turned(Tex& t, uint64_t frame) {
       t.turned_bytes -= v[i].bytes();
       v[i] = v.back();
       v.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  auto& sc = t.scaled;
+  for (size_t i = 0; i < sc.size();) {
+    if (frame - sc[i].last_used > 60) {
+      t.turned_bytes -= static_cast<size_t>(sc[i].surf->pitch) * static_cast<size_t>(sc[i].surf->h);
+      SDL_FreeSurface(sc[i].surf);
+      sc[i] = sc.back();
+      sc.pop_back();
     } else {
       ++i;
     }
