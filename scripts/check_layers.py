@@ -10,8 +10,9 @@ and "app/..." of the engine, the sdk, the game and main, maps both files to thei
 fails with one line per include that follows no allowed arrow. It also fails when the allowed
 arrows make a cycle, or when a module on either side is not in the list.
 
-  scripts/check_layers.py            check (exit 1 on the first kind of fault, every line printed)
+  scripts/check_layers.py            check: each fault on a line of its own, exit 1 if there is any
   scripts/check_layers.py --arrows   print the arrows the code has now, one module per line
+  scripts/check_layers.py --root DIR check another tree laid out like this one
 """
 import os
 import re
@@ -150,11 +151,15 @@ def find_cycle(allowed):
 
 
 def main(argv):
+    args = argv[1:]
     root = ROOT
-    if len(argv) > 1 and argv[1] not in ("--arrows",):
+    if len(args) >= 2 and args[0] == "--root":  # another tree laid out like this one (the check's test)
+        root = os.path.abspath(args[1])
+        args = args[2:]
+    if args not in ([], ["--arrows"]):
         sys.exit(__doc__)
     found = scan(root)
-    if len(argv) > 1 and argv[1] == "--arrows":
+    if args == ["--arrows"]:
         arrows = {}
         for _, _, _, src, dst in found:
             arrows.setdefault(src, set()).add(dst)
