@@ -403,13 +403,18 @@ struct SdlDraw::Tex {
   int x0 = 0, y0 = 0, w = 0, h = 0;  // the window of the grid it holds (its own size)
   bool base = false;
   uint64_t last_used = 0;
-  uint32_t mod = kWhite;        // current colour/alpha modulation, RGBA
-  uint32_t solid = 0;           // ARGB when every pixel is this one opaque colour
-  SDL_Texture* tint = nullptr;  // a copy with tint_mod multiplied in (the software renderer)
-  uint32_t tint_mod = kWhite;
-  uint32_t asked_mod = kWhite;  // the tint asked for in the frames before, and how long
-  uint64_t asked_frame = 0;
-  int asked_streak = 0;
+  uint32_t mod = kWhite;  // current colour/alpha modulation, RGBA
+  uint32_t solid = 0;     // ARGB when every pixel is this one opaque colour
+  // Copies with a tint multiplied in (the software renderer), for two tints at a time: a sprite
+  // shown twice, differently tinted (a part in its tray and its dark place on the frame).
+  struct Tint {
+    SDL_Texture* tex = nullptr;  // the copy, with mod multiplied in
+    uint32_t mod = kWhite;
+    uint32_t asked = kWhite;  // the tint asked for in the frames before, and how long
+    uint64_t asked_frame = 0;
+    int streak = 0;
+  };
+  Tint tints[2];
   std::vector<Turned> turned;  // turned copies of it
   // Parts of it scaled to a quad's size before they are turned, kept while a quad of that size is
   // drawn (a star keeps its size while it spins).
@@ -423,7 +428,8 @@ struct SdlDraw::Tex {
   size_t turned_bytes = 0;      // of both
   SDL_Surface* view = nullptr;  // its pixels seen as a surface, to scale from before turning
   size_t bytes() const {
-    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4u * (tint ? 2u : 1u) + turned_bytes;
+    const size_t copies = 1u + (tints[0].tex ? 1u : 0u) + (tints[1].tex ? 1u : 0u);
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4u * copies + turned_bytes;
   }
   bool covers(const Want& q) const { return x0 <= q.x0 && y0 <= q.y0 && x0 + w >= q.x1 && y0 + h >= q.y1; }
 };
@@ -931,17 +937,28 @@ SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want
 }
 
 SDL_Texture* SdlDraw::tinted(Tex& t, uint32_t m) {
-  if (t.tint && t.tint_mod == m) return t.tint;
-  if (t.asked_mod != m || t.asked_frame + 1 < frame_) t.asked_streak = 0;
-  if (t.asked_frame != frame_) ++t.asked_streak;
-  t.asked_mod = m;
-  t.asked_frame = frame_;
-  if (t.asked_streak < kSettleFrames) return nullptr;  // still changing (a fade): SDL modulates
+  for (Tex::Tint& c : t.tints)
+    if (c.tex && c.mod == m) {
+      c.asked = m;
+      c.asked_frame = frame_;
+      return c.tex;
+    }
+  // The slot following this tint, else the one asked least recently.
+  Tex::Tint* slot = nullptr;
+  for (Tex::Tint& c : t.tints)
+    if (c.asked == m) slot = &c;
+  if (!slot) slot = t.tints[0].asked_frame <= t.tints[1].asked_frame ? &t.tints[0] : &t.tints[1];
+  Tex::Tint& c = *slot;
+  if (c.asked != m || c.asked_frame + 1 < frame_) c.streak = 0;
+  if (c.asked_frame != frame_) ++c.streak;
+  c.asked = m;
+  c.asked_frame = frame_;
+  if (c.streak < kSettleFrames) return nullptr;  // still changing (a fade): SDL modulates
   // Constant for a while: the tint multiplied into a copy once, as SDL's blitters would per frame.
   void* src = nullptr;
   int src_pitch = 0;
   if (SDL_LockTexture(t.tex, nullptr, &src, &src_pitch) != 0) return nullptr;
-  SDL_Texture* dst_tex = t.tint;
+  SDL_Texture* dst_tex = c.tex;
   if (!dst_tex) {
     dst_tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, t.w, t.h);
     if (!dst_tex) {
@@ -956,7 +973,7 @@ SDL_Texture* SdlDraw::tinted(Tex& t, uint32_t m) {
   int dst_pitch = 0;
   if (SDL_LockTexture(dst_tex, nullptr, &dst, &dst_pitch) != 0) {
     SDL_UnlockTexture(t.tex);
-    if (!t.tint) SDL_DestroyTexture(dst_tex);
+    if (!c.tex) SDL_DestroyTexture(dst_tex);
     return nullptr;
   }
   const uint32_t mr = m >> 24, mg = (m >> 16) & 255u, mb = (m >> 8) & 255u, ma = m & 255u;
@@ -971,8 +988,8 @@ SDL_Texture* SdlDraw::tinted(Tex& t, uint32_t m) {
   }
   SDL_UnlockTexture(dst_tex);
   SDL_UnlockTexture(t.tex);
-  t.tint = dst_tex;
-  t.tint_mod = m;
+  c.tex = dst_tex;
+  c.mod = m;
   ++stats_.tinted;
   return dst_tex;
 }
@@ -1417,7 +1434,8 @@ void SdlDraw::draw_text(const DrawList& L, const DrawItem& it) {
 
 void SdlDraw::destroy_texture(Tex& t) {
   SDL_DestroyTexture(t.tex);
-  if (t.tint) SDL_DestroyTexture(t.tint);
+  for (Tex::Tint& c : t.tints)
+    if (c.tex) SDL_DestroyTexture(c.tex);
   for (Turned& u : t.turned) SDL_DestroyTexture(u.tex);
   for (Tex::Scaled& c : t.scaled) SDL_FreeSurface(c.surf);
   if (t.view) SDL_FreeSurface(t.view);

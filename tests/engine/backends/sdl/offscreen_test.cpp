@@ -434,3 +434,18 @@ TEST(Offscreen, TheStarsOfABurstShareOneRasterAndFlyWithoutAllocating) {
   }
   EXPECT_EQ(target.stats().rasterised, 2u);
 }
+
+TEST(Offscreen, OneSpriteShownInTwoTintsKeepsBothAndAllocatesNothing) {
+  RenderWorld w;
+  add_camera(*w.e);
+  // A part in its tray, dimmed, and its dark place on the frame: one sprite, two tints.
+  add_sprite(*w.e, "InTray", "t_square", {-3, 0, 0})->color = Color(0.85f, 0.85f, 0.85f, 1);
+  add_sprite(*w.e, "Place", "t_square", {3, 0, 0})->color = Color(0, 0, 0, 0.6f);
+  sdl::Offscreen target(1280, 720, "");
+  for (int i = 0; i < 2 * sdl::SdlDraw::kSettleFrames; ++i) target.draw(*w.e);
+  EXPECT_EQ(target.stats().tinted, 2u) << "a tinted copy for each";
+  SdlAllocCount::n = 0;
+  SdlAllocCount count;
+  for (int i = 0; i < 10; ++i) target.draw(*w.e);
+  EXPECT_EQ(SdlAllocCount::n.load(), 0u) << "no modulation switched on and off in SDL every frame";
+}
