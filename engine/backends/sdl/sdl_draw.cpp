@@ -1283,8 +1283,10 @@ void SdlDraw::draw_mesh(const DrawList& L, const DrawItem& it) {
   }
   auto& v = scratch_->vertices;
   v.resize(it.vertex_count);
+  bool opaque = true;
   for (uint32_t i = 0; i < it.vertex_count; ++i) {
     const DrawVertex& d = L.vertices[it.first_vertex + i];
+    opaque = opaque && to_u8(d.color.a) == 255;
     // SDL's software triangle filler leaves one-pixel cracks between triangles that share an edge at
     // a fractional position; on whole pixels their edges meet exactly.
     v[i].position = software_ ? SDL_FPoint{std::round(d.pos.x), std::round(d.pos.y)} : SDL_FPoint{d.pos.x, d.pos.y};
@@ -1294,8 +1296,13 @@ void SdlDraw::draw_mesh(const DrawList& L, const DrawItem& it) {
                         (d.uv.y * static_cast<float>(t->gh) - static_cast<float>(t->y0)) / static_cast<float>(t->h)};
     else v[i].tex_coord = {0, 0};
   }
+  // The software renderer blends each untextured triangle through a temporary surface of its box;
+  // an opaque one is written straight in, which gives the same pixels.
+  const bool straight = !tex && opaque && software_ && own_turning_;
+  if (straight) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(r_, tex, v.data(), static_cast<int>(v.size()), L.indices.data() + it.first_index,
                      static_cast<int>(it.index_count));
+  if (straight) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 }
 
 // ---- texts --------------------------------------------------------------------------------------

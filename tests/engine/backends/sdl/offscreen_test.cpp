@@ -449,3 +449,31 @@ TEST(Offscreen, OneSpriteShownInTwoTintsKeepsBothAndAllocatesNothing) {
   for (int i = 0; i < 10; ++i) target.draw(*w.e);
   EXPECT_EQ(SdlAllocCount::n.load(), 0u) << "no modulation switched on and off in SDL every frame";
 }
+
+TEST(Offscreen, AnOpaqueLineIsWrittenStraightInWithTheSamePixels) {
+  RenderWorld w;
+  add_camera(*w.e);
+  add_sprite(*w.e, "Under", "t_square", {0, 0, 0});
+  auto* line = w.e->create_object("Line")->add_component<LineRenderer>();
+  line->points = {{-5, -2, 0}, {-1.3f, 2.2f, 0}, {0.4f, -0.7f, 0}, {4.6f, 1.9f, 0}};
+  line->width = 0.45f;
+  line->color = Color(0.6f, 0.3f, 0.9f, 1);
+  sdl::Offscreen own(640, 360, ""), by_sdl(640, 360, "");
+  by_sdl.set_own_turning(false);
+  own.draw(*w.e);
+  by_sdl.draw(*w.e);
+  sdl::Pixels a, b;
+  ASSERT_TRUE(own.pixels(a));
+  ASSERT_TRUE(by_sdl.pixels(b));
+  size_t differ = 0, purple = 0;
+  for (size_t i = 0; i < a.argb.size(); ++i) {
+    differ += a.argb[i] != b.argb[i];
+    purple += rgb(a.argb[i]) == 0x994DE6u;
+  }
+  EXPECT_EQ(differ, 0u) << "as SDL blends it";
+  EXPECT_GT(purple, 1000u) << "the line was drawn";
+  SdlAllocCount::n = 0;
+  SdlAllocCount count;
+  own.draw(*w.e);
+  EXPECT_EQ(SdlAllocCount::n.load(), 0u) << "no temporary surface for each triangle";
+}
