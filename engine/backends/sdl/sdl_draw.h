@@ -6,7 +6,9 @@
 // rasterised whole at its drawn size (only its own region of a sheet, stretched when its drawn
 // aspect differs from its art); a larger one (a zoomed background) only where it is visible, at its
 // drawn size, with a copy of the whole of it at the screen's size to scale from while it moves. The
-// cache's budget is a few screens' worth of pixels.
+// cache's budget is a few screens' worth of pixels. With the software renderer, turned, mirrored
+// and scaled sprites are drawn from copies made here with SDL's own arithmetic (the same pixels),
+// kept in that budget, so that a steady frame, a spinning star or a pulse allocates nothing.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
