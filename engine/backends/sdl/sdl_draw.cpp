@@ -1015,6 +1015,11 @@ bool SdlDraw::draw_turned(Tex& t, const SDL_Rect& src, const SDL_FRect& dst, dou
                       static_cast<int>(dst.h)};
   if (quad.w <= 0 || quad.h <= 0) return true;
   if (quad.w > max_tex_ || quad.h > max_tex_) return false;
+  // The copies are made from straight alpha pixels; another format (one kept in the screen's own)
+  // is left to SDL.
+  Uint32 format = 0;
+  if (SDL_QueryTexture(t.tex, &format, nullptr, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888)
+    return false;
   Turned want;
   want.src = src;
   want.fw = quad.w;
