@@ -365,6 +365,16 @@ void turn_pixels(const uint32_t* src, long src_pitch, int sw, int sh, uint32_t* 
   }
 }
 
+// Whether no pixel of a raster lets anything through.
+bool all_opaque(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 255u) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // What a draw asks of a sprite: the whole of its region as a grid of gw x gh pixels, and the
@@ -427,6 +437,8 @@ struct SdlDraw::Tex {
   std::vector<Scaled> scaled;
   size_t turned_bytes = 0;      // of both
   SDL_Surface* view = nullptr;  // its pixels seen as a surface, to scale from before turning
+  bool opaque = false;          // a large picture with no see-through pixel, in the target's own format
+  bool blending = true;         // its blend mode now (an opaque one is copied unless it fades)
   size_t bytes() const {
     const size_t copies = 1u + (tints[0].tex ? 1u : 0u) + (tints[1].tex ? 1u : 0u);
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4u * copies + turned_bytes;
@@ -545,6 +557,12 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string font_file)
     if (m > 0) max_tex_ = std::min(m, 4096);
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::strcmp(info.name, "software") == 0);
   }
+  // The pixels' format of what is drawn into: a window's own, or the offscreen surface's.
+  if (SDL_Window* win = SDL_RenderGetWindow(r_)) {
+    target_format_ = SDL_GetWindowPixelFormat(win);
+  } else if (software_) {
+    target_format_ = SDL_PIXELFORMAT_ARGB8888;  // Offscreen draws into ARGB8888
+  }
 }
 
 SdlDraw::~SdlDraw() {
@@ -629,15 +647,22 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
   // Room is made before, not after: the cache never holds more than its budget and this frame's.
   const size_t incoming = static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h) * 4u;
   if (stats_.texture_bytes + incoming > budget_) evict(incoming);
+  // A large picture with nothing see-through (a background) is kept in the format it is drawn into
+  // and copied rather than blended, which looks the same: then the software renderer scales it
+  // straight onto the screen while it zooms, instead of through a screen-sized temporary each frame.
+  // Its bytes are those of the raster (the fourth is 255), so anything that reads them still can.
+  const bool opaque = software_ &&
+                      (target_format_ == SDL_PIXELFORMAT_RGB888 || target_format_ == SDL_PIXELFORMAT_ARGB8888) &&
+                      static_cast<long>(argb->w) * argb->h > kLargeRaster * 4 && all_opaque(argb);
   SDL_Texture* tex =
-      SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888,
+      SDL_CreateTexture(r_, opaque ? target_format_ : static_cast<uint32_t>(SDL_PIXELFORMAT_ARGB8888),
                         software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
   if (!tex || SDL_UpdateTexture(tex, nullptr, argb->pixels, argb->pitch) != 0) {
     log::error("draw: cannot make a texture of " + e.sprite->file + ": " + SDL_GetError());
     if (tex) SDL_DestroyTexture(tex);
     return nullptr;
   }
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   auto t = std::make_unique<Tex>();
   t->tex = tex;
@@ -650,6 +675,8 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
   t->base = w.base;
   t->last_used = frame_;
   t->solid = solid_colour(argb);
+  t->opaque = opaque;
+  t->blending = !opaque;
   stats_.texture_bytes += t->bytes();
   ++stats_.textures;
   if (static_cast<long>(t->w) * t->h > static_cast<long>(stats_.largest_w) * stats_.largest_h) {
@@ -1176,6 +1203,12 @@ bool SdlDraw::draw_turned(Tex& t, const SDL_Rect& src, const SDL_FRect& dst, dou
   return true;
 }
 
+void SdlDraw::blend(Tex& t, bool on) {
+  if (t.blending == on) return;
+  SDL_SetTextureBlendMode(t.tex, on ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  t.blending = on;
+}
+
 void SdlDraw::draw_sprite(const DrawItem& it) {
   Want want;
   Tex* t = sprite_texture(it, false, want);
@@ -1259,7 +1292,10 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
     if (m != kWhite && software_ && src.w == dst.w && src.h == dst.h) {
       if (SDL_Texture* pre = tinted(*t, m)) tex = pre;
     }
-    if (tex == t->tex) set_mod(t->tex, t->mod, m);
+    if (tex == t->tex) {
+      set_mod(t->tex, t->mod, m);
+      if (t->opaque) blend(*t, (m & 255u) != 255u);  // a fading background is blended
+    }
     if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r_, tex, &src, &dst);
     else SDL_RenderCopyEx(r_, tex, &src, &dst, 0.0, nullptr, flip);
     return;
@@ -1269,6 +1305,7 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
   if (software_ && own_turning_ && draw_turned(*t, src, dst, static_cast<double>(angle), centre.x, centre.y, flip, m))
     return;
   set_mod(t->tex, t->mod, m);
+  if (t->opaque) blend(*t, true);  // turned, its corners show what is under it
   SDL_RenderCopyExF(r_, t->tex, &src, &dst, static_cast<double>(angle), &centre, flip);
 }
 
@@ -1284,6 +1321,7 @@ void SdlDraw::draw_mesh(const DrawList& L, const DrawItem& it) {
     t = sprite_texture(it, true, want);
     if (!t) return;
     set_mod(t->tex, t->mod, kWhite);  // vertex colours tint textured meshes
+    if (t->opaque) blend(*t, true);   // and may fade them
     tex = t->tex;
   }
   auto& v = scratch_->vertices;

@@ -105,6 +105,7 @@ class SdlDraw {
   Tex* add_texture(Entry& e, const Want& w, SDL_Surface* argb);
   void take_finished();
   void draw_sprite(const DrawItem& it);
+  static void blend(Tex& t, bool on);
   void draw_mesh(const DrawList& list, const DrawItem& it);
   void draw_text(const DrawList& list, const DrawItem& it);
   SDL_Texture* tinted(Tex& t, uint32_t mod);
@@ -122,6 +123,7 @@ class SdlDraw {
   std::string font_file_;
   bool ttf_ok_ = false;
   bool font_warned_ = false;
+  uint32_t target_format_ = 0;  // the pixel format drawn into (0: not known)
   bool software_ = false;  // the software renderer: whole-pixel meshes, pre-tinted copies
   bool async_ = false;
   bool own_turning_ = true;
