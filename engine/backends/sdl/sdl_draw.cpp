@@ -651,7 +651,7 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
   // and copied rather than blended, which looks the same: then the software renderer scales it
   // straight onto the screen while it zooms, instead of through a screen-sized temporary each frame.
   // Its bytes are those of the raster (the fourth is 255), so anything that reads them still can.
-  const bool opaque = software_ &&
+  const bool opaque = software_ && opaque_copies_ &&
                       (target_format_ == SDL_PIXELFORMAT_RGB888 || target_format_ == SDL_PIXELFORMAT_ARGB8888) &&
                       static_cast<long>(argb->w) * argb->h > kLargeRaster * 4 && all_opaque(argb);
   SDL_Texture* tex =

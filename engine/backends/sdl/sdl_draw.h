@@ -75,6 +75,9 @@ class SdlDraw {
   // same (a spinning or pulsing sprite is made again into a texture it already has, so nothing is
   // allocated). Off: SDL does it every frame, with temporary surfaces (to compare).
   void set_own_turning(bool on) { own_turning_ = on; }
+  // Large sprites with nothing see-through copied in the target's format (on), or blended as any
+  // other (off, to compare).
+  void set_opaque_copies(bool on) { opaque_copies_ = on; }
 
   // Sprites are rasterised at the size they are drawn: exactly, when the sprite is new this frame or
   // a size has been asked for kSettleFrames frames in a row; else (a pulse, a zoom) at the step at
@@ -124,9 +127,10 @@ class SdlDraw {
   bool ttf_ok_ = false;
   bool font_warned_ = false;
   uint32_t target_format_ = 0;  // the pixel format drawn into (0: not known)
-  bool software_ = false;  // the software renderer: whole-pixel meshes, pre-tinted copies
+  bool software_ = false;       // the software renderer: whole-pixel meshes, pre-tinted copies
   bool async_ = false;
   bool own_turning_ = true;
+  bool opaque_copies_ = true;
   bool trace_ = std::getenv("HH_TRACE_RASTER") && std::strcmp(std::getenv("HH_TRACE_RASTER"), "1") == 0;
   bool landed_ = false;  // a raster made off the main thread was added since the last draw
   int max_tex_ = 4096;

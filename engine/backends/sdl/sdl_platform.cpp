@@ -494,6 +494,10 @@ void Offscreen::set_own_turning(bool on) {
   if (draw_) draw_->set_own_turning(on);
 }
 
+void Offscreen::set_opaque_copies(bool on) {
+  if (draw_) draw_->set_opaque_copies(on);
+}
+
 const DrawStats& Offscreen::stats() const {
   static const DrawStats none;
   return draw_ ? draw_->stats() : none;

@@ -61,6 +61,7 @@ class Offscreen {
   const DrawStats& stats() const;
   void set_texture_budget(size_t bytes);  // sprite textures kept (least recently used go first)
   void set_own_turning(bool on);          // SdlDraw::set_own_turning
+  void set_opaque_copies(bool on);        // SdlDraw::set_opaque_copies
 
  private:
   int width_, height_;

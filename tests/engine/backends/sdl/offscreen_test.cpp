@@ -368,6 +368,31 @@ TEST(Offscreen, TurnedMirroredAndPulsingSpritesHaveTheSamePixelsAsSdlDrawingThem
   EXPECT_GT(differ, 10u * 1000u);
 }
 
+// A background with nothing see-through is copied in the target's format instead of blended: while
+// it zooms and while it fades, every pixel is what blending it would give.
+TEST(Offscreen, AZoomingOrFadingBackgroundLooksAsIfBlended) {
+  RenderWorld w;
+  add_camera(*w.e);
+  SpriteRenderer* bg = add_sprite(*w.e, "Meadow", "t_meadow");
+  Object* o = &bg->object();
+  sdl::Offscreen copied(640, 360, ""), blended(640, 360, "");
+  blended.set_opaque_copies(false);
+  for (int frame = 0; frame < 16; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const float k = 2.4f + 0.15f * static_cast<float>(frame % 8);  // a zoom, then the same zoom faded
+    o->transform().set_local_scale({k, k, 1});
+    bg->color.a = frame < 8 ? 1.0f : 0.5f;
+    copied.draw(*w.e);
+    blended.draw(*w.e);
+    sdl::Pixels a, b;
+    ASSERT_TRUE(copied.pixels(a));
+    ASSERT_TRUE(blended.pixels(b));
+    size_t differ = 0;
+    for (size_t i = 0; i < a.argb.size(); ++i) differ += a.argb[i] != b.argb[i];
+    ASSERT_EQ(differ, 0u);
+  }
+}
+
 TEST(Offscreen, ATurnedOrSpinningSpriteAllocatesNothingInSdlOnceDrawn) {
   RenderWorld w;
   std::vector<Object*> arrows = turned_arrows(*w.e);
