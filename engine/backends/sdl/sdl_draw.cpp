@@ -644,6 +644,22 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
       t->last_used = frame_;
       return t.get();  // made twice (ahead and when it was needed): one is enough
     }
+  // The part of a sprite larger than the screen that shows (a zoomed background), at its size,
+  // replaces the one before it: that one was only drawn scaled meanwhile and is not drawn again.
+  // Only the whole of it at the screen's size stays beside, to scale from.
+  if (!w.base && (argb->w < w.gw || argb->h < w.gh)) {
+    for (size_t i = 0; i < e.texs.size();) {
+      Tex& old = *e.texs[i];
+      if (!old.base && (old.w < old.gw || old.h < old.gh)) {
+        stats_.texture_bytes -= std::min(stats_.texture_bytes, old.bytes());
+        --stats_.textures;
+        destroy_texture(old);
+        e.texs.erase(e.texs.begin() + static_cast<long>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
   // Room is made before, not after: the cache never holds more than its budget and this frame's.
   const size_t incoming = static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h) * 4u;
   if (stats_.texture_bytes + incoming > budget_) evict(incoming);

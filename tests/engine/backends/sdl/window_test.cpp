@@ -70,6 +70,7 @@ TEST(Offscreen, ASpriteLargerThanTheScreenIsRasterisedOnlyWhereItShows) {
   bg->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_square");
   constexpr int kW = 320, kH = 180;
   sdl::Offscreen target(kW, kH, "");
+  size_t fitting = 0;  // the square's textures while it fits on the screen
   for (float scale : {1.0f, 4.0f, 12.0f, 40.0f}) {
     SCOPED_TRACE(scale);
     bg->transform().set_local_scale({scale, scale, 1});
@@ -77,7 +78,9 @@ TEST(Offscreen, ASpriteLargerThanTheScreenIsRasterisedOnlyWhereItShows) {
     const sdl::DrawStats& st = target.stats();
     EXPECT_LE(st.largest_w, kW + 2);
     EXPECT_LE(st.largest_h, kH + 2);
-    EXPECT_LE(st.texture_bytes, sdl::SdlDraw::budget_for_screen(kW, kH) + size_t{kW + 2} * (kH + 2) * 4u);
+    // Larger than the screen, what showed at the zoom before is gone once what shows now is made.
+    if (scale <= 4.0f) fitting = st.texture_bytes;
+    else EXPECT_LE(st.texture_bytes, fitting + size_t{kW + 2} * (kH + 2) * 4u) << "one screenful of it";
   }
   // Zoomed in far, the middle of the square (its face colour) fills the view.
   sdl::Pixels px;
