@@ -499,6 +499,10 @@ struct SdlDraw::Worker {
   std::vector<Job> done;
   int running = 0;
   bool stop = false;
+  // Bytes of finished rasters the main thread has not freed yet: past kHeld the next raster waits,
+  // so that rasters finished while the main thread is busy do not pile up on top of the cache.
+  size_t held = 0;
+  static constexpr size_t kHeld = size_t{1} << 20;
   std::thread thread;
 
   Worker() : thread([this] { run(); }) {}
@@ -523,7 +527,7 @@ struct SdlDraw::Worker {
       Job j;
       {
         std::unique_lock<std::mutex> l(m);
-        cv.wait(l, [&] { return stop || !jobs.empty() || !later.empty(); });
+        cv.wait(l, [&] { return stop || ((!jobs.empty() || !later.empty()) && held < kHeld); });
         if (stop) return;
         std::deque<Job>& q = jobs.empty() ? later : jobs;
         j = std::move(q.front());
@@ -533,6 +537,7 @@ struct SdlDraw::Worker {
       j.out = rasterise_svg(j.svg, j.want.x1 - j.want.x0, j.want.y1 - j.want.y0, j.error);
       j.solid = solid_colour(j.out);
       std::lock_guard<std::mutex> l(m);
+      if (j.out) held += static_cast<size_t>(j.out->h) * static_cast<size_t>(j.out->pitch);
       done.push_back(std::move(j));
       --running;
     }
@@ -781,7 +786,9 @@ void SdlDraw::take_finished() {
     if (worker_->done.empty()) return;
     fin.swap(worker_->done);
   }
+  size_t freed = 0;
   for (Worker::Job& j : fin) {
+    if (j.out) freed += static_cast<size_t>(j.out->h) * static_cast<size_t>(j.out->pitch);
     Entry& e = *j.entry;
     auto p = std::find(e.pending.begin(), e.pending.end(), j.want);
     if (p != e.pending.end()) e.pending.erase(p);
@@ -800,6 +807,11 @@ void SdlDraw::take_finished() {
     j.out = nullptr;
   }
   fin.clear();
+  {
+    std::lock_guard<std::mutex> l(worker_->m);
+    worker_->held -= std::min(worker_->held, freed);
+  }
+  worker_->cv.notify_all();
 }
 
 // The texture of the grid and window asked for, or (exact_grid false) any texture that holds that
