@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/check.h"
+
 namespace hh {
 
 class Object;
@@ -79,14 +81,23 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p);  // defined in object.h once the types are complete
   T* get() const { return static_cast<T*>(Table::global().get(id_)); }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Reaching through an empty handle is a caller's mistake: test it first (`if (ref)`), or take
+  // get() and check for null.
+  T* operator->() const { return checked(); }
+  T& operator*() const { return *checked(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return id_.slot == o.id_.slot && id_.serial == o.id_.serial; }
   void reset() { id_ = {}; }
   typename Table::Id id() const { return id_; }
 
  private:
+  T* checked() const {
+    T* p = get();
+    HH_CHECK(p, id_.serial ? "handle: used after its target was destroyed; test it first (if (ref)) or use get() "
+                             "and check for null"
+                           : "handle: used while empty (never set); set it, or test it first (if (ref))");
+    return p;
+  }
   typename Table::Id id_{};
 };
 

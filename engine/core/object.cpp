@@ -130,6 +130,10 @@ void Object::set_tag(std::string t) {
 }
 
 void Object::set_active(bool on) {
+  if (on && !HH_CHECK(!destroyed_, "object: '" + path() +
+                                       "' was activated after it was destroyed; make a new object (or keep this one "
+                                       "instead of destroying it). It stays inactive"))
+    return;
   if (active_self_ == on) return;
   active_self_ = on;
   if (!registered_) return;
@@ -192,6 +196,13 @@ void Object::fire_enable_hooks(bool on) {
 
 void Object::set_parent(Object* p, bool keep_world) {
   if (p == parent_) return;
+  if (!HH_CHECK(!destroyed_, "object: '" + path() +
+                                 "' was moved after it was destroyed; move it before destroying it, or not at all. "
+                                 "It stays where it is"))
+    return;
+  if (p && !HH_CHECK(!p->destroyed_, "object: '" + path() + "' cannot be put under '" + p->path() +
+                                         "', which is destroyed; pick a live parent. It stays where it is"))
+    return;
   for (Object* a = p; a; a = a->parent_)
     if (!HH_CHECK(a != this, "object: '" + path() + "' cannot be put under '" + p->path() +
                                  "', which is itself or inside it; pick a parent outside it. It stays where it is"))
@@ -250,6 +261,11 @@ Object* Object::find_child(std::string_view n) const {
 }
 
 Component* Object::add_component(const TypeInfo& type) {
+  // On a destroyed object the component is made (the caller may still set its fields) but no hook
+  // runs: it goes with the object at the end of the frame.
+  const bool live = HH_CHECK(!destroyed_, "object: a " + type.name + " was added to '" + path() +
+                                              "' after it was destroyed; add it before destroying the object, or "
+                                              "to a live one. Its hooks do not run");
   auto c = type.create();
   Component* raw = c.get();
   raw->object_ = this;
@@ -257,6 +273,10 @@ Component* Object::add_component(const TypeInfo& type) {
   raw->type_index_ = type.index;
   raw->id_ = ComponentTable::global().add(raw);
   components_.push_back(std::move(c));
+  if (!live) {
+    raw->destroyed_ = true;
+    return raw;
+  }
   if (registered_ && active_in_hierarchy_) {
     raw->awoken_ = true;
     raw->awake();
@@ -273,7 +293,11 @@ Component* Object::get_component(const TypeInfo& type) const {
 }
 
 void Object::destroy_component(Component* c) {
-  if (!c || c->destroyed_ || c->object_ != this) return;
+  if (!c || c->destroyed_) return;
+  if (!HH_CHECK(c->object_ == this, "object: '" + path() + "' was asked to destroy a " + c->type().name + " of '" +
+                                        c->object_->path() +
+                                        "'; call destroy_component on the object that has it. Nothing is destroyed"))
+    return;
   world_->destroy_component_later(c);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/log.h"
+#include "engine/core/check.h"
 
 namespace hh {
 
@@ -135,7 +136,14 @@ Object* World::create_object(std::string name, Object* parent) {
   Object* raw = o.get();
   adopt(std::move(o));
   register_object(raw);
-  if (parent) {
+  if (parent && !HH_CHECK(!parent->destroyed_, "create_object: '" + raw->name_ + "' was made under '" + parent->path() +
+                                                   "', which is destroyed; make it under a live parent or at the "
+                                                   "root. It goes with that parent, and no hook of it runs")) {
+    raw->parent_ = parent;
+    parent->children_.push_back(raw);
+    mark_destroyed(raw);
+    mark_hierarchy_dirty();
+  } else if (parent) {
     raw->set_parent(parent, false);
   } else {
     attach_root(raw);
@@ -187,7 +195,7 @@ void World::disable_component(Component* c) {
 }
 
 void World::destroy(Object* o) {
-  if (!o || o->destroyed_) return;
+  if (!o || o->destroyed_) return;  // again, or with its parent: it goes once, at the end of the frame
   mark_destroyed(o);
   ++world_gen_;
   pending_destroy_.emplace_back(o);
@@ -272,7 +280,11 @@ Object* World::find(std::string_view name) const {
 bool World::call(Component* c, std::string_view op, const Arg& arg) {
   if (!c) return false;
   const OpInfo* info = c->type().op(op);
-  if (!info) return false;
+  if (!HH_CHECK(info, "call: " + c->type().name + " on '" + c->object().path() + "' has no operation '" +
+                          std::string(op) +
+                          "'; call one it lists, or call the object to find the component "
+                          "that has it. Nothing is called"))
+    return false;
   if (info->arg != ArgKind::None && !arg_converts(arg, info->arg)) {
     log::error("call: " + std::string(op) + " on " + c->object().path() + " takes " + arg_kind_name(info->arg) +
                ", given " + arg_kind_name(arg_kind_of(arg)));

@@ -10,6 +10,7 @@
 #include "engine/backends/null/null_platform.h"
 #include "engine/camera/camera.h"
 #include "engine/core/assets.h"
+#include "engine/core/check.h"
 #include "engine/core/scene_loader.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -175,10 +176,14 @@ bool Engine::add_scene_file(const std::string& path) { return loader_->load_scen
 
 Object* Engine::instantiate(const TemplateRef& t, Object* parent) {
   if (!t) return nullptr;
-  return loader_->load_template_file(t.path, parent);
+  return instantiate_file(t.path, parent);
 }
 
 Object* Engine::instantiate_file(const std::string& path, Object* parent) {
+  if (parent && !HH_CHECK(!parent->destroyed(), "instantiate: " + path + " was asked under '" + parent->path() +
+                                                    "', which is destroyed; instantiate under a live parent or at "
+                                                    "the root. Nothing is made"))
+    return nullptr;
   return loader_->load_template_file(path, parent);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/time/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/log.h"
 #include "engine/core/check.h"
@@ -22,8 +23,14 @@ Sequence::~Sequence() {
 
 void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
   auto& p = h.promise();
+  // A wait of NaN seconds would never end.
+  const float s = HH_CHECK(!std::isnan(seconds),
+                           "sequence: wait(NaN) would never end; wait a number of seconds (0 = the next frame). "
+                           "It waits for the next frame")
+                      ? seconds
+                      : 0.0f;
   World* w = p.world ? p.world : World::current();
-  p.wake_at = (w ? w->time() : 0.0) + static_cast<double>(seconds);
+  p.wake_at = (w ? w->time() : 0.0) + static_cast<double>(s);
   p.wait_frame = w ? w->frame() : 0;
 }
 
@@ -38,9 +45,18 @@ bool Scheduler::invoke(Component* target, std::string_view op, float delay, Arg 
                             "' asked of no component; pass the component "
                             "that has the operation. Nothing is called"))
     return false;
+  if (!HH_CHECK(!target->destroyed() && !target->object().destroyed(),
+                "invoke: '" + std::string(op) + "' asked of a " + target->type().name + " on '" +
+                    target->object().path() + "', which is destroyed; ask it of a live component. Nothing is called"))
+    return false;
+  if (!HH_CHECK(!std::isnan(delay), "invoke: '" + std::string(op) + "' on '" + target->object().path() +
+                                        "' asked with a delay of NaN seconds, which never comes; pass a number of "
+                                        "seconds (0 = the next frame). Nothing is called"))
+    return false;
   const OpInfo* info = target->type().op(op);
   if (!info) {
-    log::error("invoke: " + target->type().name + " has no operation '" + std::string(op) + "'");
+    log::error("invoke: " + target->type().name + " on '" + target->object().path() + "' has no operation '" +
+               std::string(op) + "'; invoke one that its type lists. Nothing is called");
     return false;
   }
   invokes_.push_back(
@@ -71,6 +87,10 @@ SequenceHandle Scheduler::start(Component* owner, Sequence seq) {
   if (!HH_CHECK(seq.valid(), "sequence: '" + owner->type().name +
                                  "' started a sequence that was already "
                                  "started or moved from; call the coroutine again for a new one. Nothing runs"))
+    return {};
+  if (!HH_CHECK(!owner->destroyed() && !owner->object().destroyed(),
+                "sequence: started on a " + owner->type().name + " of '" + owner->object().path() +
+                    "', which is destroyed; start it on a live component. Nothing runs"))
     return {};
   if (!owner->object().active_in_hierarchy()) {
     log::warning("sequence: not started on inactive object '" + owner->object().path() + "'");
@@ -198,7 +218,8 @@ void Scheduler::step() {
     Running& r = seqs_[i];
     if (r.dead) continue;
     Component* c = r.owner.get();
-    if (!c || c->destroyed() || !c->object().active_in_hierarchy()) {
+    // A sequence whose object was destroyed earlier in the frame goes now, not after one more step.
+    if (!c || c->destroyed() || c->object().destroyed() || !c->object().active_in_hierarchy()) {
       kill(r);
       continue;
     }

@@ -15,6 +15,14 @@ TweenBuilder Tweens::make(Object* o, TweenProp p, Vec3 to, float seconds) {
   HH_CHECK(o || p == TweenProp::Value,
            "tween: a position, rotation, scale or anchor tween of no object; "
            "pass the object to animate. The tween does nothing");
+  const bool gone = o && !HH_CHECK(!o->destroyed(), "tween: '" + o->path() +
+                                                        "' is destroyed; animate a live object (or animate it "
+                                                        "before destroying it, and destroy it when it is done). "
+                                                        "The tween does nothing");
+  if (!HH_CHECK(std::isfinite(seconds) && seconds >= 0, "tween: a duration of " + std::to_string(seconds) + " seconds" +
+                                                            (o ? " for '" + o->path() + "'" : "") +
+                                                            "; give a duration of 0 or more seconds. It ends at once"))
+    seconds = 0;
   uint32_t slot;
   if (!free_.empty()) {
     slot = free_.back();
@@ -28,7 +36,7 @@ TweenBuilder Tweens::make(Object* o, TweenProp p, Vec3 to, float seconds) {
   t = Tween{};
   t.serial = serial_;
   t.prop = p;
-  t.target = o ? o->ref() : Ref<Object>();
+  t.target = o && !gone ? o->ref() : Ref<Object>();
   t.to = to;
   t.duration = seconds > 0 ? seconds : 0;
   t.born_frame = world_.frame();
@@ -94,7 +102,8 @@ bool Tweens::resolve(Tween& t, std::string_view op, Ref<Component>& target, cons
       return true;
     }
   log::error("tween: no component on '" + o->path() + "' has the operation '" + std::string(op) + "'" +
-             (update ? " (taking a float)" : ""));
+             (update ? " taking a float or nothing" : " taking nothing") +
+             "; name an operation of a component on the tween's object. The tween runs without it");
   return false;
 }
 
@@ -231,6 +240,9 @@ TweenBuilder& TweenBuilder::ease(Ease e) {
   return *this;
 }
 TweenBuilder& TweenBuilder::delay(float s) {
+  if (!HH_CHECK(std::isfinite(s), "tween: a delay of " + std::to_string(s) +
+                                      " seconds never ends; give a number of seconds. The tween starts at once"))
+    s = 0;
   if (auto* t = tweens_.get(id_)) t->delay = s;
   return *this;
 }

@@ -5,10 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/time/easing.h"
 #include "tests/support/engine/driver.h"
 
 namespace hh::test {
+
+// While it lives, a failed check of a misused engine call is recorded here instead of stopping a
+// debug build, so a test can see the message and the fallback.
+struct CatchMisuse {
+  static inline std::vector<std::string> reports;
+  CatchMisuse() {
+    reports.clear();
+    set_check_handler([](std::string_view m, const char*, int) { reports.emplace_back(m); });
+  }
+  ~CatchMisuse() { set_check_handler(nullptr); }
+  CatchMisuse(const CatchMisuse&) = delete;
+  CatchMisuse& operator=(const CatchMisuse&) = delete;
+};
 
 // Records every hook as "<object name>.<hook>" in one list shared by all probes. A test can hang
 // an action on any hook.

@@ -141,7 +141,11 @@ TEST(Lifecycle, HooksThatChangeTheWorldWhileItChanges) {
   };
   Ref<Object> dying_ref = dying->ref();
   h->destroy(dying);
-  h.frame();
+  {
+    CatchMisuse misuse;  // making a child of a dying object is reported, and the child goes with it
+    h.frame();
+    EXPECT_EQ(misuse.reports.size(), 2u) << "the child and its component";
+  }
   h.frame();
   EXPECT_FALSE(dying_ref);
   EXPECT_EQ(h->find("Orphan"), nullptr) << "a child made by a destroy hook goes with its parent";
