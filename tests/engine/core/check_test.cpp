@@ -249,7 +249,9 @@ TEST(MisuseDeathTest, ADebugBuildStopsWhereTheMistakeIsMade) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        EngineHarness h;
+        EngineDriverOptions echoed;
+        echoed.echo_log = true;  // the stop is told on stderr
+        EngineDriver h(echoed);
         h->scheduler().invoke(nullptr, "Anything", 0);
       },
       "stopped at .*scheduler.cpp");
