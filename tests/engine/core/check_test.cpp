@@ -40,6 +40,16 @@ struct Misuse {
   const char* says;                          // a piece of the message
 };
 
+// A tween given a duration it cannot run for jumps to its end in its first step.
+std::function<bool(EngineHarness&)> TweenEndsAtOnce(float seconds) {
+  return [seconds](EngineHarness& h) {
+    Object* o = h->create_object("A");
+    h->tweens().move(o, Vec3(3, 0, 0), seconds);
+    h.frames(2);
+    return o->transform().position() == Vec3(3, 0, 0) && h->tweens().count() == 0;
+  };
+}
+
 TEST(Misuse, EachCallSaysWhatWasWrongAndWhatToDoAndFallsBackSafely) {
   const std::vector<Misuse> cases = {
       {"a sequence on no component",
@@ -180,22 +190,10 @@ TEST(Misuse, EachCallSaysWhatWasWrongAndWhatToDoAndFallsBackSafely) {
          return h->tweens().count() == 1 && !h->tweens().any_on(o);
        },
        "'Doomed' is destroyed; animate a live object"},
-      {"a tween of a negative duration",
-       [](EngineHarness& h) {
-         Object* o = h->create_object("A");
-         h->tweens().move(o, Vec3(3, 0, 0), -1.0f);
-         h.frames(2);
-         return o->transform().position() == Vec3(3, 0, 0) && h->tweens().count() == 0;
-       },
-       "a duration of -1.000000 seconds for 'A'"},
-      {"a tween of an endless duration",
-       [](EngineHarness& h) {
-         Object* o = h->create_object("A");
-         h->tweens().move(o, Vec3(3, 0, 0), std::numeric_limits<float>::infinity());
-         h.frames(2);
-         return o->transform().position() == Vec3(3, 0, 0) && h->tweens().count() == 0;
-       },
+      {"a tween of a negative duration", TweenEndsAtOnce(-1.0f), "a duration of -1.000000 seconds for 'A'"},
+      {"a tween of an endless duration", TweenEndsAtOnce(std::numeric_limits<float>::infinity()),
        "a duration of inf seconds"},
+      {"a tween of a NaN duration", TweenEndsAtOnce(kNaN), "a duration of nan seconds"},
       {"a tween delayed by NaN",
        [](EngineHarness& h) {
          Object* o = h->create_object("A");
