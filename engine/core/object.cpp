@@ -98,6 +98,9 @@ Transform& Component::transform() const { return object_->transform(); }
 bool Component::active_and_enabled() const { return enabled_ && !destroyed_ && object_->active_in_hierarchy(); }
 
 void Component::set_enabled(bool on) {
+  if (on && !HH_CHECK(!destroyed_, "component: a " + type_->name + " on '" + object_->path() +
+                                       "' was enabled after it was destroyed; add a new one instead. It stays off"))
+    return;
   if (enabled_ == on) return;
   enabled_ = on;
   if (!object_->registered_ || !object_->active_in_hierarchy() || destroyed_) return;

@@ -146,6 +146,11 @@ bool Engine::load_scene(std::string_view name, bool background) {
     log::error("scene: there is no scene named '" + std::string(name) + "'");
     return false;
   }
+  // Asked by a hook of the scene being built (its awake or on_enable), the load can only come a
+  // frame later, once that scene has run a frame.
+  HH_CHECK(!loading_, "scene: '" + std::string(name) + "' was asked while '" + scene_name_ +
+                          "' is being loaded, by one of its hooks; ask for it from start, update or later. It loads "
+                          "at the end of the next frame");
   pending_scene_ = std::string(name);
   pending_scene_frames_ = background ? 1 : 0;
   return true;

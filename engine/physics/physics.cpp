@@ -5,9 +5,19 @@
 #include <limits>
 
 #include "engine/camera/camera.h"
+#include "engine/core/check.h"
 #include "engine/input/input.h"
 
 namespace hh {
+
+namespace {
+// A ray needs a way to go: one of no length (or of NaN) meets nothing.
+bool ray_has_direction(float len) {
+  return HH_CHECK(len > 0 && std::isfinite(len),
+                  "physics: a ray cast with a direction of no length (or not a number); give it a direction, "
+                  "such as the camera's forward. It hits nothing");
+}
+}  // namespace
 namespace {
 
 // Slab test of a ray against an axis-aligned box; the entry distance (0 if it starts inside).
@@ -131,7 +141,7 @@ std::vector<RaycastHit> Physics::raycast_all(const Ray& ray, float max_distance,
   std::vector<RaycastHit> hits;
   Ray r = ray;
   float len = glm::length(r.direction);
-  if (!(len > 0)) return hits;
+  if (!ray_has_direction(len)) return hits;
   r.direction /= len;
   world_.hierarchy_order();  // fresh order indices for the ties
   std::vector<std::pair<uint32_t, RaycastHit>> found;
@@ -154,7 +164,7 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance, L
   std::optional<RaycastHit> best;
   Ray r = ray;
   float len = glm::length(r.direction);
-  if (!(len > 0)) return best;
+  if (!ray_has_direction(len)) return best;
   r.direction /= len;
   world_.hierarchy_order();
   uint32_t best_order = 0;

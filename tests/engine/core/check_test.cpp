@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/physics.h"
 #include "engine/time/scheduler.h"
 #include "engine/time/tween.h"
 #include "tests/engine/probe.h"
@@ -202,6 +203,35 @@ TEST(Misuse, EachCallSaysWhatWasWrongAndWhatToDoAndFallsBackSafely) {
          return o->transform().position() == Vec3(3, 0, 0);
        },
        "a delay of nan seconds never ends"},
+      {"a component enabled after it was destroyed",
+       [](EngineHarness& h) {
+         Probe* p = h->create_object("A")->add_component<Probe>();
+         p->set_enabled(false);
+         p->object().destroy_component(p);
+         p->set_enabled(true);
+         return !p->enabled() && !p->active_and_enabled();
+       },
+       "a Probe on 'A' was enabled after it was destroyed"},
+      {"a ray cast with no direction",
+       [](EngineHarness& h) {
+         Object* box = h->create_object("Box");
+         box->add_component<BoxCollider>();
+         h.frame();
+         const Ray still{Vec3(0, 0, -5), Vec3(0)};
+         return !h->physics().raycast(still, 100, LayerMask{}) && h->physics().raycast_all(still, 100, {}).empty();
+       },
+       "a ray cast with a direction of no length"},
+      {"a scene asked for while one is being built",
+       [](EngineHarness& h) {
+         static bool asked;
+         asked = false;
+         Probe* leaving = h->create_object("Leaving")->add_component<Probe>();
+         leaving->action = [&h](Probe&, const std::string& hook) {
+           if (hook == "destroy") asked = h->load_scene("Basic");
+         };
+         return h.load("Basic") && asked && h->scene_name() == "Basic";  // and it comes once more, later
+       },
+       "'Basic' was asked while 'Basic' is being loaded"},
       {"an empty handle reached through", [](EngineHarness&) { return Ref<Object>().operator->() == nullptr; },
        "used while empty (never set)"},
       {"a handle reached through after its object went",
