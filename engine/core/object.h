@@ -128,7 +128,11 @@ class Object {
   const std::string& tag() const { return tag_; }
   void set_tag(std::string t);
   int layer() const { return layer_; }
-  void set_layer(int l) { layer_ = l < 0 ? 0 : (l > 31 ? 31 : l); }
+  void set_layer(int l) {
+    HH_CHECK(l >= 0 && l <= 31, "object: '" + path() + "' was given layer " + std::to_string(l) +
+                                    "; a layer is 0 to 31. The nearest one is taken");
+    layer_ = l < 0 ? 0 : (l > 31 ? 31 : l);
+  }
 
   bool active_self() const { return active_self_; }
   bool active_in_hierarchy() const { return active_in_hierarchy_; }

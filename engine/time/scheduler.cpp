@@ -93,7 +93,8 @@ SequenceHandle Scheduler::start(Component* owner, Sequence seq) {
                     "', which is destroyed; start it on a live component. Nothing runs"))
     return {};
   if (!owner->object().active_in_hierarchy()) {
-    log::warning("sequence: not started on inactive object '" + owner->object().path() + "'");
+    log::warning("sequence: not started on inactive object '" + owner->object().path() +
+                 "'; activate it first, or start the sequence from its on_enable or start. Nothing runs");
     return {};
   }
   Running r{next_id_++, Ref<Component>(owner), &owner->object(), seq.release()};

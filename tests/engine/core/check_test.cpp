@@ -169,6 +169,13 @@ TEST(Misuse, EachCallSaysWhatWasWrongAndWhatToDoAndFallsBackSafely) {
          return !o->active_self() && !o->active_in_hierarchy();
        },
        "'A' was activated after it was destroyed"},
+      {"a layer out of range",
+       [](EngineHarness& h) {
+         Object* o = h->create_object("A");
+         o->set_layer(40);
+         return o->layer() == 31;
+       },
+       "'A' was given layer 40; a layer is 0 to 31"},
       {"a component destroyed through another object",
        [](EngineHarness& h) {
          Probe* p = h->create_object("A")->add_component<Probe>();
