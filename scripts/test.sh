@@ -51,6 +51,9 @@ if [ "${HH_SKIP_SANITIZERS:-0}" != "1" ]; then
 
   # The ads run their events on a worker thread: ThreadSanitizer checks the hand-over.
   cmake --preset tsan -DHH_WERROR=ON >/dev/null
-  cmake --build build/tsan -j "$jobs" --target test_sdk test_game_ads
+  cmake --build build/tsan -j "$jobs" --target test_sdk test_game_ads test_game_shell
   TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -R "test_sdk|test_game_ads"
+  # The locked items take the rewarded video's answer from the ads' worker: their tests alone (the
+  # shell's other tests fork after starting threads, which ThreadSanitizer cannot follow).
+  TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/test_game_shell --gtest_filter='Locks.*'
 fi
