@@ -929,10 +929,12 @@ SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want
   if (Tex* t = find_cover(*e, w, true)) return use(t);
   if (e->texs.empty() || e->first_frame == frame_) {
     // New on screen: at its own size at once; but a large one that comes after its scene's first
-    // frame (an overlay, a panel) off the main thread, shown when it is ready, a frame or two on.
+    // frame (an overlay, a panel) off the main thread, shown when it is ready, a frame or two on;
+    // and so is any that comes in the first half second of a scene (what its start deals out, such
+    // as a puzzle's pieces), when the frames after the first are the busiest.
     e->first_frame = frame_;
     const long area = static_cast<long>(w.x1 - w.x0) * (w.y1 - w.y0);
-    if (async_ && !e->image && frame_ > scene_frame_ && area > kLargeRaster) {
+    if (async_ && !e->image && frame_ > scene_frame_ && (area > kLargeRaster || frame_ < scene_frame_ + kYoungFrames)) {
       request(*e, w, false);
       return nullptr;
     }

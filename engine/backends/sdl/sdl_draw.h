@@ -87,6 +87,8 @@ class SdlDraw {
   // Off the main thread, a sprite new on screen after its scene's first frame is rasterised there
   // too when it is larger than this many pixels.
   static constexpr long kLargeRaster = 128 * 128;
+  // ... and in the first frames of a scene, any size.
+  static constexpr uint64_t kYoungFrames = 30;
 
  private:
   struct Doc;
