@@ -934,7 +934,8 @@ SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want
     // as a puzzle's pieces), when the frames after the first are the busiest.
     e->first_frame = frame_;
     const long area = static_cast<long>(w.x1 - w.x0) * (w.y1 - w.y0);
-    if (async_ && !e->image && frame_ > scene_frame_ && (area > kLargeRaster || frame_ < scene_frame_ + kYoungFrames)) {
+    if (async_ && !e->image && frame_ > scene_frame_ &&
+        (area > kLargeRaster || (scene_mark_ > 0 && frame_ < scene_frame_ + kYoungFrames))) {
       request(*e, w, false);
       return nullptr;
     }

@@ -48,6 +48,31 @@ TEST(Window, AnUnchangedSceneIsPresentedOnceAndAChangeIsPresentedAgain) {
   EXPECT_EQ(stats->presented, after) << "and nothing once it has ended";
 }
 
+// In a scene's first half second a sprite that comes on screen is rasterised off the main thread
+// and shown when it is ready: the frame without it, then the frame with it. Later a small one is
+// made at once, in the frame it comes in.
+TEST(Window, ASpriteComingInAsASceneStartsIsMadeOffTheMainThread) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  std::unique_ptr<Platform> p = sdl::create_window_platform({"test", 320, 180});
+  ASSERT_TRUE(p) << "the window platform did not start";
+  const Platform* raw = p.get();
+  RenderWorld w(std::move(p));
+  Engine& e = *w.e;
+  ASSERT_TRUE(e.load_scene_now("Still"));
+  const sdl::WindowStats* stats = sdl::window_stats(raw);
+  auto presents_for_a_new_sprite = [&](const char* name, Vec3 at) {
+    w.frames(2);
+    const uint64_t before = stats->presented;
+    hh::test::add_sprite(e, name, "t_square", at);
+    for (int i = 0; i < 60 && stats->presented < before + 2; ++i) w.frames(1);
+    w.frames(5);
+    return stats->presented - before;
+  };
+  EXPECT_EQ(presents_for_a_new_sprite("Early", {-2, 0, 0}), 2u) << "drawn without it, then with it";
+  w.frames(static_cast<int>(sdl::SdlDraw::kYoungFrames));
+  EXPECT_EQ(presents_for_a_new_sprite("Late", {2, 0, 0}), 1u) << "drawn with it at once";
+}
+
 TEST(Window, AFrameThatRanLateIsFollowedAtOnceAndTheBeatKept) {
   struct Case {
     uint64_t due, now, expected;
