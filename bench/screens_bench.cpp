@@ -121,14 +121,19 @@ void BM_EngineScreen(benchmark::State& state) {
   Screen s(static_cast<int>(state.range(0)));
   hh::sdl::Offscreen target(kW, kH, s.e->assets().font_file());
   for (int i = 0; i < 2 * hh::sdl::SdlDraw::kSettleFrames; ++i) target.draw(*s.e);  // a steady frame
-  uint64_t new0 = g_allocs.load(), sdl0 = g_sdl.load(), frames = 0;
+  // Only the drawn frames are counted, not the benchmark's own bookkeeping around them (its counters
+  // below each make a map entry).
+  uint64_t news = 0, sdls = 0, frames = 0;
   for (auto _ : state) {
+    const uint64_t new0 = g_allocs.load(), sdl0 = g_sdl.load();
     target.draw(*s.e);
+    news += g_allocs.load() - new0;
+    sdls += g_sdl.load() - sdl0;
     ++frames;
   }
   state.counters["items"] = static_cast<double>(s.e->renderer().last().items.size());
-  state.counters["new_per_frame"] = static_cast<double>(g_allocs.load() - new0) / static_cast<double>(frames);
-  state.counters["sdl_allocs_per_frame"] = static_cast<double>(g_sdl.load() - sdl0) / static_cast<double>(frames);
+  state.counters["new_per_frame"] = static_cast<double>(news) / static_cast<double>(frames);
+  state.counters["sdl_allocs_per_frame"] = static_cast<double>(sdls) / static_cast<double>(frames);
   state.SetLabel(kNames[state.range(0)]);
 }
 BENCHMARK(BM_EngineScreen)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
