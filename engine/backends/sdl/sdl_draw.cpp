@@ -80,6 +80,83 @@ bool parse_length(std::string_view v, float& out) {
   return true;
 }
 
+// Where the markup of an SVG text is broken, or "" when every tag is whole: names, then attributes
+// written name="value" (or with single quotes) apart from each other, comments, declarations and
+// character data closed. The rasteriser reads broken markup past its buffers, so such a file is
+// refused before it gets there.
+std::string svg_markup_error(const std::string& t) {
+  auto is_space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  auto is_name = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '-' || c == '.' ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  auto at = [&](size_t i) { return "at byte " + std::to_string(i); };
+  size_t i = 0;
+  const size_t n = t.size();
+  while (i < n) {
+    if (t[i] != '<') {
+      ++i;
+      continue;
+    }
+    const size_t open = i;
+    auto skip_to = [&](const char* end) {
+      const size_t e = t.find(end, i);
+      if (e == std::string::npos) return false;
+      i = e + std::strlen(end);
+      return true;
+    };
+    if (t.compare(i, 4, "<!--") == 0) {
+      if (!skip_to("-->")) return "a comment is not closed " + at(open);
+      continue;
+    }
+    if (t.compare(i, 9, "<![CDATA[") == 0) {
+      if (!skip_to("]]>")) return "character data is not closed " + at(open);
+      continue;
+    }
+    if (t.compare(i, 2, "<?") == 0) {
+      if (!skip_to("?>")) return "a declaration is not closed " + at(open);
+      continue;
+    }
+    if (t.compare(i, 2, "<!") == 0) {
+      if (!skip_to(">")) return "a declaration is not closed " + at(open);
+      continue;
+    }
+    ++i;
+    if (i < n && t[i] == '/') ++i;
+    const size_t name_at = i;
+    while (i < n && is_name(t[i])) ++i;
+    if (i == name_at || std::isdigit(static_cast<unsigned char>(t[name_at]))) return "a tag has no name " + at(open);
+    for (;;) {
+      const size_t before = i;
+      while (i < n && is_space(t[i])) ++i;
+      if (i >= n) return "a tag is not closed " + at(open);
+      if (t[i] == '>') {
+        ++i;
+        break;
+      }
+      if (t[i] == '/' && i + 1 < n && t[i + 1] == '>') {
+        i += 2;
+        break;
+      }
+      if (i == before) return "attributes run together " + at(i);
+      const size_t attr_at = i;
+      while (i < n && is_name(t[i])) ++i;
+      if (i == attr_at || std::isdigit(static_cast<unsigned char>(t[attr_at])))
+        return "an attribute has no name " + at(attr_at);
+      while (i < n && is_space(t[i])) ++i;
+      if (i >= n || t[i] != '=') return "an attribute has no value " + at(attr_at);
+      ++i;
+      while (i < n && is_space(t[i])) ++i;
+      if (i >= n || (t[i] != '"' && t[i] != '\'')) return "an attribute's value is not quoted " + at(attr_at);
+      const char quote = t[i++];
+      while (i < n && t[i] != quote && t[i] != '<') ++i;
+      if (i >= n || t[i] != quote) return "an attribute's value is not closed " + at(attr_at);
+      ++i;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 // An SVG file read once: its text, and its root element cut open where the size and the view go,
@@ -104,6 +181,8 @@ struct SdlDraw::Doc {
       return;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    error = svg_markup_error(text);
+    if (!error.empty()) return;
     size_t s = text.find("<svg");
     while (s != std::string::npos && s + 4 < text.size() && !std::isspace(static_cast<unsigned char>(text[s + 4])) &&
            text[s + 4] != '>')

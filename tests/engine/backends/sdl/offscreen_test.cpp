@@ -169,21 +169,31 @@ TEST(Offscreen, OverTheBudgetOnlyWhatIsOnScreenIsKept) {
   EXPECT_NE(rgb(px.at(320, 180)), 0x8FD3FFu) << "what is on screen is still drawn";
 }
 
+// A file cut off inside a tag, and one whose attributes run together (height="108"0%"...: the
+// rasteriser read past its buffer on it, at every size): each is refused before it is rasterised.
 TEST(Offscreen, ABrokenSpriteFileIsReportedOnceAndDrawsNothing) {
-  RenderWorld w;
-  Engine& e = *w.e;
-  add_camera(e);
-  Object* o = e.create_object("Broken");
-  o->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_broken");
-  sdl::Offscreen target(320, 180, "");
-  for (int i = 0; i < 5; ++i) target.draw(e);
-  size_t reports = 0;
-  for (const std::string& line : log::texts())
-    if (line.rfind("draw: cannot rasterise", 0) == 0 || line.find("t_broken") != std::string::npos) ++reports;
-  EXPECT_LE(reports, 2u);  // the asset's size, then the raster: each once
-  sdl::Pixels px;
-  ASSERT_TRUE(target.pixels(px));
-  EXPECT_EQ(rgb(px.at(160, 90)), 0x8FD3FFu) << "nothing drawn where it stands";
+  for (const char* stem : {"t_broken", "t_broken_attrs"}) {
+    SCOPED_TRACE(stem);
+    RenderWorld w;
+    Engine& e = *w.e;
+    add_camera(e);
+    Object* o = e.create_object("Broken");
+    o->add_component<SpriteRenderer>()->sprite = e.assets().sprite(stem);
+    o->transform().set_local_scale({3, 3, 1});
+    sdl::Offscreen target(320, 180, "");
+    for (int i = 0; i < 5; ++i) {
+      o->transform().set_local_scale({3.0f + static_cast<float>(i), 3, 1});  // asked again at new sizes
+      target.draw(e);
+    }
+    size_t reports = 0;
+    for (const std::string& line : log::texts())
+      if (line.rfind("draw: cannot rasterise", 0) == 0 || line.find(stem) != std::string::npos) ++reports;
+    EXPECT_GE(reports, 1u);
+    EXPECT_LE(reports, 2u);  // the asset's size, then the raster: each once
+    sdl::Pixels px;
+    ASSERT_TRUE(target.pixels(px));
+    EXPECT_EQ(rgb(px.at(160, 90)), 0x8FD3FFu) << "nothing drawn where it stands";
+  }
 }
 
 // A file whose own header (past what the loader reads) declares a far taller picture than the
