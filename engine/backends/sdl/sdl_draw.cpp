@@ -99,26 +99,25 @@ std::string svg_markup_error(const std::string& t) {
       continue;
     }
     const size_t open = i;
-    auto skip_to = [&](const char* end) {
-      const size_t e = t.find(end, i);
-      if (e == std::string::npos) return false;
-      i = e + std::strlen(end);
-      return true;
+    // What is not a tag runs to its own end mark (the longer openings first: "<!" comes last).
+    struct Unparsed {
+      std::string_view start, end;
+      const char* what;
     };
-    if (t.compare(i, 4, "<!--") == 0) {
-      if (!skip_to("-->")) return "a comment is not closed " + at(open);
-      continue;
-    }
-    if (t.compare(i, 9, "<![CDATA[") == 0) {
-      if (!skip_to("]]>")) return "character data is not closed " + at(open);
-      continue;
-    }
-    if (t.compare(i, 2, "<?") == 0) {
-      if (!skip_to("?>")) return "a declaration is not closed " + at(open);
-      continue;
-    }
-    if (t.compare(i, 2, "<!") == 0) {
-      if (!skip_to(">")) return "a declaration is not closed " + at(open);
+    static constexpr Unparsed kUnparsed[] = {{"<!--", "-->", "a comment"},
+                                             {"<![CDATA[", "]]>", "character data"},
+                                             {"<?", "?>", "a declaration"},
+                                             {"<!", ">", "a declaration"}};
+    const Unparsed* skipped = nullptr;
+    for (const Unparsed& u : kUnparsed)
+      if (t.compare(i, u.start.size(), u.start) == 0) {
+        skipped = &u;
+        break;
+      }
+    if (skipped) {
+      const size_t e = t.find(skipped->end, i);
+      if (e == std::string::npos) return std::string(skipped->what) + " is not closed " + at(open);
+      i = e + skipped->end.size();
       continue;
     }
     ++i;
