@@ -46,6 +46,13 @@ int differing_pixels(const sdl::Pixels& a, const sdl::Pixels& b) {
 }
 constexpr int kAllowed = kW * kH / 1000;  // 0.1 % of the picture
 
+// Pixels that differ at all: for drawings that must match to the bit.
+size_t exactly_differing(const sdl::Pixels& a, const sdl::Pixels& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.argb.size() && i < b.argb.size(); ++i) n += a.argb[i] != b.argb[i];
+  return n + (a.argb.size() > b.argb.size() ? a.argb.size() - b.argb.size() : b.argb.size() - a.argb.size());
+}
+
 sdl::Pixels render_golden_scene(void (*change)(Engine&) = nullptr) {
   RenderWorld w;
   EXPECT_TRUE(w->load_scene_now("Golden"));
@@ -360,9 +367,7 @@ TEST(Offscreen, TurnedMirroredAndPulsingSpritesHaveTheSamePixelsAsSdlDrawingThem
     sdl::Pixels a, b;
     ASSERT_TRUE(own.pixels(a));
     ASSERT_TRUE(by_sdl.pixels(b));
-    size_t differ = 0;
-    for (size_t i = 0; i < a.argb.size(); ++i) differ += a.argb[i] != b.argb[i];
-    ASSERT_EQ(differ, 0u) << "every pixel as SDL's own turning and scaling draws it";
+    ASSERT_EQ(exactly_differing(a, b), 0u) << "every pixel as SDL's own turning and scaling draws it";
   }
   EXPECT_GT(own.stats().turned, 20u * (arrows.size() + 1) - 10u) << "each drawn from a copy made here";
   EXPECT_EQ(by_sdl.stats().turned, 0u);
@@ -373,9 +378,7 @@ TEST(Offscreen, TurnedMirroredAndPulsingSpritesHaveTheSamePixelsAsSdlDrawingThem
   pulse->set_active(false);
   own.draw(*w.e);
   ASSERT_TRUE(own.pixels(empty));
-  size_t differ = 0;
-  for (size_t i = 0; i < drawn.argb.size(); ++i) differ += drawn.argb[i] != empty.argb[i];
-  EXPECT_GT(differ, 10u * 1000u);
+  EXPECT_GT(exactly_differing(drawn, empty), 10u * 1000u);
 }
 
 // A background with nothing see-through is copied in the target's format instead of blended: while
@@ -397,9 +400,7 @@ TEST(Offscreen, AZoomingOrFadingBackgroundLooksAsIfBlended) {
     sdl::Pixels a, b;
     ASSERT_TRUE(copied.pixels(a));
     ASSERT_TRUE(blended.pixels(b));
-    size_t differ = 0;
-    for (size_t i = 0; i < a.argb.size(); ++i) differ += a.argb[i] != b.argb[i];
-    ASSERT_EQ(differ, 0u);
+    ASSERT_EQ(exactly_differing(a, b), 0u);
   }
 }
 
