@@ -41,7 +41,7 @@ void TakeSwatch(HouseExteriorManager& m, hh::Object* swatch, const hh::RaycastHi
   }
   swatch->transform().set_position(m.initialPos);
   m.SelectedReference.reset();
-  ++HouseExteriorManager::WallsCounter;
+  ++m.Progress().WallsCounter;
   PlayAt(m.StarPs.get(), target);
 }
 
@@ -54,7 +54,7 @@ void WallController::reflect(hh::Reflect<WallController>& r) { reflect_tool(r); 
 void WallController::OnHit(hh::Object* dragged, const hh::RaycastHit& h) {
   HouseExteriorManager& m = *Manager;
   TakeSwatch(m, dragged, h);
-  if (HouseExteriorManager::WallsCounter == 1) m.DoneIn();
+  if (m.Progress().WallsCounter == 1) m.DoneIn();
 }
 
 void RoofController::reflect(hh::Reflect<RoofController>& r) { reflect_tool(r); }
@@ -69,7 +69,7 @@ void RoofController::OnHit(hh::Object* dragged, const hh::RaycastHit& h) {
     int i = HouseExteriorManager::IndexFromSpriteName(roof, m.HouseBackLayer.size(), "HouseBackLayer");
     if (i >= 0) sr->sprite = m.HouseBackLayer[static_cast<size_t>(i)];
   }
-  if (HouseExteriorManager::WallsCounter == 1) {
+  if (m.Progress().WallsCounter == 1) {
     m.DoneIn();
     if (back) back->set_active(true);
   }
@@ -93,7 +93,7 @@ void CuttingMachineController::OnHit(hh::Object* dragged, const hh::RaycastHit& 
   else return;  // not an outline: nothing is cut
   if (!round && !window) return;
   h.collider->set_enabled(false);
-  ++HouseExteriorManager::MachineCounter;
+  ++m.Progress().MachineCounter;
   m.StartCuttingSound();
   if (dragged->name() == "CuttingMachine") {
     if (round) {
@@ -135,8 +135,8 @@ void CuttingMachineController::StartPathCut(HouseExteriorManager& m, hh::Object*
   head->transform().set_position(first->transform().position());
   Drag1::Min = w->child(1);
   Drag1::Max = head;
-  HouseExteriorManager::MaxScle = w->child(0)->transform().local_scale().y;
-  hh::log::info(std::to_string(HouseExteriorManager::MaxScle));
+  m.Progress().MaxScale = w->child(0)->transform().local_scale().y;
+  hh::log::info(std::to_string(m.Progress().MaxScale));
   if (auto* trail = head->get_component<hh::TrailRenderer>()) trail->set_enabled(true);
   first->transform().set_local_scale({0, 0, 0});
   first->set_active(true);
@@ -177,7 +177,7 @@ void CutPath::Begin(hh::Object* head, hh::Object* outline) {
   hh::Vec3 p = head->transform().position();
   head->transform().set_position({p.x, p.y, -1.0f});
   head->transform().set_local_euler({0, 0, 0});
-  HouseExteriorManager::LineCounter = 0;
+  HouseExteriorManager::Progress(head->engine()).LineCounter = 0;
 }
 
 void CutPath::AfterMove() {
@@ -190,7 +190,7 @@ void CutPath::AfterMove() {
   // finished, follows nothing and ends nothing.
   if (!d || !w || !lo || !hi || w->child_count() < 4) return;
   const hh::Vec3 head = transform().position();
-  const int side = HouseExteriorManager::LineCounter;
+  const int side = m->Progress().LineCounter;
   if (side == 0 && !d->calledonce && w->child(1)->transform().position().y == head.y) EndSide(0);
   else if (side == 1 && !d->pathCompleted && hi->transform().position().x == lo->transform().position().x) EndSide(1);
   else if (side == 2 && !d->pathCompleted1 && hi->transform().position().y == lo->transform().position().y) EndSide(2);
@@ -207,11 +207,11 @@ void CutPath::EndSide(int side) {
   hh::Object* next = w->child(static_cast<size_t>(side + 1));
   if (auto* trail = get_component<hh::TrailRenderer>()) trail->clear();
   transform().set_local_euler({0, 0, -90.0f * static_cast<float>(side + 1)});
-  done->transform().set_local_scale({kLineWidth, HouseExteriorManager::MaxScle, 0});
-  HouseExteriorManager::MaxScle = next->transform().local_scale().y;
+  done->transform().set_local_scale({kLineWidth, m->Progress().MaxScale, 0});
+  m->Progress().MaxScale = next->transform().local_scale().y;
   next->transform().set_local_scale({0, 0, 0});
   next->set_active(true);
-  HouseExteriorManager::LineCounter = side + 1;
+  m->Progress().LineCounter = side + 1;
   switch (side) {
     case 0:
       Drag1::Min = &object();
@@ -236,13 +236,13 @@ void CutPath::EndCut() {
   HouseExteriorManager* m = Manager.get();
   auto* d = get_component<Drag1>();
   hh::Object* w = m->SelectedWindow.get();
-  w->child(3)->transform().set_local_scale({kLineWidth, HouseExteriorManager::MaxScle, 0});
+  w->child(3)->transform().set_local_scale({kLineWidth, m->Progress().MaxScale, 0});
   object().set_active(false);
   if (auto* trail = get_component<hh::TrailRenderer>()) {
     trail->clear();
     trail->set_enabled(false);
   }
-  HouseExteriorManager::LineCounter = 0;
+  m->Progress().LineCounter = 0;
   d->CuttingDone = true;
   m->MachineBack();
   transform().set_local_euler({0, 0, 0});
@@ -254,7 +254,7 @@ void CutPath::EndCut() {
   // The ends of this cut's last side name nothing to follow any more.
   Drag1::Min.reset();
   Drag1::Max.reset();
-  if (HouseExteriorManager::MachineCounter == kCutsToMake) m->EndCuttingStep(true);
+  if (m->Progress().MachineCounter == kCutsToMake) m->EndCuttingStep(true);
 }
 
 // ---- windows, doors, designs ---------------------------------------------------------------------
@@ -289,7 +289,7 @@ void WindowPlacingController::OnHit(hh::Object* dragged, const hh::RaycastHit& h
     m.DoneForWindowsCalled = true;
   }
   if (target->name() == "DoorDesign") {
-    ++HouseExteriorManager::DesignsCounter;
+    ++m.Progress().DesignsCounter;
     for (hh::Object* overlay : target->children())
       if (auto* o = Renderer(overlay)) o->color = {1, 1, 1, 0};
     int i = HouseExteriorManager::DesignIndex(dragged);

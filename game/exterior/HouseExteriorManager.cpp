@@ -18,13 +18,6 @@
 
 namespace game {
 
-int HouseExteriorManager::WallsCounter = 0;
-int HouseExteriorManager::SelectedLockNo = 0;
-float HouseExteriorManager::MaxScle = 0;
-int HouseExteriorManager::LineCounter = 0;
-int HouseExteriorManager::MachineCounter = 0;
-int HouseExteriorManager::DesignsCounter = 0;
-
 namespace {
 
 constexpr float kZoomSeconds = 1.0f;
@@ -103,15 +96,11 @@ void HouseExteriorManager::reflect(hh::Reflect<HouseExteriorManager>& r) {
       .op("StopAnimation1", &HouseExteriorManager::StopAnimation1)
       .op("StopAnimation", &HouseExteriorManager::StopAnimation)
       .op("DoneFencing", &HouseExteriorManager::DoneFencing);
-  r.on_reset([] {
-    WallsCounter = 0;
-    SelectedLockNo = 0;
-    MaxScle = 0;
-    LineCounter = 0;
-    MachineCounter = 0;
-    DesignsCounter = 0;
-  });
 }
+
+ExteriorProgress& HouseExteriorManager::Progress() const { return Progress(engine()); }
+
+int& HouseExteriorManager::LockNumber(hh::Component& self) { return Progress(self.engine()).SelectedLockNo; }
 
 // ---- small helpers ---------------------------------------------------------------------------------
 
@@ -177,14 +166,6 @@ void HouseExteriorManager::SetDoneListener(void (HouseExteriorManager::*op)()) {
   });
 }
 
-bool HouseExteriorManager::Leave(Step s, Step next) {
-  if (step_ != s) return false;
-  step_ = next;
-  SoundManager::Effect(&SoundManager::buttonClick);
-  if (hh::ParticleSystem* ps = PS2.get()) ps->play();
-  return true;
-}
-
 void HouseExteriorManager::StartPulses() {
   pulses_.push_back(Pulse(Hand2.get(), kHandPulse, kHandPulseSeconds));
   pulses_.push_back(Pulse(WallUpButton.get(), kPagePulse, kPagePulseSeconds));
@@ -203,12 +184,7 @@ void HouseExteriorManager::start() {
     ads->HideBanner();
     ads->LoadInterstitial();
   }
-  WallsCounter = 0;
-  SelectedLockNo = 0;
-  MaxScle = 0;
-  LineCounter = 0;
-  MachineCounter = 0;
-  DesignsCounter = 0;
+  Progress() = {};
   BindLoadingOverlay();
   StartPulses();
   RestoreLocks();
@@ -263,18 +239,18 @@ hh::Sequence HouseExteriorManager::HandAnimation(hh::Ref<hh::Object> InitialPosi
 }
 
 hh::SequenceHandle HouseExteriorManager::StartHint(hh::Ref<hh::Object> from, hh::Ref<hh::Object> to) {
-  return hints_.Start(this, Hand, HandAnimation(from, to));
+  return hand_.Start(this, Hand, HandAnimation(from, to));
 }
 
-void HouseExteriorManager::StopHint(hh::SequenceHandle& h) { hints_.Stop(h); }
+void HouseExteriorManager::StopHint(hh::SequenceHandle& h) { hand_.Stop(h); }
 
 void HouseExteriorManager::StartHeadHint() {
   hh::Object* head = CuttingMachine2.get();
   hh::Object* w = SelectedWindow.get();
   // Only a path cut in progress has a side; each side ends on the corner of the next edge line.
   if (!head || !head->active_in_hierarchy() || !w || w->child_count() < 4 || !Drag1::Min || !Drag1::Max) return;
-  hh::Object* corner = w->child(static_cast<size_t>((LineCounter + 1) % 4));
-  HeadHint = StartHint(CuttingMachine2, hh::Ref<hh::Object>(corner));
+  hh::Object* corner = w->child(static_cast<size_t>((Progress().LineCounter + 1) % 4));
+  headHint_ = StartHint(CuttingMachine2, hh::Ref<hh::Object>(corner));
 }
 
 void HouseExteriorManager::MachineBack() {
@@ -282,25 +258,110 @@ void HouseExteriorManager::MachineBack() {
   if (!icon) return;
   icon->set_active(true);
   UIAnimator::PlayOn(icon, 0);
-  if (!machinePulse_ && MachineCounter < kCutsToMake) machinePulse_ = Pulse(icon, kMachinePulse);
+  if (!machinePulse_ && Progress().MachineCounter < kCutsToMake) machinePulse_ = Pulse(icon, kMachinePulse);
 }
 
 void HouseExteriorManager::StopHeadHint() {
-  if (HeadHint) StopHint(HeadHint);
+  if (headHint_) StopHint(headHint_);
 }
 
 void HouseExteriorManager::StopPlacingHints() {
-  if (HandAnim5) StopHint(HandAnim5);
-  if (HandAnim3) StopHint(HandAnim3);
-  if (HandAnim4) StopHint(HandAnim4);
+  for (Step s : {Step::Windows, Step::Doors, Step::Designs})
+    if (HintOf(s)) StopHint(HintOf(s));
 }
 
-void HouseExteriorManager::ShowPanel() {
-  if (step_ != Step::Opening) return;
-  step_ = Step::Walls;
-  Show(WallsSelectionPanel.get(), true);
-  HandAnim = StartHint(WallsSelectionPanel, HouseWall);
+// ---- the steps ---------------------------------------------------------------------------------------
+
+// Every change of step that ShowPanel or a Done makes, in the order of the steps. The cutting step
+// ends with its last cut (EndCuttingStep), the fence with the completion bar (DoneFencing).
+const std::vector<HouseExteriorManager::StepChange>& HouseExteriorManager::Steps() {
+  using M = HouseExteriorManager;
+  static const std::vector<StepChange> steps = {
+      {.from = Step::Opening,
+       .by_done = false,
+       .stop_pulses = {},
+       .hide = {},
+       .show = {&M::WallsSelectionPanel},
+       .also = nullptr,
+       .next_done = nullptr,
+       .hint_from = &M::WallsSelectionPanel,
+       .hint_to = &M::HouseWall},
+      {.from = Step::Walls,
+       .by_done = true,
+       .stop_pulses = {&M::WallUpButton, &M::WallDownButton},
+       .hide = {&M::WallsSelectionPanel},
+       .show = {&M::RoofSelectionPanel},
+       .also = &M::StartRoofStep,
+       .next_done = &M::RoofChangingDone,
+       .hint_from = &M::WallsSelectionPanel,
+       .hint_to = &M::HouseRoof},
+      {.from = Step::Roof,
+       .by_done = true,
+       .stop_pulses = {&M::RoofUpButton, &M::RoofDownButton},
+       .hide = {&M::RoofSelectionPanel},
+       .show = {&M::Circle, &M::Door, &M::Window1, &M::Window2, &M::Window3},
+       .also = &M::StartCuttingStep,
+       .next_done = nullptr,
+       .hint_from = &M::CuttingMachine,
+       .hint_to = &M::Window3},
+      {.from = Step::Windows,
+       .by_done = true,
+       .stop_pulses = {},
+       .hide = {&M::WindowSelectionPannel, &M::SmallWindowSelectionPanel},
+       .show = {&M::DoorsSelectionPanel},
+       .also = nullptr,
+       .next_done = &M::DoneDoorsChanging,
+       .hint_from = &M::DoorsSelectionPanel,
+       .hint_to = &M::Door},
+      {.from = Step::Doors,
+       .by_done = true,
+       .stop_pulses = {},
+       .hide = {&M::DoorsSelectionPanel},
+       .show = {&M::DoorDesignPanel},
+       .also = nullptr,
+       .next_done = &M::DoneDesignChanging,
+       .hint_from = &M::DoorsSelectionPanel,
+       .hint_to = &M::DoorDesignParent},
+      {.from = Step::Designs,
+       .by_done = true,
+       .stop_pulses = {},
+       .hide = {&M::DoorDesignPanel},
+       .show = {&M::FenceIcon},
+       .also = nullptr,
+       .next_done = nullptr,
+       .hint_from = &M::FenceIcon,
+       .hint_to = &M::Fence},
+  };
+  return steps;
 }
+
+void HouseExteriorManager::Advance(Step from) {
+  if (step_ != from) return;
+  const StepChange* change = nullptr;
+  for (const StepChange& c : Steps())
+    if (c.from == from) change = &c;
+  if (!change) return;
+  const Step next = static_cast<Step>(static_cast<int>(from) + 1);
+  step_ = next;
+  if (change->by_done) {
+    SoundManager::Effect(&SoundManager::buttonClick);
+    if (hh::ParticleSystem* ps = PS2.get()) ps->play();
+  }
+  for (Field f : change->stop_pulses) StopPulse((this->*f).get());
+  for (Field f : change->hide) Show((this->*f).get(), false);
+  for (Field f : change->show) Show((this->*f).get(), true);
+  if (change->by_done) DoneOut();
+  if (change->next_done) SetDoneListener(change->next_done);
+  if (change->also) (this->*(change->also))();
+  HintOf(next) = StartHint(this->*(change->hint_from), this->*(change->hint_to));
+}
+
+void HouseExteriorManager::ShowPanel() { Advance(Step::Opening); }
+void HouseExteriorManager::WallsChangingDone() { Advance(Step::Walls); }
+void HouseExteriorManager::RoofChangingDone() { Advance(Step::Roof); }
+void HouseExteriorManager::DoneWindowChanging() { Advance(Step::Windows); }
+void HouseExteriorManager::DoneDoorsChanging() { Advance(Step::Doors); }
+void HouseExteriorManager::DoneDesignChanging() { Advance(Step::Designs); }
 
 // ---- the pointer -----------------------------------------------------------------------------------
 
@@ -312,7 +373,7 @@ void HouseExteriorManager::update() {
 void HouseExteriorManager::OnPress(hh::Object* o) {
   const std::string& n = o->name();
   if (n == "Wall" || n == "Roof") {
-    StopHint(HandAnim);
+    StopHint(HintOf(n == "Wall" ? Step::Walls : Step::Roof));
     o->set_as_last_sibling();
     if (n == "Wall") {
       Preview(HouseWall.get(), kDark);
@@ -327,8 +388,10 @@ void HouseExteriorManager::OnPress(hh::Object* o) {
       machinePulse_ = {};
       o->transform().set_local_scale({1, 1, 1});
     }
-    if (HandAnim1) StopHint(HandAnim1);
-    if (HandAnim) hints_.StopRound(HandAnim);
+    if (HintOf(Step::Cutting)) StopHint(HintOf(Step::Cutting));
+    // The roof's hint has stopped the walls' already: only the round of either is left to stop.
+    for (Step s : {Step::Walls, Step::Roof})
+      if (HintOf(s)) hand_.StopRound(HintOf(s));
     Show(Hand.get(), false);
   } else if (IsWindowIcon(n)) {
     StopPlacingHints();
@@ -341,7 +404,7 @@ void HouseExteriorManager::OnPress(hh::Object* o) {
     }
   } else if (n == "fence") {
     Preview(Fence.get(), kDesignDark, false);
-    if (HandAnim2) StopHint(HandAnim2);
+    if (HintOf(Step::Fence)) StopHint(HintOf(Step::Fence));
   }
 }
 
@@ -362,12 +425,13 @@ void HouseExteriorManager::OnRelease(hh::Object* o) {
   hh::Object* target = DoorDesignParent.get();
   SetCollider(target, false);
   int i = DesignIndex(o);
-  if (target && i >= 0) SetColour(target->child(static_cast<size_t>(i)), {1, 1, 1, DesignsCounter != 0 ? 1.0f : 0.0f});
+  if (target && i >= 0)
+    SetColour(target->child(static_cast<size_t>(i)), {1, 1, 1, Progress().DesignsCounter != 0 ? 1.0f : 0.0f});
 }
 
 hh::Color HouseExteriorManager::WithdrawnColour(hh::Object* o) const {
   const std::string& n = o->name();
-  if (n == "Wall" || n == "Roof") return {1, 1, 1, WallsCounter >= 1 ? 1.0f : 0.0f};
+  if (n == "Wall" || n == "Roof") return {1, 1, 1, Progress().WallsCounter >= 1 ? 1.0f : 0.0f};
   if (n == "fence") return {1, 1, 1, 0};
   return {0, 0, 0, 0};
 }
@@ -382,30 +446,11 @@ void HouseExteriorManager::ColourOutlines() {
   for (hh::Object* o : {Circle.get(), Door.get(), Window1.get(), Window2.get(), Window3.get()}) SetColour(o, c);
 }
 
-void HouseExteriorManager::WallsChangingDone() {
-  if (!Leave(Step::Walls, Step::Roof)) return;
-  StopPulse(WallUpButton.get());
-  StopPulse(WallDownButton.get());
-  Show(WallsSelectionPanel.get(), false);
-  Show(RoofSelectionPanel.get(), true);
-  DoneOut();
-  SetDoneListener(&HouseExteriorManager::RoofChangingDone);
-  WallsCounter = 0;
+void HouseExteriorManager::StartRoofStep() {
+  Progress().WallsCounter = 0;
   Pulse(RoofUpButton.get(), kPagePulse, kPagePulseSeconds);
   Pulse(RoofDownButton.get(), kPagePulse, kPagePulseSeconds);
   ColourOutlines();
-  HandAnim = StartHint(WallsSelectionPanel, HouseRoof);
-}
-
-void HouseExteriorManager::RoofChangingDone() {
-  if (!Leave(Step::Roof, Step::Cutting)) return;
-  StopPulse(RoofUpButton.get());
-  StopPulse(RoofDownButton.get());
-  Show(RoofSelectionPanel.get(), false);
-  DoneOut();
-  UIAnimator::PlayOn(CuttingMachine.get(), 0);
-  for (hh::Object* o : {Circle.get(), Door.get(), Window1.get(), Window2.get(), Window3.get()}) Show(o, true);
-  HandAnim1 = StartHint(CuttingMachine, Window3);
 }
 
 void HouseExteriorManager::ShowPagingButtons() {
@@ -460,9 +505,11 @@ void HouseExteriorManager::on_disable() {
 
 void HouseExteriorManager::StopAnimation1() { engine().scheduler().invoke(this, "StopAnimation", kRoundCutSeconds); }
 
+void HouseExteriorManager::StartCuttingStep() { UIAnimator::PlayOn(CuttingMachine.get(), 0); }
+
 void HouseExteriorManager::StopAnimation() {
   StopCuttingSound();
-  if (MachineCounter == kCutsToMake) {
+  if (Progress().MachineCounter == kCutsToMake) {
     EndCuttingStep(false);
   } else {
     MachineBack();
@@ -531,37 +578,10 @@ void HouseExteriorManager::ShowSelectedWindow(int WindowNo) {
     panel->child(static_cast<size_t>(WindowNo))->set_active(true);
   }
   if (!WindowsClicked) {
-    HandAnim5 = StartHint(SmallWindowSelectionPanel, Window1);
+    HintOf(Step::Windows) = StartHint(SmallWindowSelectionPanel, Window1);
     Show(Hand2.get(), false);
     WindowsClicked = true;
   }
-}
-
-void HouseExteriorManager::DoneWindowChanging() {
-  if (!Leave(Step::Windows, Step::Doors)) return;
-  Show(WindowSelectionPannel.get(), false);
-  Show(SmallWindowSelectionPanel.get(), false);
-  Show(DoorsSelectionPanel.get(), true);
-  DoneOut();
-  SetDoneListener(&HouseExteriorManager::DoneDoorsChanging);
-  HandAnim3 = StartHint(DoorsSelectionPanel, Door);
-}
-
-void HouseExteriorManager::DoneDoorsChanging() {
-  if (!Leave(Step::Doors, Step::Designs)) return;
-  Show(DoorsSelectionPanel.get(), false);
-  Show(DoorDesignPanel.get(), true);
-  DoneOut();
-  SetDoneListener(&HouseExteriorManager::DoneDesignChanging);
-  HandAnim4 = StartHint(DoorsSelectionPanel, DoorDesignParent);
-}
-
-void HouseExteriorManager::DoneDesignChanging() {
-  if (!Leave(Step::Designs, Step::Fence)) return;
-  Show(DoorDesignPanel.get(), false);
-  DoneOut();
-  Show(FenceIcon.get(), true);
-  HandAnim2 = StartHint(FenceIcon, Fence);
 }
 
 }  // namespace game

@@ -1,16 +1,19 @@
 // The house exterior: the child dresses the house built in the frame scene, in a fixed order of steps.
 // Paint the walls and cover the roof by dragging swatches onto the house; cut three windows, a round
 // window and a door with the cutting machine; put in windows, a door and a door design; put up the
-// fence. The manager owns the scene's objects and the six class-wide counters, zooms the scene in at
-// the start and out at the end, shows the hint hand for every step, moves the Done button from step
-// to step and turns the pointer into drags of the pressed swatch or icon. Where a dragged object may
-// land is decided by the tool controllers on the objects (ExteriorTools.h).
+// fence. The manager owns the scene's objects, zooms the scene in at the start and out at the end,
+// shows the hint hand for every step, moves the Done button from step to step (one table of steps,
+// HouseExteriorManager.cpp) and turns the pointer into drags of the pressed swatch or icon. Where a
+// dragged object may land is decided by the tool controllers on the objects (ExteriorTools.h). The
+// run's counters are the world's (ExteriorProgress).
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "engine/core/world.h"
 #include "engine/render/render.h"
 #include "engine/time/scheduler.h"
 #include "game/shell/DragAndDrop.h"
@@ -24,9 +27,20 @@ inline constexpr float kDesignPreviewAlpha = 0.5f;  // a door design's overlay, 
 inline constexpr int kCutsToMake = 5;
 inline constexpr int kDesignOverlays = 5;  // children 0 to 4 of DoorDesignParent
 
+// The run's progress through the activity. The world keeps it, so it lasts from scene to scene as
+// long as the run does; the scene start sets it all back to 0.
+struct ExteriorProgress {
+  int WallsCounter = 0;    // accepted walls, then (from 0 again) accepted roofs
+  int SelectedLockNo = 0;  // the last lock clicked through LockClicked
+  float MaxScale = 0;      // full length of the edge line being cut
+  int LineCounter = 0;     // side of the rectangular cut in progress, 0 to 3
+  int MachineCounter = 0;  // cuts started
+  int DesignsCounter = 0;  // accepted door designs
+};
+
 class HouseExteriorManager : public DragAndDropManager, public LockedItems {
  public:
-  HouseExteriorManager() : LockedItems(*this, LockedItems::Scene::Exterior, SelectedLockNo) {}
+  HouseExteriorManager() : LockedItems(*this, LockedItems::Scene::Exterior, &LockNumber) {}
 
   // ---- the scene's objects (scene file) -------------------------------------------------------
   hh::Ref<hh::Object> HouseWall;
@@ -61,18 +75,9 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   hh::Ref<hh::ParticleSystem> PS2;
   hh::Ref<hh::ParticleSystem> PS3;
 
-  // ---- the activity's counters (the scene start sets them to 0) --------------------------------
-  static int WallsCounter;    // accepted walls, then (from 0 again) accepted roofs
-  static int SelectedLockNo;  // the last lock clicked through LockClicked
-  static float MaxScle;       // full length of the edge line being cut
-  static int LineCounter;     // side of the rectangular cut in progress, 0 to 3
-  static int MachineCounter;  // cuts started
-  static int DesignsCounter;  // accepted door designs
-
-  // ---- the hints, one per step (HandAnim serves the walls and then the roof) -------------------
-  hh::SequenceHandle HandAnim, HandAnim1, HandAnim2, HandAnim3, HandAnim4, HandAnim5;
-  // The hand from the cutting head along its side of the outline, until the head is pressed.
-  hh::SequenceHandle HeadHint;
+  // ---- the run's progress (the world's) ----------------------------------------------------------
+  static ExteriorProgress& Progress(hh::World& w) { return w.context<ExteriorProgress>(); }
+  ExteriorProgress& Progress() const;
 
   hh::Ref<hh::Object> SelectedWindow;  // the outline being cut along its sides
   bool DoneForWindowsCalled = false;   // Done's listener has become DoneWindowChanging
@@ -82,8 +87,6 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   void ShowPanel();  // the walls step, 2 s after the start
   // A hint from one object to the other, not yet started: hand it to StartHint.
   hh::Sequence HandAnimation(hh::Ref<hh::Object> InitialPosition, hh::Ref<hh::Object> FinalPos);
-  hh::SequenceHandle StartHint(hh::Ref<hh::Object> from, hh::Ref<hh::Object> to);
-  void StopHint(hh::SequenceHandle& h);  // the round, the hand's move, and the hand hidden
   // The head waits on its side of the outline being cut (the machine has just turned into it, or the
   // finger was lifted half way): the hand shows the way along the side to its corner.
   void StartHeadHint();
@@ -92,6 +95,8 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   // pressed, so that the child knows to take it to the next one.
   void MachineBack();
 
+  // The Done operations: each leaves its own step for the next (the table of steps), and does
+  // nothing in any other step.
   void WallsChangingDone();
   void RoofChangingDone();
   void UpButton();
@@ -135,9 +140,28 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   hh::Color WithdrawnColour(hh::Object* o) const override;
 
  private:
-  enum class Step { Opening, Walls, Roof, Cutting, Windows, Doors, Designs, Fence, Completion };
-  // A Done operation acts once per step: false (and nothing happens) in any other step.
-  bool Leave(Step s, Step next);
+  // The steps in their order; each one's hint has its place in hints_.
+  enum class Step { Opening, Walls, Roof, Cutting, Windows, Doors, Designs, Fence, Completion, Count };
+  using Field = hh::Ref<hh::Object> HouseExteriorManager::*;
+  using Operation = void (HouseExteriorManager::*)();
+  // How one step gives way to the next: what hides, what shows, which hint, which Done comes next.
+  struct StepChange {
+    Step from;
+    bool by_done;  // Done was pressed: the click, PS2, and Done goes out
+    std::vector<Field> stop_pulses, hide, show;
+    Operation also;            // the rest of the next step's start, after the panels (or null)
+    Operation next_done;       // Done's listener from now on (null: the one it has)
+    Field hint_from, hint_to;  // the next step's hint
+  };
+  static const std::vector<StepChange>& Steps();
+  // Leaves `from` for the step after it by its row of the table; nothing in any other step.
+  void Advance(Step from);
+  hh::SequenceHandle& HintOf(Step s) { return hints_[static_cast<size_t>(s)]; }
+  hh::SequenceHandle StartHint(hh::Ref<hh::Object> from, hh::Ref<hh::Object> to);
+  void StopHint(hh::SequenceHandle& h);         // the round, the hand's move, and the hand hidden
+  static int& LockNumber(hh::Component& self);  // the run's SelectedLockNo, for the locks
+  void StartRoofStep();
+  void StartCuttingStep();
   void StartPulses();
   void KeepPhoto();
   void StopPulse(hh::Object* o);
@@ -150,7 +174,10 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   // Of each panel's two paging buttons only the one that leads to the other page shows.
   void ShowPagingButtons();
 
-  HintHand hints_;
+  HintHand hand_;
+  std::array<hh::SequenceHandle, static_cast<size_t>(Step::Count)> hints_{};
+  // The hand from the cutting head along its side of the outline, until the head is pressed.
+  hh::SequenceHandle headHint_;
   Step step_ = Step::Opening;
   int doneListener_ = 0;
   bool WindowsClicked = false;

@@ -30,7 +30,7 @@ inline constexpr float kPuzzlePulseTo = 1.1f;  // the puzzle button's pulse afte
 
 class HouseInteriorManager : public SceneFlow, public LockedItems {
  public:
-  HouseInteriorManager() : LockedItems(*this, LockedItems::Scene::Interior, SelectedLockNo) {}
+  HouseInteriorManager() : LockedItems(*this, LockedItems::Scene::Interior, &LockNumber) {}
 
   // ---- the scene's objects (scene file) -------------------------------------------------------
   hh::Ref<hh::Object> Canvas;   // the six design panels, children 0 to 5
@@ -44,7 +44,8 @@ class HouseInteriorManager : public SceneFlow, public LockedItems {
   hh::Ref<hh::ParticleSystem> PS2;  // the finish
 
   // ---- class-wide ------------------------------------------------------------------------------
-  static int SelectedLockNo;       // the last lock clicked through LockClicked (never reset here)
+  static int SelectedLockNo;  // the last lock clicked through LockClicked (never reset here)
+  static int& LockNumber(hh::Component&) { return SelectedLockNo; }
   static int ItemsPlacingCounter;  // pieces that have had their first design; 0 at scene start
 
   // ---- operations (buttons, tweens) --------------------------------------------------------------

@@ -136,10 +136,10 @@ void LockedItems::LockClicked() {
   auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n, 10);
   if (name.empty() || ec != std::errc() || end != name.data() + name.size()) {
     hh::log::info("locks: lock '" + name + "' is not named by a number; SelectedLockNo stays " +
-                  std::to_string(lockNo_));
+                  std::to_string(lockNo_(host_)));
     return;
   }
-  lockNo_ = n;
+  lockNo_(host_) = n;
 }
 
 void LockedItems::WatchVideo() { Click(); }

@@ -5,7 +5,8 @@
 //   class HouseInteriorManager : public SceneFlow, public LockedItems {   // or DragAndDropManager
 //    public:
 //     static int SelectedLockNo;
-//     HouseInteriorManager() : LockedItems(*this, LockedItems::Scene::Interior, SelectedLockNo) {}
+//     static int& LockNumber(hh::Component&) { return SelectedLockNo; }   // or the world's
+//     HouseInteriorManager() : LockedItems(*this, LockedItems::Scene::Interior, &LockNumber) {}
 //     static void reflect(hh::Reflect<HouseInteriorManager>& r) {
 //       reflect_flow(r);
 //       reflect_locks(r);   // the fields and the operations below, by their names
@@ -56,7 +57,11 @@ class LockedItems {
   hh::Ref<hh::Object> noInternetPanel;     // flashes when no video can be shown
   hh::Ref<hh::Object> VideoPanel;          // opened by LockClicked
 
-  LockedItems(hh::Component& host, Scene scene, int& selectedLockNo)
+  // Where the manager keeps its SelectedLockNo, asked of the host when a lock is clicked (a class-wide
+  // field, or the world's progress of the run, which is not there yet while the host is made).
+  using LockNumberOf = int& (*)(hh::Component& host);
+
+  LockedItems(hh::Component& host, Scene scene, LockNumberOf selectedLockNo)
       : host_(host), scene_(scene), lockNo_(selectedLockNo) {}
   virtual ~LockedItems() = default;
   LockedItems(const LockedItems&) = delete;
@@ -110,7 +115,7 @@ class LockedItems {
 
   hh::Component& host_;
   Scene scene_;
-  int& lockNo_;  // the manager's class-wide SelectedLockNo
+  LockNumberOf lockNo_;  // the manager's SelectedLockNo
   hh::Ref<hh::Object> selectedLock;
 };
 

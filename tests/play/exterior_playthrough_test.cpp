@@ -52,20 +52,20 @@ void WallsRoofAndCuts(Harness& h) {
   size_t cheers = h.sounds("congrats");
   ASSERT_TRUE(DropOn(h, bricks, At(wall)));
   EXPECT_EQ(h.sounds("congrats"), cheers + 1);
-  EXPECT_EQ(HouseExteriorManager::WallsCounter, 1);
+  EXPECT_EQ(Progress(h).WallsCounter, 1);
   EXPECT_EQ(Renderer(wall)->sprite->name, "0");
   h.click(h.find("Canvas/WallsSelectionPanel/Down"));
   ASSERT_TRUE(h.find("Canvas/WallsSelectionPanel/Page1")->active_self());
   Object* dots = Swatch(h, "WallsSelectionPanel", 3);
   h.seconds(0.5f);
   ASSERT_TRUE(DropOn(h, dots, At(wall)));
-  EXPECT_EQ(HouseExteriorManager::WallsCounter, 2);
+  EXPECT_EQ(Progress(h).WallsCounter, 2);
   EXPECT_EQ(Renderer(wall)->sprite->name, "3");
   h.seconds(0.8f);
   h.click(done);
   h.seconds(0.8f);
   EXPECT_TRUE(h.find("Canvas/RoofSelectionPanel")->active_self());
-  EXPECT_EQ(HouseExteriorManager::WallsCounter, 0);
+  EXPECT_EQ(Progress(h).WallsCounter, 0);
   EXPECT_EQ(Renderer(h.find("House/Window1"))->color, m->WallsCuttingColors[3]);
 
   // The roof and its back layer.
@@ -82,9 +82,9 @@ void WallsRoofAndCuts(Harness& h) {
   for (const char* name : {"Window3", "Window1", "Door", "Window2"}) {
     Object* outline = h.find(std::string("House/") + name);
     ASSERT_TRUE(outline->active_self()) << name;
-    int cuts = HouseExteriorManager::MachineCounter;
+    int cuts = Progress(h).MachineCounter;
     ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(outline), At(outline), 20, 60, true)) << name;
-    EXPECT_EQ(HouseExteriorManager::MachineCounter, cuts + 1);
+    EXPECT_EQ(Progress(h).MachineCounter, cuts + 1);
     EXPECT_TRUE(head->active_self());
     EXPECT_EQ(Flat(At(head)), Flat(At(Child(outline, 0)))) << "the head starts on the top-right corner";
     EXPECT_EQ(m->SelectedWindow.get(), outline);
@@ -106,20 +106,20 @@ void WallsRoofAndCuts(Harness& h) {
       EXPECT_FLOAT_EQ(line.x, 0.2f) << name << " side " << side;
       EXPECT_GT(line.y, 1.0f) << name << " side " << side;
       if (side < 3) {
-        EXPECT_EQ(HouseExteriorManager::LineCounter, static_cast<int>(side) + 1);
+        EXPECT_EQ(Progress(h).LineCounter, static_cast<int>(side) + 1);
         EXPECT_FLOAT_EQ(head->transform().local_euler().z, -90.0f * float(side + 1));
       }
     }
     h.release();
     EXPECT_FALSE(head->active_self());
-    EXPECT_EQ(HouseExteriorManager::LineCounter, 0);
+    EXPECT_EQ(Progress(h).LineCounter, 0);
     EXPECT_FALSE(h->audio().playing(*game::SoundManager::instance->effectSource)) << name;
     IconBack(h);
   }
   EXPECT_EQ(h.sounds("cutting_machine"), 4u);
   size_t cheers_before_circle = h.sounds("congrats");
   CutCircle(h, h.find("House/Circle"));
-  EXPECT_EQ(HouseExteriorManager::MachineCounter, 5);
+  EXPECT_EQ(Progress(h).MachineCounter, 5);
   EXPECT_EQ(h.sounds("congrats"), cheers_before_circle) << "the round variant ends without the cheer";
   h.frame();
   EXPECT_EQ(h.find("CuttingMachine2"), nullptr);

@@ -22,6 +22,8 @@ using hh::Vec3;
 using hh::test::Harness;
 
 inline HouseExteriorManager* Manager(Harness& h) { return h.manager<HouseExteriorManager>(); }
+// The run's counters, kept by the world.
+inline game::ExteriorProgress& Progress(Harness& h) { return HouseExteriorManager::Progress(h.engine()); }
 
 inline Object* Head(Harness& h) { return h.find("CuttingMachine2"); }
 inline Object* Icon(Harness& h) { return h.find("Canvas/CuttingMachine"); }

@@ -11,18 +11,21 @@ namespace {
 using namespace exterior_test;
 
 TEST(Exterior, StartResetsTheCountersZoomsInAndShowsTheWallsHint) {
-  HouseExteriorManager::WallsCounter = 4;
-  HouseExteriorManager::MachineCounter = 3;
-  HouseExteriorManager::LineCounter = 2;
-  HouseExteriorManager::DesignsCounter = 1;
-  HouseExteriorManager::MaxScle = 2;
   Harness h;
+  // Left over from an earlier visit of the same run.
+  Progress(h) = {.WallsCounter = 4,
+                 .SelectedLockNo = 2,
+                 .MaxScale = 2,
+                 .LineCounter = 2,
+                 .MachineCounter = 3,
+                 .DesignsCounter = 1};
   ASSERT_TRUE(h.load("HouseExterior"));
-  EXPECT_EQ(HouseExteriorManager::WallsCounter, 0);
-  EXPECT_EQ(HouseExteriorManager::MachineCounter, 0);
-  EXPECT_EQ(HouseExteriorManager::LineCounter, 0);
-  EXPECT_EQ(HouseExteriorManager::DesignsCounter, 0);
-  EXPECT_EQ(HouseExteriorManager::MaxScle, 0.0f);
+  EXPECT_EQ(Progress(h).SelectedLockNo, 0);
+  EXPECT_EQ(Progress(h).WallsCounter, 0);
+  EXPECT_EQ(Progress(h).MachineCounter, 0);
+  EXPECT_EQ(Progress(h).LineCounter, 0);
+  EXPECT_EQ(Progress(h).DesignsCounter, 0);
+  EXPECT_EQ(Progress(h).MaxScale, 0.0f);
   EXPECT_TRUE(h->tweens().any_on(h.find("Canvas/WallsSelectionPanel/Up"))) << "the paging buttons pulse";
   EXPECT_FALSE(h.find("Canvas/WallsSelectionPanel")->active_self());
   h.seconds(2.1f);
@@ -162,11 +165,11 @@ TEST(Exterior, TheHeadOnlyGoesForwardsStopsOnTheCornerAndARegrabGoesOnAlongTheSa
   h.press(Flat(mid) + Vec3(0.1f, 0.1f, 0));
   h.move(Flat(mid) + Vec3(0.1f, 0.0f, 0));
   EXPECT_NEAR(At(head).y, mid.y - 0.1f, 1e-4f) << "the new grab's offset is kept";
-  EXPECT_EQ(HouseExteriorManager::LineCounter, 0);
+  EXPECT_EQ(Progress(h).LineCounter, 0);
   // Far past the corner in one move: exactly on it, and the side ends in that frame.
   h.move({tr.x, br.y - 3.0f, 0});
   EXPECT_EQ(At(head).y, br.y);
-  EXPECT_EQ(HouseExteriorManager::LineCounter, 1);
+  EXPECT_EQ(Progress(h).LineCounter, 1);
   EXPECT_EQ(head->transform().local_euler().z, -90.0f);
   EXPECT_EQ(outline->child(0)->transform().local_scale(), Vec3(0.2f, 1.3f, 0));
   EXPECT_EQ(outline->child(1)->transform().local_scale(), Vec3(0, 0, 0)) << "the next side's line starts collapsed";
@@ -206,7 +209,7 @@ TEST(Exterior, TheHandShowsTheHeadsWayUntilTheHeadIsPressed) {
       for (int i = 1; i <= 20; ++i) h.move(finger + (to - finger) * (float(i) / 20.0f));
       finger = to;
     }
-    ASSERT_EQ(HouseExteriorManager::LineCounter, 1);
+    ASSERT_EQ(Progress(h).LineCounter, 1);
     h.release();
     EXPECT_FALSE(hand->active_self()) << "a moment to grab again first";
     half_way_to(outline->child(2), "along the bottom");
@@ -263,11 +266,11 @@ TEST(Exterior, GrabbingTheHeadDuringTheRoundCutMovesNothingAndCutsNothing) {
   ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(circle), At(circle)));
   h.seconds(1.0f);
   Object* head = Head(h);
-  int lines = HouseExteriorManager::LineCounter;
+  int lines = Progress(h).LineCounter;
   h.press(Flat(At(head)));
   for (int i = 0; i < 20; ++i) h.move(Flat(At(head)) + Vec3(-0.1f * float(i), -0.1f * float(i), 0));
   h.release();
-  EXPECT_EQ(HouseExteriorManager::LineCounter, lines);
+  EXPECT_EQ(Progress(h).LineCounter, lines);
   EXPECT_EQ(Manager(h)->SelectedWindow.get(), h.find("House/Window3"));
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(h.find("House/Window1")->child(i)->active_self(), false);
   h.seconds(2.5f);
@@ -285,7 +288,7 @@ TEST(Exterior, AMachineLayerColliderWithAnUnknownTagCutsNothing) {
   stray->transform().set_position({-6, -3, 0});
   stray->add_component<hh::BoxCollider>();
   EXPECT_FALSE(DropOn(h, Icon(h), {-6, -3, 0}, 10, 10));
-  EXPECT_EQ(HouseExteriorManager::MachineCounter, 0);
+  EXPECT_EQ(Progress(h).MachineCounter, 0);
   EXPECT_TRUE(Box(stray)->enabled());
   EXPECT_FALSE(Head(h)->active_self());
 }
@@ -352,10 +355,10 @@ void Storm(Harness& h, std::mt19937& rng, int frames) {
     } else {
       h.frame();
     }
-    ASSERT_GE(HouseExteriorManager::WallsCounter, 0);
-    ASSERT_LE(HouseExteriorManager::MachineCounter, 5);
-    ASSERT_GE(HouseExteriorManager::LineCounter, 0);
-    ASSERT_LE(HouseExteriorManager::LineCounter, 3);
+    ASSERT_GE(Progress(h).WallsCounter, 0);
+    ASSERT_LE(Progress(h).MachineCounter, 5);
+    ASSERT_GE(Progress(h).LineCounter, 0);
+    ASSERT_LE(Progress(h).LineCounter, 3);
   }
   if (down) h.release();
 }

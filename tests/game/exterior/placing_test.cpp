@@ -108,7 +108,7 @@ TEST(ExteriorPlacing, ADesignShowsOnlyItsOwnOverlayAndAMissedOneLeavesItsOverlay
   EXPECT_EQ(Alpha(target->child(1)), 0.0f);
   EXPECT_FALSE(Box(target)->enabled());
   ASSERT_TRUE(DropOn(h, Design(h, 2), At(target)));
-  EXPECT_EQ(HouseExteriorManager::DesignsCounter, 1);
+  EXPECT_EQ(Progress(h).DesignsCounter, 1);
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(Alpha(target->child(i)), i == 2 ? 1.0f : 0.0f) << i;
   EXPECT_EQ(Renderer(target)->sprite, Design(h, 2)->get_component<hh::Image>()->sprite);
   EXPECT_EQ(Renderer(m->DoorNew.get())->sprite->name, "door_0") << "the design won the ray over the door";
@@ -121,7 +121,7 @@ TEST(ExteriorPlacing, ADesignShowsOnlyItsOwnOverlayAndAMissedOneLeavesItsOverlay
   odd->child(0)->set_tag("9");
   ASSERT_TRUE(DropOn(h, odd, At(target)));
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(Alpha(target->child(i)), 0.0f) << i;
-  EXPECT_EQ(HouseExteriorManager::DesignsCounter, 3);
+  EXPECT_EQ(Progress(h).DesignsCounter, 3);
   // Done: the fence comes with its hint.
   h.seconds(0.8f);
   h.click(Done(h));
@@ -199,7 +199,7 @@ TEST(ExteriorPlacing, ALockedWallCanBeDraggedOnlyOnceItsVideoIsWatchedAndStaysOp
     ASSERT_EQ(stars->tag(), "Locked");
     // The padlock covers the swatch's corner; the swatch itself does not move.
     EXPECT_FALSE(DropOn(h, stars, At(wall), 10, 10));
-    EXPECT_EQ(HouseExteriorManager::WallsCounter, 0);
+    EXPECT_EQ(Progress(h).WallsCounter, 0);
     h.click(stars->child(0));
     ASSERT_TRUE(h.find("VideoAdPanel")->active_self());
     h.click(h.find("VideoAdPanel/Panel/Watch"));

@@ -20,7 +20,8 @@ class LockHost : public std::conditional_t<S == Scene::Exterior, game::DragAndDr
                  public game::LockedItems {
  public:
   static inline int SelectedLockNo = 0;
-  LockHost() : LockedItems(*this, S, SelectedLockNo) {}
+  static int& LockNumber(hh::Component&) { return SelectedLockNo; }
+  LockHost() : LockedItems(*this, S, &LockNumber) {}
   void start() override {
     this->BindLoadingOverlay();
     if (S == Scene::Exterior) SelectedLockNo = 0;
