@@ -8,7 +8,7 @@ PKGS=(
   libglm-dev nlohmann-json3-dev libsqlite3-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-sil-andika clang-format python3
-  xvfb xdotool imagemagick sox
+  xvfb xdotool imagemagick sox python3-fonttools
   clang libclang-rt-14-dev
 )
 missing=()

@@ -409,8 +409,12 @@ std::string Assets::font_file() const {
   const char* candidates[] = {"/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
                               "/usr/share/fonts/truetype/andika/Andika-R.ttf"};
   std::error_code ec;
-  fs::path local = fs::path(root_) / "common" / "fonts" / "Andika-Regular.ttf";
-  if (fs::exists(local, ec)) return local.string();
+  // The installed content ships the font cut to the game's texts; content of one's own may bring
+  // the whole font.
+  for (const char* name : {"HammerhouseLetters-Regular.ttf", "Andika-Regular.ttf"}) {
+    fs::path local = fs::path(root_) / "common" / "fonts" / name;
+    if (fs::exists(local, ec)) return local.string();
+  }
   for (const char* c : candidates)
     if (fs::exists(c, ec)) return c;
   return "";
