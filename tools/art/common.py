@@ -1,6 +1,8 @@
+"""The sprites every scene shares: the round buttons, the hint hand, stars, panels, the bars, the
+loading screen, the title, the ad card. Writes common/sprites; run by tools/art/build.py."""
 from svglib import *
 
-D = '/work/main/game/scenes/common/sprites'
+D = 'common/sprites'
 
 
 def button_base(size, col, shade, gid):
@@ -440,7 +442,7 @@ def hammer_body(cx, top, L, sw, ang=0):
 
 
 def title():
-    w, h = 600, 250
+    w, h = 600, 262  # the picture starts 4 px above 0: room for the ribbon tails' outline
     sw = 5
     body = []
     # sparkles and stars behind
@@ -469,7 +471,7 @@ def title():
     body += [path(band, ribbon, OUT, sw),
              path('M{a},{y} Q300,{yq} {b},{y}'.format(a=100, b=500, y=ry + 10, yq=ry - 8), None, WHITE, 5, op=0.4),
              path('M{a},{y} Q300,{yq} {b},{y}'.format(a=92, b=508, y=ry + rh - 8, yq=ry + rh - 26), None, rib_d, 8)]
-    write(D, 'title', svg(w, h, body))
+    write(D, 'title', svg(w, h, body, top=-4))
 
 
 def ad_card():
@@ -484,7 +486,8 @@ def ad_card():
     write(D, 'ad_card', svg(w, h, body))
 
 
-if __name__ == '__main__':
+def build():
+    """the shared sprites; returns where the hand's fingertip is (px) and its size."""
     button_play(); button_home()
     button_arrow('button_next', 1, GREEN, GREEN_D)
     button_arrow('button_back', -1, BLUE, BLUE_D)
@@ -492,9 +495,10 @@ if __name__ == '__main__':
     btn_check('button_ok', 100); btn_check('button_yes', 120); btn_check('button_accept', 120)
     btn_cross('button_no', 120, RED, RED_D)
     btn_cross('button_decline', 120, GREY, GREY_D, mark=RED)
-    print('hand tip px', hand())
+    tip = hand()
     star(); sparkle(); circle_soft(); panel()
     wood_board_panel(400, 800, D, 'panel_wood')
     white()
     bar(600, 60, D, 'bar_frame', 'bar_fill')
     loading_bg(); title(); ad_card()
+    return {'hand tip px, size': tip}

@@ -2,7 +2,7 @@
 swatches as sheets (each a pattern as well as a colour), the cutting machine, windows, doors, door
 designs, the fence, the garden. Geometry in world units (y up) where it matters; 100 px = 1 unit.
 
-    python3 tools/art/exterior.py     (writes game/scenes/exterior/sprites)
+Writes exterior/sprites; run by tools/art/build.py.
 """
 import json
 import math
@@ -11,8 +11,7 @@ import os
 from svglib import *
 from common import cloud_shape
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-D = os.path.join(ROOT, 'game', 'scenes', 'exterior', 'sprites')
+D = 'exterior/sprites'
 LEAF_D = '#3A9440'
 STEEL, STEEL_D = '#C8CCD4', '#8E96A3'
 SUN_D = '#E0A91C'
@@ -38,9 +37,7 @@ def sheet(folder, name, items, gap=12):
         regions[region] = [x, 0, w, h]
         x += w + gap
     write(folder, name, svg(x - gap, H, groups))
-    with open(os.path.join(folder, name + '.sheet.json'), 'w') as fh:
-        json.dump({'regions': regions}, fh, indent=1)
-        fh.write('\n')
+    write_file(folder, name + '.sheet.json', json_text({'regions': regions}, width=60) + '\n')
 
 
 # ---- wall patterns ------------------------------------------------------------------------------
@@ -332,8 +329,7 @@ def dashed_arcs(cx, cy, r, n, on):
 def outlines():
     sw = 9
     for name, (w, h) in (('outline_win', WIN), ('outline_wide', WIDE), ('outline_door', DOOR)):
-        with open(os.path.join(D, name + '.svg'), 'w') as fh:
-            fh.write(dashed_rect(w, h, sw))
+        write(D, name, dashed_rect(w, h, sw))
     r = CIRCLE * 50
     S = CIRCLE * 100 + 2 * sw
     write(D, 'outline_circle', svg(S, S, [circle(S / 2, S / 2, r, '#FFFFFF', op=0.22),
@@ -671,21 +667,19 @@ def arrow_button(name, up):
     write(D, name, svg(S, S, body))
 
 
-if __name__ == '__main__':
+def build():
+    """returns the house frame's size (px)."""
     walls(); roofs(); roof_backs()
-    print('frame', house_frame())
+    frame = house_frame()
     outlines(); holes()
     for i in range(3):
-        with open(os.path.join(D, f'window_square_{i}.svg'), 'w') as fh:
-            fh.write(window_square(i))
-        with open(os.path.join(D, f'window_wide_{i}.svg'), 'w') as fh:
-            fh.write(window_wide(i))
-        with open(os.path.join(D, f'window_round_{i}.svg'), 'w') as fh:
-            fh.write(window_round(i))
+        write(D, f'window_square_{i}', window_square(i))
+        write(D, f'window_wide_{i}', window_wide(i))
+        write(D, f'window_round_{i}', window_round(i))
     for i in range(4):
-        with open(os.path.join(D, f'door_{i}.svg'), 'w') as fh:
-            fh.write(door(i))
+        write(D, f'door_{i}', door(i))
     designs()
     cutter_icon(); cutter_head()
     fence(); kinds(); exterior_bg(); bush(); stone_slab(); swatch_tray()
     arrow_button('button_up', True); arrow_button('button_down', False)
+    return {'house frame px': frame}

@@ -1,13 +1,10 @@
-"""Writes game/scenes/exterior/HouseExterior.scene.json: the exterior's objects, their layout (the
-same units as tools/art/exterior.py draws in) and what the manager is given.
-
-    python3 tools/art/exterior_scene.py
+"""Writes exterior/HouseExterior.scene.json: the exterior's objects, their layout (the same units as
+tools/art/exterior.py draws in) and what the manager is given. Run by tools/art/build.py.
 """
-import json
 import math
-import os
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from svglib import json_text, write_file
+
 WIN=(1.3,1.3); WIDE=(1.7,1.2); DOOR=(1.4,2.3); CIRCLE=1.1
 def O(name, comps=None, children=None, **kw):
     o={"name":name}
@@ -229,15 +226,10 @@ header="""// The house exterior: the frame of the last scene is dressed in a fix
 // by what they take; DoorDesign is in front of the door opening (z -0.5) so that it wins the ray;
 // the fence is on layer 12. The cutting head is a root object, so that its place along a side is
 // exactly the corner it stops on. Locks 201 to 203 hold the sixth wall, the sixth roof and the
-// fifth door design. Written by tools/art/exterior_scene.py.
+// fifth door design. Written by tools/art/exterior_scene.py: change it there, then run
+// tools/art/build.py.
 """
-def dump(v, ind=0):
-    c=json.dumps(v, separators=(', ', ': '))
-    if len(c)+ind <= 110 or not isinstance(v,(dict,list)): return c
-    pad=' '*(ind+2)
-    if isinstance(v,dict):
-        items=[pad+json.dumps(k)+': '+dump(x, ind+2+len(k)+4) for k,x in v.items()]
-        return '{\n'+',\n'.join(items)+'\n'+' '*ind+'}'
-    items=[pad+dump(x, ind+2) for x in v]
-    return '[\n'+',\n'.join(items)+'\n'+' '*ind+']'
-open(os.path.join(ROOT, 'game', 'scenes', 'exterior', 'HouseExterior.scene.json'), 'w').write(header+dump(scene)+"\n")
+
+
+def build():
+    write_file('exterior', 'HouseExterior.scene.json', header + json_text(scene) + '\n')

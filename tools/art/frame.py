@@ -1,8 +1,9 @@
-"""House-frame parts: geometry in world units (y up), drawn as wooden boards."""
+"""House-frame parts: geometry in world units (y up), drawn as wooden boards. Writes frame/sprites;
+run by tools/art/build.py, whose -v prints the layout that frame/sprites/LAYOUT.md lists."""
 import math, json
 from svglib import *
 
-D = '/work/main/game/scenes/frame/sprites'
+D = 'frame/sprites'
 SW = 4.0          # outline width in px
 PAD = 5           # px around the geometry so the union outline (SW outside the shape) fits
 GRAIN = 3.0
@@ -296,7 +297,9 @@ def house_base():
     return (-3.5, 0, 3.5, 0.6), W, H
 
 
-def main():
+def build():
+    """the parts of the house frame; returns their layout (sizes and centres in world units, as in
+    frame/sprites/LAYOUT.md) and the extent of the assembled frame."""
     parts = make_parts()
     info = {}
     for name, p in parts.items():
@@ -314,9 +317,4 @@ def main():
         cx = (bb[0] + bb[2]) / 2 - ox
         cy = (bb[1] + bb[3]) / 2 - oy
         layout[name] = dict(w=W / 100, h=H / 100, x=round(cx, 3), y=round(cy, 3))
-    json.dump(dict(layout=layout, extent=[X0 - ox, Y0 - oy, X1 - ox, Y1 - oy]), open('/tmp/art/layout.json', 'w'), indent=1)
-    print(json.dumps(layout, indent=1), X0 - ox, Y0 - oy, X1 - ox, Y1 - oy)
-
-
-if __name__ == '__main__':
-    main()
+    return {'layout': layout, 'extent': [X0 - ox, Y0 - oy, X1 - ox, Y1 - oy]}

@@ -1,7 +1,10 @@
+"""The house frame scene's tools and garden: nails, hammer, toolbox, tree, houses behind, cloud, the
+background, the parts tray; and the completion bar every house scene shows. Writes frame/sprites and
+common/sprites; run by tools/art/build.py."""
 from svglib import *
 from common import cloud_shape, wood_board_panel, bar, hammer_body, grain_v, grain_h
 
-D = '/work/main/game/scenes/frame/sprites'
+D = 'frame/sprites'
 STEEL, STEEL_D = '#C8CCD4', '#8E96A3'
 LEAF_D = '#3A9440'
 
@@ -141,9 +144,11 @@ def frame_bg():
     write(D, 'frame_bg', svg(W, H, body, defs))
 
 
-if __name__ == '__main__':
+def build():
+    """the frame scene's tools and garden; returns the hammer's size and pivot (px)."""
     nail(); nail_driven()
-    print('hammer', hammer())
+    pivot = hammer()
     toolbox(); tree(); hedge(); hill_fence(); cloud(); frame_bg()
     wood_board_panel(300, 850, D, 'parts_panel', cells=4)
-    bar(200, 45, D, 'completion_bar_frame', 'completion_bar_fill', 181, 29)
+    bar(200, 45, 'common/sprites', 'completion_bar_frame', 'completion_bar_fill', 181, 29)
+    return {'hammer w, h, pivot': pivot}

@@ -2,7 +2,7 @@
 of six designs (a pattern as well as a colour) plus its pale empty ghost, and the round buttons that
 open the design panels. 100 px = 1 unit.
 
-    python3 tools/art/interior.py     (writes game/scenes/interior/sprites)
+Writes interior/sprites; run by tools/art/build.py.
 """
 import math
 import os
@@ -11,8 +11,7 @@ from svglib import *
 from common import cloud_shape
 from exterior import sheet
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-D = os.path.join(ROOT, 'game', 'scenes', 'interior', 'sprites')
+D = 'interior/sprites'
 SW = 6                      # the outline, about 3% of a piece's size
 GHOST = '#EFE6D6'
 GLASS = '#BFE8FF'
@@ -357,7 +356,7 @@ def panel_button():
     write(D, 'interior_plate', svg(S, S, body))
 
 
-if __name__ == '__main__':
+def build():
     pieces()
     room()
     panel_button()

@@ -1,15 +1,14 @@
 """The home screen's house pictures: the small wooden frame that hangs beside the house, the
 gallery's board, its big arrows and the dots that say which picture shows.
 
-Run from the repository: python3 tools/art/photos.py"""
+Writes home/sprites; run by tools/art/build.py."""
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from svglib import *  # noqa: E402,F401
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-D = os.path.join(HERE, '..', '..', 'game', 'scenes', 'home', 'sprites')
+D = 'home/sprites'
 
 
 def frame(name, w, h, border, col, shade, inner):
@@ -69,7 +68,7 @@ def dot(name, col):
     write(D, name, svg(s, s, body))
 
 
-if __name__ == '__main__':
+def build():
     photo_frame()
     gallery_board()
     arrow('gallery_prev', True)

@@ -1,8 +1,8 @@
 """Sprites of the make-a-picture game, and the places of its checkpoints and dots.
 
-Run from anywhere: python3 tools/art/picture.py. Writes the SVGs into game/scenes/picture/sprites (and
-the home tray's dot-to-dot button into game/scenes/home/sprites) and prints, per shape, the sixteen
-checkpoint positions in world units (y up, from the shape's centre) that the scene file uses.
+Writes the SVGs into picture/sprites (and the home tray's dot-to-dot button into home/sprites); run
+by tools/art/build.py, whose -v prints, per shape, the sixteen checkpoint positions in world units
+(y up, from the shape's centre) that the scene file uses.
 
 Every shape is one closed outline in world units. The outline sprite draws it as a soft dashed
 track; the picture fills the same outline in colour with a few details, so that the traced line,
@@ -16,9 +16,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from svglib import *  # noqa: E402,F403
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
-D = os.path.join(ROOT, 'game', 'scenes', 'picture', 'sprites')
-HOME = os.path.join(ROOT, 'game', 'scenes', 'home', 'sprites')
+D = 'picture/sprites'
+HOME = 'home/sprites'
 
 PX = 100          # px per world unit
 CANVAS = 720      # every shape sprite: 7.2 x 7.2 units, the shape's centre in the middle
@@ -332,7 +331,9 @@ def button_dots():
     write(HOME, 'button_dots', svg(s, s, body))
 
 
-if __name__ == '__main__':
+def build():
+    """returns, per shape, the checkpoints in world units (y up, from the shape's centre), and the
+    rocket's dots: the places the scene files use (picture_scenes.py writes them)."""
     layout = {}
     for name, fn in SHAPES:
         o = fn()
@@ -342,4 +343,4 @@ if __name__ == '__main__':
     rocket_picture()
     layout['rocket_dots'] = [(round(x, 3), round(y, 3)) for x, y in rocket_dots()]
     intro_bg(); telescope(); picture_bg(); crayon(); dots(); button_dots()
-    print(json.dumps(layout))
+    return layout

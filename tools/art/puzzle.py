@@ -1,6 +1,6 @@
 """The puzzle scene's art: six pictures of 960 x 720 (each a sheet cut 4 x 3 into pieces "1" to "12"),
-the board, the side panel, a piece's edge and the background. Run from anywhere: writes into
-game/scenes/puzzle/sprites of this checkout."""
+the board, the side panel, a piece's edge and the background. Writes puzzle/sprites; run by
+tools/art/build.py."""
 import json
 import os
 
@@ -8,8 +8,7 @@ from svglib import *
 from scenes import sun, flower, bush, simple_tree, LEAF_D
 from common import cloud_shape, house_icon
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
-D = os.path.join(ROOT, 'game', 'scenes', 'puzzle', 'sprites')
+D = 'puzzle/sprites'
 W, H = 960, 720
 SW = 6  # outline width in the pictures
 GRASS_D = '#5FAE55'
@@ -20,8 +19,7 @@ NIGHT = '#2B2F6B'
 
 def sheet(name, body, defs=''):
     write(D, name, svg(W, H, body, defs))
-    with open(os.path.join(D, name + '.sheet.json'), 'w') as fh:
-        fh.write(json.dumps({'grid': [4, 3]}) + '\n')
+    write_file(D, name + '.sheet.json', json.dumps({'grid': [4, 3]}) + '\n')
 
 
 def sky(top=SKY, bottom='#CDEBFA', gid='sky'):
@@ -425,6 +423,6 @@ def background():
     write(D, 'puzzle_bg', svg(w, h, body, defs))
 
 
-if __name__ == '__main__':
+def build():
     puzzle1(); puzzle2(); puzzle3(); puzzle4(); puzzle5(); puzzle6()
     board(); side_panel(); piece_edge(); background()

@@ -1,8 +1,10 @@
+"""The backgrounds of the home and selection screens and the selection's activity pictures. Writes
+home/sprites and selection/sprites; run by tools/art/build.py."""
 from svglib import *
 from common import cloud_shape, house_icon, grain_v, grain_h, hammer_body
 
-HOME = '/work/main/game/scenes/home/sprites'
-SEL = '/work/main/game/scenes/selection/sprites'
+HOME = 'home/sprites'
+SEL = 'selection/sprites'
 LEAF_D = '#3A9440'
 FOUT = mix(OUT, WOOD, 0.3)
 
@@ -255,5 +257,5 @@ def activity_interior():
     card('activity_interior', VIOLET, '', pic)
 
 
-if __name__ == '__main__':
+def build():
     home_bg(); selection_bg(); activity_frame(); activity_exterior(); activity_interior()

@@ -1,5 +1,11 @@
-"""Tiny helpers for writing nanosvg-friendly SVG sprites."""
-import math, os
+"""Tiny helpers for writing nanosvg-friendly SVG sprites, and where the generators write.
+
+Every generator names its folders relative to the scenes tree ('common/sprites', 'exterior', ...);
+tools/art/build.py sets OUT_ROOT to the tree being written before it runs them."""
+import json, math, os
+
+OUT_ROOT = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                        'game', 'scenes')
 
 OUT = '#3B2A1A'
 SKY = '#8FD3FF'; GRASS = '#7BC96F'; WOOD = '#D9A066'; WOOD_D = '#A86A3D'
@@ -76,17 +82,45 @@ def radgrad(id_, stops, cx='50%', cy='50%', r='50%'):
     return f'<radialGradient id="{id_}" cx="{cx}" cy="{cy}" r="{r}" fx="{cx}" fy="{cy}">{s}</radialGradient>'
 
 
-def svg(w, h, body, defs=''):
+def svg(w, h, body, defs='', top=0):
+    """top: the y of the picture's top edge, for art drawn a little above 0."""
     d = f'<defs>{defs}</defs>' if defs else ''
     inner = '\n'.join(body if isinstance(body, list) else [body])
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{f(w)}" height="{f(h)}" '
-            f'viewBox="0 0 {f(w)} {f(h)}">\n{d}\n{inner}\n</svg>\n')
+            f'viewBox="0 {f(top)} {f(w)} {f(h)}">\n{d}\n{inner}\n</svg>\n')
+
+
+on_write = None  # build.py's note of every file written: called with its path in the scenes tree
+
+
+def write_file(folder, filename, text):
+    """writes OUT_ROOT/folder/filename; folder is relative to the scenes tree."""
+    d = os.path.join(OUT_ROOT, folder)
+    os.makedirs(d, exist_ok=True)
+    if on_write:
+        on_write(os.path.join(folder, filename).replace(os.sep, '/'))
+    with open(os.path.join(d, filename), 'w', newline='\n') as fh:
+        fh.write(text)
 
 
 def write(folder, name, text):
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, name + '.svg'), 'w') as fh:
-        fh.write(text)
+    write_file(folder, name + '.svg', text)
+
+
+def json_text(v, width=110, indent=0, lead=0):
+    """v as JSON that reads like a hand-written scene file: a list or object that fits in the line
+    stays on one line, a longer one gets one item a line, each level indented by two spaces.
+    lead: how much of the line is already taken (the key in front of v)."""
+    one = json.dumps(v, separators=(', ', ': '))
+    if indent + lead + len(one) <= width or not isinstance(v, (dict, list)) or not v:
+        return one
+    pad = ' ' * (indent + 2)
+    if isinstance(v, dict):
+        items = [pad + json.dumps(k) + ': ' + json_text(x, width, indent + 2, len(json.dumps(k)) + 2)
+                 for k, x in v.items()]
+        return '{\n' + ',\n'.join(items) + '\n' + ' ' * indent + '}'
+    items = [pad + json_text(x, width, indent + 2) for x in v]
+    return '[\n' + ',\n'.join(items) + '\n' + ' ' * indent + ']'
 
 
 # --- shapes that can be drawn twice: once fat in the outline colour, once in their own fill ---
