@@ -203,7 +203,7 @@ void PlanExterior(Script& s, Finger& f) {
   // A style of each kind into its opening, a door, a design, Done after each step, and the fence.
   s.then(WaitUntil([](hh::Engine& e) {
     M* m = Manager(e);
-    return m && m->WindowSelectionPannel && m->WindowSelectionPannel->active_in_hierarchy();
+    return m && m->WindowSelectionPanel && m->WindowSelectionPanel->active_in_hierarchy();
   }));
   const std::pair<int, std::function<hh::Object*(M&)>> kinds[] = {{1, [](M& m) { return m.Window1New.get(); }},
                                                                   {0, [](M& m) { return m.CircleNew.get(); }},
@@ -211,7 +211,7 @@ void PlanExterior(Script& s, Finger& f) {
   for (const auto& [kind, opening] : kinds) {
     s.then(Wait(0.5f));
     s.then(TapWhenStill(f, [kind = kind](M& m) {
-      hh::Object* p = m.WindowSelectionPannel.get();
+      hh::Object* p = m.WindowSelectionPanel.get();
       return p ? p->child(static_cast<size_t>(kind)) : nullptr;
     }));
     s.then(Wait(0.6f));

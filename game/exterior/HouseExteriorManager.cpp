@@ -61,7 +61,7 @@ void HouseExteriorManager::reflect(hh::Reflect<HouseExteriorManager>& r) {
       .field("Hand", &HouseExteriorManager::Hand)
       .field("Hand2", &HouseExteriorManager::Hand2)
       .field("CuttingMachine2", &HouseExteriorManager::CuttingMachine2)
-      .field("WindowSelectionPannel", &HouseExteriorManager::WindowSelectionPannel)
+      .field("WindowSelectionPannel", &HouseExteriorManager::WindowSelectionPanel)
       .field("SmallWindowSelectionPanel", &HouseExteriorManager::SmallWindowSelectionPanel)
       .field("DoorsSelectionPanel", &HouseExteriorManager::DoorsSelectionPanel)
       .field("DoorDesignPanel", &HouseExteriorManager::DoorDesignPanel)
@@ -307,7 +307,7 @@ const std::vector<HouseExteriorManager::StepChange>& HouseExteriorManager::Steps
       {.from = Step::Windows,
        .by_done = true,
        .stop_pulses = {},
-       .hide = {&M::WindowSelectionPannel, &M::SmallWindowSelectionPanel},
+       .hide = {&M::WindowSelectionPanel, &M::SmallWindowSelectionPanel},
        .show = {&M::DoorsSelectionPanel},
        .also = nullptr,
        .next_done = &M::DoneDoorsChanging,
@@ -482,7 +482,7 @@ void HouseExteriorManager::StartCuttingSound() {
   SoundManager* s = SoundManager::instance.get();
   hh::AudioSource* src = s ? s->effectSource.get() : nullptr;
   if (!src) return;
-  src->clip = s->CuttingMachineSOund;
+  src->clip = s->CuttingMachineSound;
   src->play();
   src->set_loop(true);
   cutting_sound_ = true;
@@ -536,7 +536,7 @@ void HouseExteriorManager::EndCuttingStep(bool after_path) {
   hh::Object* head = CuttingMachine2.get();
   if (after_path) SoundManager::Effect(&SoundManager::CongratsSound);
   if (hh::Object* hand = Hand2.get()) {
-    if (hh::Object* p = WindowSelectionPannel.get()) hand->transform().set_position(p->transform().position());
+    if (hh::Object* p = WindowSelectionPanel.get()) hand->transform().set_position(p->transform().position());
     hand->set_active(true);
   }
   if (!after_path) {
@@ -549,7 +549,7 @@ void HouseExteriorManager::EndCuttingStep(bool after_path) {
     if (auto* anim = blade->get_component<hh::Animator>()) anim->set_enabled(false);
   if (after_path)
     if (hh::Object* w = Window3.get()) w->transform().set_local_scale({1, 1, 1});
-  Show(WindowSelectionPannel.get(), true);
+  Show(WindowSelectionPanel.get(), true);
   for (hh::Object* o : {Circle.get(), Window1.get(), Window2.get(), Window3.get(), Door.get()}) Show(o, false);
   for (hh::Object* o : {DoorNew.get(), Window1New.get(), Window2New.get(), Window3New.get(), CircleNew.get()})
     Show(o, true);

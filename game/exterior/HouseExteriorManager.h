@@ -57,7 +57,7 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   hh::Ref<hh::Object> Hand;
   hh::Ref<hh::Object> Hand2;
   hh::Ref<hh::Object> CuttingMachine2;
-  hh::Ref<hh::Object> WindowSelectionPannel;
+  hh::Ref<hh::Object> WindowSelectionPanel;
   hh::Ref<hh::Object> SmallWindowSelectionPanel;
   hh::Ref<hh::Object> DoorsSelectionPanel;
   hh::Ref<hh::Object> DoorDesignPanel;

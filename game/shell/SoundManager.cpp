@@ -15,7 +15,7 @@ void SoundManager::reflect(hh::Reflect<SoundManager>& r) {
       .field("CompletionSound", &SoundManager::CompletionSound)
       .field("BGSound", &SoundManager::BGSound)
       .field("HammerSound", &SoundManager::HammerSound)
-      .field("CuttingMachineSOund", &SoundManager::CuttingMachineSOund);
+      .field("CuttingMachineSOund", &SoundManager::CuttingMachineSound);
   r.op("StopLoop", &SoundManager::StopLoop);
   r.on_reset([] { instance.reset(); });
 }

@@ -19,7 +19,7 @@ class SoundManager : public hh::Component {
   hh::ClipRef CompletionSound = nullptr;
   hh::ClipRef BGSound = nullptr;
   hh::ClipRef HammerSound = nullptr;
-  hh::ClipRef CuttingMachineSOund = nullptr;
+  hh::ClipRef CuttingMachineSound = nullptr;
 
   void PlayEffect(hh::ClipRef x);  // one-shot on the effect source, over what it plays
   void PlayLoop(hh::ClipRef x);    // the loop source restarts with x (only takes the clip while the music is off)

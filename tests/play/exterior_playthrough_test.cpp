@@ -141,7 +141,7 @@ void WindowsDoorDesignAndFence(Harness& h) {
   auto group = [&](int k) { return m->SmallWindowSelectionPanel->child(static_cast<size_t>(k)); };
   const std::pair<int, Object*> kinds[] = {{1, m->Window1New.get()}, {0, m->CircleNew.get()}, {2, m->Window3New.get()}};
   for (auto [kind, opening] : kinds) {
-    h.click(m->WindowSelectionPannel->child(static_cast<size_t>(kind)));
+    h.click(m->WindowSelectionPanel->child(static_cast<size_t>(kind)));
     h.seconds(0.6f);
     Object* style = group(kind)->child(0);
     ASSERT_TRUE(DropOn(h, style, At(opening))) << kind;

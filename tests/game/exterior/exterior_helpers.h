@@ -47,7 +47,7 @@ inline Object* Swatch(Harness& h, const std::string& panel, int n) {
 inline void AddSoundManager(Harness& h) {
   frame_test::AddSoundManager(h);
   if (game::SoundManager* s = game::SoundManager::instance.get())
-    s->CuttingMachineSOund = h->assets().clip("cutting_machine");
+    s->CuttingMachineSound = h->assets().clip("cutting_machine");
 }
 
 // The scene straight from its file, with a sound manager, once the walls panel is up.

@@ -23,11 +23,11 @@ TEST(SoundManager, BootMakesOneWithBothSourcesAndAllClips) {
   EXPECT_NE(s->effectSource.get(), s->loopSource.get());
   EXPECT_TRUE(s->loopSource->loop);
   for (auto clip :
-       {s->buttonClick, s->CongratsSound, s->CompletionSound, s->BGSound, s->HammerSound, s->CuttingMachineSOund})
+       {s->buttonClick, s->CongratsSound, s->CompletionSound, s->BGSound, s->HammerSound, s->CuttingMachineSound})
     EXPECT_NE(clip, nullptr);
   EXPECT_EQ(s->buttonClick->name, "click");
   EXPECT_EQ(s->BGSound->name, "music");
-  EXPECT_EQ(s->CuttingMachineSOund->name, "cutting_machine");
+  EXPECT_EQ(s->CuttingMachineSound->name, "cutting_machine");
   EXPECT_TRUE(s->loopSource->is_playing()) << "the home screen started the music";
 }
 
