@@ -60,7 +60,7 @@ void HouseInteriorManager::reflect(hh::Reflect<HouseInteriorManager>& r) {
       .field("PS2", &HouseInteriorManager::PS2);
   reflect_flow(r);
   reflect_locks(r);
-  r.op("ShowPanelforItemsChangning", &HouseInteriorManager::ShowPanelforItemsChangning)
+  r.op("ShowPanelforItemsChangning", &HouseInteriorManager::ShowPanelForItems)
       .op("ChangeItem", &HouseInteriorManager::ChangeItem)
       .op("UpButton", &HouseInteriorManager::UpButton)
       .op("DownButton", &HouseInteriorManager::DownButton)
@@ -83,13 +83,13 @@ void HouseInteriorManager::start() {
   ItemsPlacingCounter = 0;
   BindLoadingOverlay();
   Pulse(Hand.get(), kHandPulseTo, kHandPulseLeg);
-  engine().scheduler().start(this, IntialAnimation());
+  engine().scheduler().start(this, InitialAnimation());
   RestoreLocks();
   if (hh::Object* c = Canvas.get())
     for (hh::Object* panel : c->children()) ShowPagingButtons(panel);
 }
 
-hh::Sequence HouseInteriorManager::IntialAnimation() {
+hh::Sequence HouseInteriorManager::InitialAnimation() {
   co_await hh::wait(kIntroWait);
   ScaleCanvas2Children(kBounceUp);
   co_await hh::wait(kBounceSeconds);
@@ -118,7 +118,7 @@ void HouseInteriorManager::HideAllPanels() {
     if (hh::Object* p = c->child(i)) p->set_active(false);
 }
 
-void HouseInteriorManager::ShowPanelforItemsChangning(hh::Object* Panel) {
+void HouseInteriorManager::ShowPanelForItems(hh::Object* Panel) {
   // Once Done is pressed the room is finished: a panel opened now would stay over the reveal.
   if (completing_) return;
   Click();

@@ -5,10 +5,11 @@
 // Home, Reload and the puzzle button. Some designs are locked until a rewarded video opens them.
 //
 // The scene file binds every button to an operation here, with its argument: a panel button passes
-// its panel to ShowPanelforItemsChangning, a design button passes the piece it furnishes to
-// ChangeItem. A piece (a UI image in the room) counts as unfurnished while its colour's alpha is not
-// 1. Canvas holds the six design panels as its children 0 to 5; a paged panel holds its two pages
-// as children 0 and 1, its Up and Down buttons after them. Canvas2's children bounce in the intro.
+// its panel to ShowPanelForItems (bound as "ShowPanelforItemsChangning"), a design button passes the
+// piece it furnishes to ChangeItem. A piece (a UI image in the room) counts as unfurnished while
+// its colour's alpha is not 1. Canvas holds the six design panels as its children 0 to 5; a paged
+// panel holds its two pages as children 0 and 1, its Up and Down buttons after them. Canvas2's
+// children bounce in the intro.
 #pragma once
 #include <vector>
 
@@ -49,7 +50,7 @@ class HouseInteriorManager : public SceneFlow, public LockedItems {
   static int ItemsPlacingCounter;  // pieces that have had their first design; 0 at scene start
 
   // ---- operations (buttons, tweens) --------------------------------------------------------------
-  void ShowPanelforItemsChangning(hh::Object* Panel);  // a panel button: its panel alone, and the hand
+  void ShowPanelForItems(hh::Object* Panel);  // a panel button: its panel alone, and the hand
   void ChangeItem(hh::Object* Item);                   // a design button: its design onto the piece Item
   void UpButton();                                     // the first page of the clicked button's panel
   void DownButton();                                   // the second page
@@ -59,7 +60,7 @@ class HouseInteriorManager : public SceneFlow, public LockedItems {
 
   // The intro: Canvas2's children bounce twice between 1.0 and 1.8 s. Not started: hand it to the
   // scheduler (the scene start does).
-  hh::Sequence IntialAnimation();
+  hh::Sequence InitialAnimation();
 
   bool Completing() const { return completing_; }  // Done has been pressed in this visit
 

@@ -338,10 +338,10 @@ TEST(Interior, IncompleteContentIsSkippedWithALineAndNothingBreaks) {
   h.frames(2);
   HouseInteriorManager* m = Manager(h);
   ASSERT_NE(m, nullptr);
-  m->ShowPanelforItemsChangning(h.find("Canvas/A"));
-  m->ShowPanelforItemsChangning(nullptr);
+  m->ShowPanelForItems(h.find("Canvas/A"));
+  m->ShowPanelForItems(nullptr);
   EXPECT_FALSE(h.find("Canvas/A")->active_self()) << "closed by the second, which opens nothing";
-  m->ShowPanelforItemsChangning(h.find("Canvas/A"));
+  m->ShowPanelForItems(h.find("Canvas/A"));
 
   struct Case {
     const char* selected;  // nullptr: nothing
