@@ -99,8 +99,8 @@ void BuildHouseManager::ShowPanel() {
   HandAnim = StartHint(HandAnimation(HouseParts1, House));
 }
 
-hh::Sequence BuildHouseManager::HandAnimation(hh::Ref<hh::Object> IntitialPos, hh::Ref<hh::Object> FinalPos) {
-  return HintHand::Round(Hand, IntitialPos, FinalPos);
+hh::Sequence BuildHouseManager::HandAnimation(hh::Ref<hh::Object> InitialPosition, hh::Ref<hh::Object> FinalPos) {
+  return HintHand::Round(Hand, InitialPosition, FinalPos);
 }
 
 hh::SequenceHandle BuildHouseManager::StartHint(hh::Sequence hint) { return hints_.Start(this, Hand, std::move(hint)); }

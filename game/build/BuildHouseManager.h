@@ -41,7 +41,7 @@ class BuildHouseManager : public DragAndDropManager {
   void MoveItems();  // the opening zoom
   void ShowPanel();  // the first panel and its hint
   // A hint that moves Hand from one object to the other, again and again; start it with StartHint.
-  hh::Sequence HandAnimation(hh::Ref<hh::Object> IntitialPos, hh::Ref<hh::Object> FinalPos);
+  hh::Sequence HandAnimation(hh::Ref<hh::Object> InitialPosition, hh::Ref<hh::Object> FinalPos);
   // Runs a hint made by HandAnimation on this manager (any earlier hint stops first).
   hh::SequenceHandle StartHint(hh::Sequence hint);
   void DoneFencing();  // the closing zoom
