@@ -48,12 +48,12 @@ void GameBoot::update() {
   if (engine().app().quit_requested()) return;
   // The sound manager keeps itself across loads when it starts, one frame after it was made.
   if (SoundManager* sound = SoundManager::instance.get(); sound && !sound->object().kept_across_loads()) return;
-  if (target_ != "Main" && !HomeManager::instentitaed) {
+  if (target_ != "Main" && !HomeManager::instantiated) {
     // Every other scene takes the overlay over from the scene change that led to it: hand it one
     // as such a change would, shown, so that its manager finds it and its scene changes show it.
     if (hh::Object* overlay = engine().instantiate(loadingPrefab)) {
       overlay->keep_across_loads();
-      HomeManager::instentitaed = true;
+      HomeManager::instantiated = true;
     }
   }
   loading_ = engine().load_scene(target_);

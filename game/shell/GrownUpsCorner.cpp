@@ -81,7 +81,7 @@ void GrownUpsCorner::CloseCorner() {
 }
 
 void GrownUpsCorner::Hide() {
-  if (ConcentAndPolicy* consent = Consent.get()) {
+  if (ConsentAndPolicy* consent = Consent.get()) {
     consent->PrivacyOkay();
     consent->CloseQuestion();
   }
@@ -107,7 +107,7 @@ void GrownUpsCorner::update() {
     Hide();
     return;
   }
-  ConcentAndPolicy* consent = Consent.get();
+  ConsentAndPolicy* consent = Consent.get();
   bool question = consent && Shown(consent->consentPanel);
   if (consentShown_ && !question) Refresh();  // answered (or closed): the label follows
   consentShown_ = question;
@@ -138,12 +138,12 @@ void GrownUpsCorner::ToggleSounds() {
 
 void GrownUpsCorner::ShowPrivacy() {
   SoundManager::Effect(&SoundManager::buttonClick);
-  if (ConcentAndPolicy* consent = Consent.get()) consent->ShowPrivacy();
+  if (ConsentAndPolicy* consent = Consent.get()) consent->ShowPrivacy();
 }
 
 void GrownUpsCorner::AskConsentAgain() {
   SoundManager::Effect(&SoundManager::buttonClick);
-  if (ConcentAndPolicy* consent = Consent.get()) consent->AskAgain();
+  if (ConsentAndPolicy* consent = Consent.get()) consent->AskAgain();
 }
 
 void GrownUpsCorner::RateGame() {

@@ -9,14 +9,14 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/ui.h"
-#include "game/shell/ConcentAndPolicy.h"
+#include "game/shell/ConsentAndPolicy.h"
 
 namespace game {
 
 class GrownUpsCorner : public hh::Component {
  public:
   hh::Ref<hh::Object> Corner;         // the board with its backdrop; hidden until opened
-  hh::Ref<ConcentAndPolicy> Consent;  // the consent question and privacy panel of the screen
+  hh::Ref<ConsentAndPolicy> Consent;  // the consent question and privacy panel of the screen
   hh::Ref<hh::Image> MusicImage;
   hh::Ref<hh::Text> MusicLabel;
   hh::SpriteRef MusicOnSprite = nullptr;

@@ -12,7 +12,7 @@
 
 namespace game {
 
-bool HomeManager::instentitaed = false;
+bool HomeManager::instantiated = false;
 bool HomeManager::isPanelShown = false;
 
 namespace {
@@ -24,10 +24,10 @@ void Play(const hh::Ref<hh::Object>& o, int description) { UIAnimator::PlayOn(o.
 void HomeManager::reflect(hh::Reflect<HomeManager>& r) {
   r.field("PlayButton", &HomeManager::PlayButton)
       .field("Title", &HomeManager::Title)
-      .field("MiniGamesPannel", &HomeManager::MiniGamesPannel)
+      .field("MiniGamesPannel", &HomeManager::MiniGamesPanel)
       .field("MiniGameButton", &HomeManager::MiniGameButton)
       .field("loadingPrefab", &HomeManager::loadingPrefab)
-      .field("PrivacyPolicyPanal", &HomeManager::PrivacyPolicyPanal);
+      .field("PrivacyPolicyPanal", &HomeManager::PrivacyPolicyPanel);
   reflect_overlay(r);
   r.op("LoadSelectionScene", &HomeManager::LoadSelectionScene)
       .op("LoadPuzzleScene", &HomeManager::LoadPuzzleScene)
@@ -42,7 +42,7 @@ void HomeManager::reflect(hh::Reflect<HomeManager>& r) {
       .op("PrivacyOkBtn", &HomeManager::PrivacyOkBtn)
       .op("ShowAds", &HomeManager::ShowAds);
   r.on_reset([] {
-    instentitaed = false;
+    instantiated = false;
     isPanelShown = false;
   });
 }
@@ -52,7 +52,7 @@ void HomeManager::start() {
   store.set_int("ConsentSet", 0);
   store.set_int("PrivacyPanelShownOnce", 1);
 
-  if (hh::Object* privacy = PrivacyPolicyPanal.get()) privacy->set_active(false);
+  if (hh::Object* privacy = PrivacyPolicyPanel.get()) privacy->set_active(false);
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get(); ads && !ads->initialized) {
     ads->InitializeAds();
     ads->showBanner();  // on the first visit the banner comes with the end of initialisation
@@ -69,7 +69,7 @@ void HomeManager::start() {
 
   Play(PlayButton, 0);
   Play(Title, 0);
-  Play(MiniGamesPannel, 0);
+  Play(MiniGamesPanel, 0);
   Play(MiniGameButton, 0);
 
   engine().scheduler().start(this, AnimateTile());
@@ -85,14 +85,14 @@ hh::Sequence HomeManager::AnimateTile() {
 }
 
 void HomeManager::CreateOrFindOverlay() {
-  if (instentitaed) {
+  if (instantiated) {
     hh::log::info("Here");
     LoadingPanel = FindLoadingOverlay(engine());
   } else {
     hh::Object* overlay = engine().instantiate(loadingPrefab);
     if (overlay) {
       overlay->keep_across_loads();
-      instentitaed = true;
+      instantiated = true;
     } else {
       hh::log::error("HomeManager: no loading overlay template set on '" + object().path() + "'");
     }
@@ -113,22 +113,22 @@ void HomeManager::LoadNextSceneDotToDot() { LoadScene("DotToDot"); }
 void HomeManager::ShowMiniGamePanel() {
   if (isPanelShown) {
     isPanelShown = false;
-    Play(MiniGamesPannel, 2);
+    Play(MiniGamesPanel, 2);
   } else {
     isPanelShown = true;
-    Play(MiniGamesPannel, 1);
+    Play(MiniGamesPanel, 1);
   }
 }
 
 void HomeManager::PrivacyBtn() {
   SoundManager::Effect(&SoundManager::buttonClick);
-  if (hh::Object* privacy = PrivacyPolicyPanal.get()) privacy->set_active(true);
+  if (hh::Object* privacy = PrivacyPolicyPanel.get()) privacy->set_active(true);
 }
 
 void HomeManager::PrivacyOkBtn() {
   SoundManager::Effect(&SoundManager::buttonClick);
   engine().store().set_int("PrivacyPanelShownOnce", 1);
-  if (hh::Object* privacy = PrivacyPolicyPanal.get()) privacy->set_active(false);
+  if (hh::Object* privacy = PrivacyPolicyPanel.get()) privacy->set_active(false);
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
     if (ads->initialized) ads->showBanner();
     else ads->InitializeAds();

@@ -14,12 +14,12 @@ class HomeManager : public LoadingOverlayUser {
  public:
   hh::Ref<hh::Object> PlayButton;       // UIAnimator 0 = entrance; pulses while the scene lives
   hh::Ref<hh::Object> Title;            // UIAnimator 0 = entrance, 1 = the flourish every 4 s
-  hh::Ref<hh::Object> MiniGamesPannel;  // UIAnimator 0 = at start, 1 = open, 2 = close
+  hh::Ref<hh::Object> MiniGamesPanel;  // UIAnimator 0 = at start, 1 = open, 2 = close
   hh::Ref<hh::Object> MiniGameButton;   // UIAnimator 0 = entrance
   hh::TemplateRef loadingPrefab;        // the loading overlay, made once per run
-  hh::Ref<hh::Object> PrivacyPolicyPanal;
+  hh::Ref<hh::Object> PrivacyPolicyPanel;
 
-  static bool instentitaed;  // the overlay exists in this run
+  static bool instantiated;  // the overlay exists in this run
   static bool isPanelShown;  // the mini-games panel is open
 
   // Scene changes behind the overlay, each with its fixed target.

@@ -14,12 +14,12 @@ void SelectionManager::reflect(hh::Reflect<SelectionManager>& r) {
 void SelectionManager::start() {
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->showBanner();
   BindLoadingOverlay();
-  engine().scheduler().start(this, ButtonsANimation());
+  engine().scheduler().start(this, ButtonsAnimation());
 }
 
 void SelectionManager::update() { HandleBackKey("Main", false); }
 
-hh::Sequence SelectionManager::ButtonsANimation() {
+hh::Sequence SelectionManager::ButtonsAnimation() {
   for (;;) {
     co_await hh::wait(3.0f);
     hh::Object* parent = SelectionButtonsParent.get();

@@ -18,7 +18,7 @@ class SelectionManager : public SceneFlow {
   static void reflect(hh::Reflect<SelectionManager>& r);
 
  private:
-  hh::Sequence ButtonsANimation();
+  hh::Sequence ButtonsAnimation();
 };
 
 }  // namespace game

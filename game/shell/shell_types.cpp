@@ -3,7 +3,7 @@
 #include "game/shell/AdTestManager.h"
 #include "game/shell/Celebration.h"
 #include "game/shell/ComingSoonManager.h"
-#include "game/shell/ConcentAndPolicy.h"
+#include "game/shell/ConsentAndPolicy.h"
 #include "game/shell/DragHandles.h"
 #include "game/shell/ExitPopUp.h"
 #include "game/shell/GameBoot.h"
@@ -26,7 +26,7 @@ void register_shell_types() {
   hh::register_type<SelectionManager>("SelectionManager");
   hh::register_type<ComingSoonManager>("ComingSoonManager");
   hh::register_type<ExitPopUp>("ExitPopUp");
-  hh::register_type<ConcentAndPolicy>("ConcentAndPolicy");
+  hh::register_type<ConsentAndPolicy>("ConcentAndPolicy");
   hh::register_type<GoToNextSceneDirect>("GoToNextSceneDirect");
   hh::register_type<GameBoot>("GameBoot");
   hh::register_type<Drag>("Drag");

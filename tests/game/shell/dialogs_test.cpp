@@ -1,7 +1,7 @@
 #include "engine/app/services.h"
 #include "engine/core/engine.h"
 #include "game/ads/MobAdsNetwork.h"
-#include "game/shell/ConcentAndPolicy.h"
+#include "game/shell/ConsentAndPolicy.h"
 #include "game/shell/ExitPopUp.h"
 #include "game/shell/HomeManager.h"
 #include "sdk/ads/simulation.h"

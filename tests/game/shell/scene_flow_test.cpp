@@ -123,7 +123,7 @@ TEST(SceneFlow, TheHomeScreenMakesTheOverlayOnceAndFindsItAfterwards) {
   Harness h;
   shell_test::Boot(h);
   EXPECT_FALSE(h.logged("Here"));
-  EXPECT_TRUE(game::HomeManager::instentitaed);
+  EXPECT_TRUE(game::HomeManager::instantiated);
   hh::Object* overlay = Overlay(h);
   ASSERT_NE(overlay, nullptr);
   EXPECT_TRUE(overlay->kept_across_loads());

@@ -6,7 +6,7 @@
 
 namespace game {
 
-class ConcentAndPolicy : public hh::Component {
+class ConsentAndPolicy : public hh::Component {
  public:
   hh::Ref<hh::Object> consentPanel;  // the question, with Accept and Decline
   hh::Ref<hh::Object> privacyPanel;  // the privacy policy, with OK
@@ -21,7 +21,7 @@ class ConcentAndPolicy : public hh::Component {
   void CloseQuestion();
 
   void start() override;
-  static void reflect(hh::Reflect<ConcentAndPolicy>& r);
+  static void reflect(hh::Reflect<ConsentAndPolicy>& r);
 
  private:
   void Answer(int consent);

@@ -1,4 +1,4 @@
-#include "game/shell/ConcentAndPolicy.h"
+#include "game/shell/ConsentAndPolicy.h"
 
 #include "engine/core/engine.h"
 #include "engine/storage/store.h"
@@ -12,17 +12,17 @@ void InitializeAds() {
 }
 }  // namespace
 
-void ConcentAndPolicy::reflect(hh::Reflect<ConcentAndPolicy>& r) {
-  r.field("consentPanel", &ConcentAndPolicy::consentPanel).field("privacyPanel", &ConcentAndPolicy::privacyPanel);
-  r.op("Accept", &ConcentAndPolicy::Accept)
-      .op("Decline", &ConcentAndPolicy::Decline)
-      .op("ShowPrivacy", &ConcentAndPolicy::ShowPrivacy)
-      .op("PrivacyOkay", &ConcentAndPolicy::PrivacyOkay)
-      .op("AskAgain", &ConcentAndPolicy::AskAgain)
-      .op("CloseQuestion", &ConcentAndPolicy::CloseQuestion);
+void ConsentAndPolicy::reflect(hh::Reflect<ConsentAndPolicy>& r) {
+  r.field("consentPanel", &ConsentAndPolicy::consentPanel).field("privacyPanel", &ConsentAndPolicy::privacyPanel);
+  r.op("Accept", &ConsentAndPolicy::Accept)
+      .op("Decline", &ConsentAndPolicy::Decline)
+      .op("ShowPrivacy", &ConsentAndPolicy::ShowPrivacy)
+      .op("PrivacyOkay", &ConsentAndPolicy::PrivacyOkay)
+      .op("AskAgain", &ConsentAndPolicy::AskAgain)
+      .op("CloseQuestion", &ConsentAndPolicy::CloseQuestion);
 }
 
-void ConcentAndPolicy::start() {
+void ConsentAndPolicy::start() {
   hh::Object* panel = consentPanel.get();
   if (engine().store().has("ConsentSet")) {
     InitializeAds();
@@ -32,28 +32,28 @@ void ConcentAndPolicy::start() {
   }
 }
 
-void ConcentAndPolicy::Answer(int consent) {
+void ConsentAndPolicy::Answer(int consent) {
   engine().store().set_int("ConsentSet", consent);
   if (hh::Object* panel = consentPanel.get()) panel->set_active(false);
   InitializeAds();
 }
 
-void ConcentAndPolicy::Accept() { Answer(1); }
-void ConcentAndPolicy::Decline() { Answer(0); }
+void ConsentAndPolicy::Accept() { Answer(1); }
+void ConsentAndPolicy::Decline() { Answer(0); }
 
-void ConcentAndPolicy::ShowPrivacy() {
+void ConsentAndPolicy::ShowPrivacy() {
   if (hh::Object* p = privacyPanel.get()) p->set_active(true);
 }
 
-void ConcentAndPolicy::PrivacyOkay() {
+void ConsentAndPolicy::PrivacyOkay() {
   if (hh::Object* p = privacyPanel.get()) p->set_active(false);
 }
 
-void ConcentAndPolicy::AskAgain() {
+void ConsentAndPolicy::AskAgain() {
   if (hh::Object* panel = consentPanel.get()) panel->set_active(true);
 }
 
-void ConcentAndPolicy::CloseQuestion() {
+void ConsentAndPolicy::CloseQuestion() {
   if (hh::Object* panel = consentPanel.get()) panel->set_active(false);
 }
 
