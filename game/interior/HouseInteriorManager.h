@@ -50,13 +50,13 @@ class HouseInteriorManager : public SceneFlow, public LockedItems {
   static int ItemsPlacingCounter;  // pieces that have had their first design; 0 at scene start
 
   // ---- operations (buttons, tweens) --------------------------------------------------------------
-  void ShowPanelForItems(hh::Object* Panel);  // a panel button: its panel alone, and the hand
-  void ChangeItem(hh::Object* Item);                   // a design button: its design onto the piece Item
-  void UpButton();                                     // the first page of the clicked button's panel
-  void DownButton();                                   // the second page
-  void InternalChangingDone();                         // Done: the completion bar starts
-  void tweenOnUpdateCallBack1(float newValue);         // the completion bar's width
-  void ShowAdInt();                                    // the bar is full: the ad and the way on
+  void ShowPanelForItems(hh::Object* Panel);    // a panel button: its panel alone, and the hand
+  void ChangeItem(hh::Object* Item);            // a design button: its design onto the piece Item
+  void UpButton();                              // the first page of the clicked button's panel
+  void DownButton();                            // the second page
+  void InternalChangingDone();                  // Done: the completion bar starts
+  void tweenOnUpdateCallBack1(float newValue);  // the completion bar's width
+  void ShowAdInt();                             // the bar is full: the ad and the way on
 
   // The intro: Canvas2's children bounce twice between 1.0 and 1.8 s. Not started: hand it to the
   // scheduler (the scene start does).

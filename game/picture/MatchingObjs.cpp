@@ -42,8 +42,8 @@ void MatchingObjs::on_pointer_down(const hh::PointerEvent&) {
 void MatchingObjs::setNewLinePosition(hh::Object* NextObj) { StartLine(NextObj); }
 
 void MatchingObjs::StartLine(hh::Object* from) {
-  hh::log::info(std::string("Yes ") + (ShapeMakerManager::LinesAL ? "True" : "False"));
-  if (!ShapeMakerManager::LinesAL || !from) return;
+  hh::log::info(std::string("Yes ") + (ShapeMakerManager::LinesAllowed ? "True" : "False"));
+  if (!ShapeMakerManager::LinesAllowed || !from) return;
   hh::log::info("IN Mouse Down");
   // A second press while the line is still being drawn starts it again: the first one goes, so
   // that no loose line is left on the screen.
@@ -71,7 +71,7 @@ void MatchingObjs::update() {
     pos = cam->screen_to_world(in.pointer_position());
     pos.z = 0;
   }
-  if (!ShapeMakerManager::LinesAL || !in.pointer_held() || !LineStart) return;
+  if (!ShapeMakerManager::LinesAllowed || !in.pointer_held() || !LineStart) return;
   if (hh::Object* line = Line.get())
     if (auto* lr = line->get_component<hh::LineRenderer>()) lr->set_position(1, pos);
   if (hh::Object* marker = Marker()) marker->transform().set_position(pos);
@@ -79,7 +79,7 @@ void MatchingObjs::update() {
 }
 
 void MatchingObjs::EnterCalled() {
-  if (!ShapeMakerManager::LinesAL || !LineStart) return;
+  if (!ShapeMakerManager::LinesAllowed || !LineStart) return;
   hh::Object* marker = Marker();
   hh::Object* entered = FinalObjectSecond.get();
   if (FinalObject && entered) {
@@ -94,17 +94,17 @@ void MatchingObjs::EnterCalled() {
       }
       MyLine.reset();
       std::string name = "L";  // appended, not "L" + ...: GCC 12 at -O3 warns falsely on that form
-      name += std::to_string(ShapeMakerManager::LCOunter);
+      name += std::to_string(ShapeMakerManager::LinesCounter);
       line->set_name(std::move(name));
     }
-    ++ShapeMakerManager::LCOunter;
+    ++ShapeMakerManager::LinesCounter;
     hh::log::info((drawing_dot ? drawing_dot->name() : std::string("?")) + " " +
                   (reached_dot ? reached_dot->name() : std::string("?")));
     object().destroy_component(this);  // this dot never draws again
     if (marker) marker->transform().set_local_position(kMarkerHome);
     entered->transform().set_local_position(kMarkerHome);
-    hh::log::info(std::to_string(ShapeMakerManager::LCOunter));
-    if (ShapeMakerManager::LCOunter == kLinesForFigure) {
+    hh::log::info(std::to_string(ShapeMakerManager::LinesCounter));
+    if (ShapeMakerManager::LinesCounter == kLinesForFigure) {
       hh::log::info("IN IF Condition");
       MatchingObjsCompleted();
     }

@@ -17,8 +17,8 @@
 
 namespace game {
 
-bool ShapeMakerManager::LinesAL = false;
-int ShapeMakerManager::LCOunter = 0;
+bool ShapeMakerManager::LinesAllowed = false;
+int ShapeMakerManager::LinesCounter = 0;
 
 void ShapeMakerManager::reflect(hh::Reflect<ShapeMakerManager>& r) {
   r.field("SelectedShape", &ShapeMakerManager::SelectedShape)
@@ -32,8 +32,8 @@ void ShapeMakerManager::reflect(hh::Reflect<ShapeMakerManager>& r) {
       .field("SmallPs", &ShapeMakerManager::SmallPs)
       .field("FinalPs", &ShapeMakerManager::FinalPs)
       .field("AllShapes", &ShapeMakerManager::AllShapes)
-      .field("AllShpesSps", &ShapeMakerManager::AllShpesSps)
-      .field("AllShpesOutlineSps", &ShapeMakerManager::AllShpesOutlineSps)
+      .field("AllShpesSps", &ShapeMakerManager::AllShapesSps)
+      .field("AllShpesOutlineSps", &ShapeMakerManager::AllShapesOutlineSps)
       .field("DrawingHand", &ShapeMakerManager::DrawingHand);
   reflect_flow(r);
   r.op("ShowImage", &ShapeMakerManager::ShowImage)
@@ -43,8 +43,8 @@ void ShapeMakerManager::reflect(hh::Reflect<ShapeMakerManager>& r) {
       .op("FinishDrawing", &ShapeMakerManager::FinishDrawing)
       .op("ShowDrawingHint", &ShapeMakerManager::ShowDrawingHint);
   r.on_reset([] {
-    LinesAL = false;
-    LCOunter = 0;
+    LinesAllowed = false;
+    LinesCounter = 0;
   });
 }
 
@@ -59,7 +59,7 @@ void ShapeMakerManager::start() {
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
   BindLoadingOverlay();
   started_at_ = engine().time();
-  LinesAL = true;
+  LinesAllowed = true;
   RandomShapeNo = engine().random().range(0, kShapeCount);
   LayOutShape();
   Pulse(Hand.get(), 0.9f);
@@ -72,8 +72,8 @@ void ShapeMakerManager::LayOutShape() {
   if (RandomShapeNo < 0 || RandomShapeNo >= kShapeCount ||
       (RandomShapeNo != 0 &&
        (static_cast<size_t>(RandomShapeNo) >= AllShapes.size() || !AllShapes[static_cast<size_t>(RandomShapeNo)] ||
-        static_cast<size_t>(RandomShapeNo) >= AllShpesOutlineSps.size() ||
-        static_cast<size_t>(RandomShapeNo) >= AllShpesSps.size()))) {
+        static_cast<size_t>(RandomShapeNo) >= AllShapesOutlineSps.size() ||
+        static_cast<size_t>(RandomShapeNo) >= AllShapesSps.size()))) {
     hh::log::info("ShapeMakerManager: no shape " + std::to_string(RandomShapeNo) + " in '" + object().path() +
                   "'; shape 0 is drawn");
     RandomShapeNo = 0;
@@ -87,11 +87,11 @@ void ShapeMakerManager::LayOutShape() {
     const size_t count = std::min(temp->child_count(), shape->child_count());
     for (size_t i = 0; i < count; ++i)
       shape->child(i)->transform().set_position(temp->child(i)->transform().position());
-    if (auto* sr = shape->get_component<hh::SpriteRenderer>()) sr->sprite = AllShpesOutlineSps[n];
+    if (auto* sr = shape->get_component<hh::SpriteRenderer>()) sr->sprite = AllShapesOutlineSps[n];
     if (hh::Object* handle = TapDrag.get(); handle && temp->child_count() > 0)
       handle->transform().set_position(temp->child(0)->transform().position());
   }
-  SelectedSpriteTemp = n < AllShpesSps.size() ? AllShpesSps[n] : nullptr;
+  SelectedSpriteTemp = n < AllShapesSps.size() ? AllShapesSps[n] : nullptr;
 }
 
 hh::Sequence ShapeMakerManager::telescopeAnimation() {

@@ -37,10 +37,10 @@ class ShapeMakerManager : public SceneFlow {
   // Entry 0 is the working shape (outline sprite, checkpoints as children, the reveal's animator);
   // entries 1 to 5 are templates whose children give the checkpoints' places.
   std::vector<hh::Ref<hh::Object>> AllShapes;
-  std::vector<hh::SpriteRef> AllShpesSps;         // the pictures, by shape number
-  std::vector<hh::SpriteRef> AllShpesOutlineSps;  // the outlines, by shape number
-  static bool LinesAL;                            // line drawing is allowed (once a picture scene has started)
-  static int LCOunter;                            // lines fixed in dot drawing since the program started
+  std::vector<hh::SpriteRef> AllShapesSps;         // the pictures, by shape number
+  std::vector<hh::SpriteRef> AllShapesOutlineSps;  // the outlines, by shape number
+  static bool LinesAllowed;                        // line drawing is allowed (once a picture scene has started)
+  static int LinesCounter;                         // lines fixed in dot drawing since the program started
   int RandomShapeNo = 0;
   hh::SequenceHandle Anim1;  // the telescope's swelling
   // Not one of the intro's objects: a hand that shows, once the drawing can begin, the first stroke

@@ -12,11 +12,11 @@ namespace game {
 
 class HomeManager : public LoadingOverlayUser {
  public:
-  hh::Ref<hh::Object> PlayButton;       // UIAnimator 0 = entrance; pulses while the scene lives
-  hh::Ref<hh::Object> Title;            // UIAnimator 0 = entrance, 1 = the flourish every 4 s
+  hh::Ref<hh::Object> PlayButton;      // UIAnimator 0 = entrance; pulses while the scene lives
+  hh::Ref<hh::Object> Title;           // UIAnimator 0 = entrance, 1 = the flourish every 4 s
   hh::Ref<hh::Object> MiniGamesPanel;  // UIAnimator 0 = at start, 1 = open, 2 = close
-  hh::Ref<hh::Object> MiniGameButton;   // UIAnimator 0 = entrance
-  hh::TemplateRef loadingPrefab;        // the loading overlay, made once per run
+  hh::Ref<hh::Object> MiniGameButton;  // UIAnimator 0 = entrance
+  hh::TemplateRef loadingPrefab;       // the loading overlay, made once per run
   hh::Ref<hh::Object> PrivacyPolicyPanel;
 
   static bool instantiated;  // the overlay exists in this run

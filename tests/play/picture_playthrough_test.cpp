@@ -69,7 +69,7 @@ TEST(PicturePlaythrough, DrawingTheDotToDotRocketFromTheHomeScreen) {
   DrawThrough(h, 0, 16);
   h.release();
   h.frame();
-  EXPECT_EQ(ShapeMakerManager::LCOunter, 16);
+  EXPECT_EQ(ShapeMakerManager::LinesCounter, 16);
   EXPECT_TRUE(h.logged("Completed"));
   EXPECT_EQ(h.sounds("completion"), 1u);
   ExpectReveal(h, h.find("Figure"));
@@ -77,7 +77,7 @@ TEST(PicturePlaythrough, DrawingTheDotToDotRocketFromTheHomeScreen) {
   h.click(m->Reload.get());
   h.seconds(3.2f);
   EXPECT_EQ(h->scene_name(), "DotToDot");
-  EXPECT_EQ(ShapeMakerManager::LCOunter, 16) << "the run's count stays";
+  EXPECT_EQ(ShapeMakerManager::LinesCounter, 16) << "the run's count stays";
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ TEST(DotDrawing, APressStartsALineThatFollowsTheFingerAnywhere) {
 TEST(DotDrawing, TouchingTheNextDotFixesTheLineAndStartsTheNextWithoutLifting) {
   Harness h;
   StartDots(h);
-  int before = ShapeMakerManager::LCOunter;
+  int before = ShapeMakerManager::LinesCounter;
   std::vector<Object*> dots = Dots(h);
   size_t cheers = h.sounds("congrats");
   DrawThrough(h, 0, 1);
   h.frame();
-  ASSERT_EQ(ShapeMakerManager::LCOunter, before + 1);
+  ASSERT_EQ(ShapeMakerManager::LinesCounter, before + 1);
   Object* fixed = h.find("Lines/L" + std::to_string(before));
   ASSERT_NE(fixed, nullptr);
   EXPECT_EQ(LineOf(fixed)->points, (std::vector<Vec3>{At(dots[1]), At(dots[0])})) << "exactly between the centres";
@@ -127,11 +127,11 @@ TEST(DotDrawing, EnterCalledWithoutAContactCancelsTheLine) {
 TEST(DotDrawing, TheWholeFigureEndsWithThePictureAndTheRunKeepsCounting) {
   Harness h;
   StartDots(h);
-  ASSERT_EQ(ShapeMakerManager::LCOunter, 0);
+  ASSERT_EQ(ShapeMakerManager::LinesCounter, 0);
   DrawThrough(h, 0, 16);
   h.release();
   h.frame();
-  EXPECT_EQ(ShapeMakerManager::LCOunter, 16);
+  EXPECT_EQ(ShapeMakerManager::LinesCounter, 16);
   for (int i = 0; i < 16; ++i) EXPECT_NE(h.find("Lines/L" + std::to_string(i)), nullptr) << i;
   EXPECT_EQ(Lines(h)->child_count(), 16u) << "no new line starts from the last dot";
   EXPECT_EQ(h.logged_count("IN IF Condition"), 1u);
@@ -154,7 +154,7 @@ TEST(DotDrawing, TheWholeFigureEndsWithThePictureAndTheRunKeepsCounting) {
   DrawThrough(h, 0, 16);
   h.release();
   h.frame();
-  EXPECT_EQ(ShapeMakerManager::LCOunter, 32);
+  EXPECT_EQ(ShapeMakerManager::LinesCounter, 32);
   EXPECT_NE(h.find("Lines/L16"), nullptr);
   EXPECT_NE(h.find("Lines/L31"), nullptr);
   EXPECT_EQ(h.logged_count("IN IF Condition"), 1u);
@@ -166,7 +166,7 @@ TEST(DotDrawing, TheWholeFigureEndsWithThePictureAndTheRunKeepsCounting) {
 
 TEST(DotDrawing, BeforeAnyPictureSceneAPressOnlyAsks) {
   Harness h;
-  ASSERT_FALSE(ShapeMakerManager::LinesAL);
+  ASSERT_FALSE(ShapeMakerManager::LinesAllowed);
   ASSERT_TRUE(h->add_scene_file(HH_TEST_DATA_DIR "/game/picture/LoneDots.scene.json"));
   h.frame();
   h.tap(Vec3(-2, 0, 0));
@@ -178,7 +178,7 @@ TEST(DotDrawing, BeforeAnyPictureSceneAPressOnlyAsks) {
 // Markers of another tag, and a drawing dot that has lost its component, are passed over.
 TEST(DotDrawing, StrangeContactsAreIgnored) {
   Harness h;
-  ShapeMakerManager::LinesAL = true;
+  ShapeMakerManager::LinesAllowed = true;
   ASSERT_TRUE(h->add_scene_file(HH_TEST_DATA_DIR "/game/picture/LoneDots.scene.json"));
   h.frame();
   Object* a = h.find("Figure/A");
@@ -186,7 +186,7 @@ TEST(DotDrawing, StrangeContactsAreIgnored) {
   b->child(0)->set_tag("Other");
   h.press(Vec3(-2, 0, 0));
   for (int i = 1; i <= 8; ++i) h.move(Vec3(-2 + 0.5f * static_cast<float>(i), 0, 0));
-  EXPECT_EQ(ShapeMakerManager::LCOunter, 0) << "another tag";
+  EXPECT_EQ(ShapeMakerManager::LinesCounter, 0) << "another tag";
   h.release();
   b->child(0)->set_tag("Marker");
   h.move(Vec3(-2, 0, 0));
@@ -195,7 +195,7 @@ TEST(DotDrawing, StrangeContactsAreIgnored) {
   h.frame();
   a->child(0)->transform().set_position(At(b));  // the marker reaches B with no drawing dot behind it
   h.frames(2);
-  EXPECT_EQ(ShapeMakerManager::LCOunter, 0);
+  EXPECT_EQ(ShapeMakerManager::LinesCounter, 0);
   EXPECT_TRUE(h.logged("dot drawing: 'Figure/A/Marker' touched a dot but its dot draws no line"));
 }
 

@@ -115,9 +115,9 @@ TEST(PathTracing, CheckpointSixteenClosesTheOutlineAndEndsTheDrawing) {
   // Home and Reload come in at once; the picture 1 s after the last checkpoint.
   EXPECT_TRUE(h->tweens().any_on(m->Home.get()));
   EXPECT_TRUE(h->tweens().any_on(m->Reload.get()));
-  EXPECT_EQ(Renderer(Shape(h))->sprite, m->AllShpesOutlineSps[3]);
+  EXPECT_EQ(Renderer(Shape(h))->sprite, m->AllShapesOutlineSps[3]);
   h.seconds(1.0f);
-  EXPECT_EQ(Renderer(Shape(h))->sprite, m->AllShpesSps[3]);
+  EXPECT_EQ(Renderer(Shape(h))->sprite, m->AllShapesSps[3]);
   h.seconds(3.0f);
   EXPECT_EQ(Renderer(Shape(h))->color, hh::Color(1, 1, 1, 1));
   EXPECT_EQ(h.sounds("completion"), fanfares + 1);

@@ -60,7 +60,7 @@ TEST(RandomTouches, TheDotsSurviveAndNeverDrawMoreThanTheFigure) {
   Harness h;
   LoadPicture(h, "DotToDot");
   Scribble(h, rng, 3000);
-  EXPECT_LE(ShapeMakerManager::LCOunter, 16);
+  EXPECT_LE(ShapeMakerManager::LinesCounter, 16);
   EXPECT_LE(Lines(h)->child_count(), 17u) << "the fixed lines and at most one in progress";
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }

@@ -36,9 +36,9 @@ TEST(ShapeMaker, EveryShapeIsChosenAndLaidOutFromItsTemplate) {
       EXPECT_LT(glm::length(At(shape->child(i)) - want), 1e-4f) << "shape " << n << " checkpoint " << i + 1;
     }
     EXPECT_LT(glm::length(At(Handle(h)) - At(Checkpoint(h, 1))), 1e-4f) << "the crayon starts on checkpoint 1";
-    EXPECT_EQ(Renderer(shape)->sprite, m->AllShpesOutlineSps[static_cast<size_t>(n)]);
-    EXPECT_EQ(m->SelectedSpriteTemp, m->AllShpesSps[static_cast<size_t>(n)]);
-    EXPECT_TRUE(ShapeMakerManager::LinesAL);
+    EXPECT_EQ(Renderer(shape)->sprite, m->AllShapesOutlineSps[static_cast<size_t>(n)]);
+    EXPECT_EQ(m->SelectedSpriteTemp, m->AllShapesSps[static_cast<size_t>(n)]);
+    EXPECT_TRUE(ShapeMakerManager::LinesAllowed);
   }
   EXPECT_EQ(seen.size(), 6u) << "over many starts every shape comes up";
 }
