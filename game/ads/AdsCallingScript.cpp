@@ -10,13 +10,13 @@ void AdsCallingScript::reflect(hh::Reflect<AdsCallingScript>& r) {
   r.field("success", &AdsCallingScript::success)
       .field("fails", &AdsCallingScript::fails)
       .field("successCount", &AdsCallingScript::successCount)
-      .field("failCOunt", &AdsCallingScript::failCOunt);
+      .field("failCOunt", &AdsCallingScript::failCount);
   r.op("InitializeAds", &AdsCallingScript::InitializeAds)
-      .op("ShowIntersitial", &AdsCallingScript::ShowIntersitial)
+      .op("ShowIntersitial", &AdsCallingScript::ShowInterstitial)
       .op("ShowBanner", &AdsCallingScript::ShowBanner)
       .op("HideBanner", &AdsCallingScript::HideBanner)
       .op("ShowRewardedAd", &AdsCallingScript::ShowRewardedAd)
-      .op("RewardSuccessfull", &AdsCallingScript::RewardSuccessfull)
+      .op("RewardSuccessfull", &AdsCallingScript::RewardSuccessful)
       .op("RewardFailed", &AdsCallingScript::RewardFailed)
       .op("RateUs", &AdsCallingScript::RateUs);
 }
@@ -26,10 +26,10 @@ void AdsCallingScript::InitializeAds() {
   // The texts start again from 0; the counters go on from where they are. (A one-character fill,
   // not a literal: GCC 12 warns falsely (-Wrestrict) about assigning a short literal at -O3.)
   if (hh::Text* t = successCount.get()) t->text.assign(1, '0');
-  if (hh::Text* t = failCOunt.get()) t->text.assign(1, '0');
+  if (hh::Text* t = failCount.get()) t->text.assign(1, '0');
 }
 
-void AdsCallingScript::ShowIntersitial() {
+void AdsCallingScript::ShowInterstitial() {
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
 }
 
@@ -47,21 +47,21 @@ void AdsCallingScript::ShowRewardedAd() {
   hh::Ref<AdsCallingScript> self(this);
   ads->ShowRewardedAd(
       [self] {
-        if (AdsCallingScript* s = self.get()) s->RewardSuccessfull();
+        if (AdsCallingScript* s = self.get()) s->RewardSuccessful();
       },
       [self] {
         if (AdsCallingScript* s = self.get()) s->RewardFailed();
       });
 }
 
-void AdsCallingScript::RewardSuccessfull() {
+void AdsCallingScript::RewardSuccessful() {
   success += 1;
   if (hh::Text* t = successCount.get()) t->text = std::to_string(success);
 }
 
 void AdsCallingScript::RewardFailed() {
   fails += 1;
-  if (hh::Text* t = failCOunt.get()) t->text = std::to_string(fails);
+  if (hh::Text* t = failCount.get()) t->text = std::to_string(fails);
 }
 
 void AdsCallingScript::RateUs() {

@@ -12,14 +12,14 @@ class AdsCallingScript : public hh::Component {
   int success = 0;
   int fails = 0;
   hh::Ref<hh::Text> successCount;
-  hh::Ref<hh::Text> failCOunt;
+  hh::Ref<hh::Text> failCount;
 
   void InitializeAds();
-  void ShowIntersitial();
+  void ShowInterstitial();
   void ShowBanner();
   void HideBanner();
   void ShowRewardedAd();
-  void RewardSuccessfull();
+  void RewardSuccessful();
   void RewardFailed();
   void RateUs();  // the ad manager's store link, for a rate button on the panel
 

@@ -26,7 +26,7 @@ void MobAdsNetwork::reflect(hh::Reflect<MobAdsNetwork>& r) {
       .field("InterstitialIds", &MobAdsNetwork::InterstitialIds)
       .field("interstitialCounter", &MobAdsNetwork::interstitialCounter)
       .field("bannerUsed", &MobAdsNetwork::bannerUsed)
-      .field("intersitialUsed", &MobAdsNetwork::intersitialUsed)
+      .field("intersitialUsed", &MobAdsNetwork::interstitialUsed)
       .field("rewardedAdUsed", &MobAdsNetwork::rewardedAdUsed);
   r.op("InitializeAds", &MobAdsNetwork::InitializeAds)
       .op("showBanner", &MobAdsNetwork::showBanner)
@@ -115,7 +115,7 @@ void MobAdsNetwork::InitializeAds() {
 
 void MobAdsNetwork::OnInitializationComplete() {
   initialized = true;
-  if (intersitialUsed) LoadInterstitial(0);
+  if (interstitialUsed) LoadInterstitial(0);
   if (bannerUsed) loadBanner();
   if (rewardedAdUsed) CreateAndLoadRewardedAd();
   interstitialCounter = 0;

@@ -24,7 +24,7 @@ class MobAdsNetwork : public hh::Component {
   int interstitialCounter = -1;
   bool initialized = false;
   bool bannerUsed = true;
-  bool intersitialUsed = true;
+  bool interstitialUsed = true;
   bool rewardedAdUsed = true;
 
   static hh::Ref<MobAdsNetwork> instance;
