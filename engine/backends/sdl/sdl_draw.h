@@ -29,6 +29,8 @@ struct _TTF_Font;
 
 namespace hh::sdl {
 
+struct TurnBox;  // where a turned quad's pixels go (sdl_draw_turn.cpp)
+
 struct DrawStats {
   uint64_t frames = 0;
   uint64_t rasterised = 0;        // SVG rasterisations since the start (here and off the main thread)
@@ -91,38 +93,59 @@ class SdlDraw {
   static constexpr uint64_t kYoungFrames = 30;
 
  private:
+  // The cached documents, rasters, copies and texts, and the worker (sdl_draw_internal.h).
   struct Doc;
   struct Tex;
   struct Entry;
+  struct Miss;
+  struct Shown;
   struct TextBlock;
   struct Worker;
   struct Want;
   struct Turned;
 
+  // The raster cache (sdl_draw_cache.cpp).
   Entry* entry(SpriteRef s);
   Want base_want(const Sprite& s) const;
   Tex* sprite_texture(const DrawItem& it, bool whole, Want& want);
+  bool drawn_window(Entry& e, const DrawItem& it, bool upright, Want& w, bool& over);
+  bool visible_window(const DrawItem& it, Want& w) const;
+  Tex* new_on_screen(Entry& e, const Want& w);
+  const Miss& settle(Entry& e, int gw);
+  Tex* changing_size(Entry& e, const Want& w, bool over, Want& target);
   Tex* find_cover(Entry& e, const Want& w, bool exact_grid);
-  static std::string svg_for(const Entry& e, const Want& w);
-  static SDL_Surface* raster(const Entry& e, const Want& w, std::string& err);
   Tex* rasterise_now(Entry& e, const Want& w);
-  void request(Entry& e, const Want& w, bool prewarm);
   Tex* add_texture(Entry& e, const Want& w, SDL_Surface* argb);
-  void take_finished();
-  void draw_sprite(const DrawItem& it);
-  static void blend(Tex& t, bool on);
-  void draw_mesh(const DrawList& list, const DrawItem& it);
-  void draw_text(const DrawList& list, const DrawItem& it);
-  SDL_Texture* tinted(Tex& t, uint32_t mod);
-  bool draw_turned(Tex& t, const SDL_Rect& src, const SDL_FRect& dst, double angle, float cx, float cy, int flip,
-                   uint32_t mod);
-  _TTF_Font* font(int pt);
-  TextBlock* text_block(const std::string& text, int pt, int max_w, const Color& c);
-  void evict(size_t incoming = 0);  // to the budget, with room for incoming bytes
   void probe(Entry& e);
+  void evict(size_t incoming = 0);  // to the budget, with room for incoming bytes
   void trace(const char* where, const Entry& e, const Want& w, uint64_t since) const;
   static void destroy_texture(Tex& t);
   static void drop_stale_turned(Tex& t, uint64_t frame);
+  // Rasters (sdl_draw_svg.cpp) and the worker (sdl_draw_worker.cpp).
+  static std::string svg_for(const Entry& e, const Want& w);
+  static SDL_Surface* raster(const Entry& e, const Want& w, std::string& err);
+  void request(Entry& e, const Want& w, bool prewarm);
+  void take_finished();
+  // Sprites (sdl_draw_sprite.cpp).
+  void draw_sprite(const DrawItem& it);
+  bool shown_part(const DrawItem& it, const Tex& t, Shown& p);
+  void draw_upright(Tex& t, const Want& want, bool flip_v, const Shown& p, uint32_t m);
+  bool clip_scaled(bool flip_v, SDL_Rect& src, SDL_Rect& dst) const;
+  static void blend(Tex& t, bool on);
+  SDL_Texture* tinted(Tex& t, uint32_t mod);
+  // Turned, mirrored and scaled copies (sdl_draw_turn.cpp).
+  bool draw_turned(Tex& t, const SDL_Rect& src, const SDL_FRect& dst, double angle, float cx, float cy, int flip,
+                   uint32_t mod);
+  Turned* turned_room(Tex& t, const SDL_Rect& quad, double angle, const TurnBox& b);
+  bool turn_into(Tex& t, Turned& u, const Turned& want, const SDL_Rect& quad, const TurnBox& b);
+  const SDL_Surface* scaled_part(Tex& t, void* tp, int tpitch, const SDL_Rect& src, const SDL_Rect& quad);
+  // Triangles and fills (sdl_draw_mesh.cpp), texts (sdl_draw_text.cpp).
+  void draw_mesh(const DrawList& list, const DrawItem& it);
+  void fill_solid(const SDL_Rect& dst, uint32_t solid, uint32_t m);
+  void clear_frame(const DrawList& list, const SDL_Rect& view);
+  void draw_text(const DrawList& list, const DrawItem& it);
+  _TTF_Font* font(int pt);
+  TextBlock* text_block(const std::string& text, int pt, int max_w, const Color& c);
 
   SDL_Renderer* r_;
   std::string font_file_;

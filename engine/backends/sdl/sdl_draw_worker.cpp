@@ -1,0 +1,109 @@
+// Rasterising off the main thread: the worker and its queues, what the drawing asks of it, and the
+// finished rasters taken in as textures on the main thread.
+#include "engine/app/log.h"
+#include "engine/backends/sdl/sdl_draw_internal.h"
+
+namespace hh::sdl {
+
+SdlDraw::Worker::Worker() : thread([this] { run(); }) {}
+
+SdlDraw::Worker::~Worker() {
+  {
+    std::lock_guard<std::mutex> l(m);
+    stop = true;
+  }
+  cv.notify_all();
+  thread.join();
+  for (Job& j : done) SDL_FreeSurface(j.out);
+}
+
+void SdlDraw::Worker::post(Job j, bool ahead) {
+  {
+    std::lock_guard<std::mutex> l(m);
+    (ahead ? later : jobs).push_back(std::move(j));
+  }
+  cv.notify_one();
+}
+
+void SdlDraw::Worker::run() {
+  for (;;) {
+    Job j;
+    {
+      std::unique_lock<std::mutex> l(m);
+      cv.wait(l, [&] { return stop || ((!jobs.empty() || !later.empty()) && held < kHeld); });
+      if (stop) return;
+      std::deque<Job>& q = jobs.empty() ? later : jobs;
+      j = std::move(q.front());
+      q.pop_front();
+      ++running;
+    }
+    j.out = rasterise_svg(j.svg, j.want.x1 - j.want.x0, j.want.y1 - j.want.y0, j.error);
+    j.solid = solid_colour(j.out);
+    std::lock_guard<std::mutex> l(m);
+    if (j.out) held += static_cast<size_t>(j.out->h) * static_cast<size_t>(j.out->pitch);
+    done.push_back(std::move(j));
+    --running;
+  }
+}
+
+void SdlDraw::set_async(bool on) {
+  async_ = on;
+  if (on && !worker_) worker_ = std::make_unique<Worker>();
+}
+
+bool SdlDraw::busy() const {
+  if (!worker_) return false;
+  std::lock_guard<std::mutex> l(worker_->m);
+  return !worker_->jobs.empty() || !worker_->later.empty() || worker_->running > 0 || !worker_->done.empty();
+}
+
+void SdlDraw::request(Entry& e, const Want& w, bool ahead) {
+  if (!worker_ || e.image) return;  // a picture is scaled at once: it is small
+  for (const Want& p : e.pending)
+    if (p == w || (!p.base && !w.base && !ahead)) return;  // one size at a time: the latest when it lands
+  Worker::Job j;
+  j.entry = &e;
+  j.want = w;
+  j.ahead = ahead;
+  j.svg = svg_for(e, w);
+  e.pending.push_back(w);
+  worker_->post(std::move(j), ahead);
+}
+
+void SdlDraw::take_finished() {
+  if (!worker_) return;
+  auto& fin = scratch_->finished;
+  {
+    std::lock_guard<std::mutex> l(worker_->m);
+    if (worker_->done.empty()) return;
+    fin.swap(worker_->done);
+  }
+  size_t freed = 0;
+  for (Worker::Job& j : fin) {
+    if (j.out) freed += static_cast<size_t>(j.out->h) * static_cast<size_t>(j.out->pitch);
+    Entry& e = *j.entry;
+    auto p = std::find(e.pending.begin(), e.pending.end(), j.want);
+    if (p != e.pending.end()) e.pending.erase(p);
+    if (!j.out) {
+      if (!e.failed) log::error("draw: cannot rasterise " + e.sprite->file + ": " + j.error);
+      e.failed = true;
+      continue;
+    }
+    ++stats_.rasterised;
+    ++stats_.rasterised_async;
+    if (trace_) trace(j.ahead ? "ahead" : "worker", e, j.want, 0);
+    // What was drawn scaled from another texture is drawn again from its own; a raster made ahead
+    // changes nothing on screen yet.
+    if (add_texture(e, j.want, j.out) && !j.ahead) landed_ = true;
+    SDL_FreeSurface(j.out);
+    j.out = nullptr;
+  }
+  fin.clear();
+  {
+    std::lock_guard<std::mutex> l(worker_->m);
+    worker_->held -= std::min(worker_->held, freed);
+  }
+  worker_->cv.notify_all();
+}
+
+}  // namespace hh::sdl
