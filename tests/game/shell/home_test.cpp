@@ -3,6 +3,7 @@
 #include "game/ads/MobAdsNetwork.h"
 #include "game/game.h"
 #include "game/shell/HomeManager.h"
+#include "game/shell/ParentalGate.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIAnimator.h"
 #include "sdk/ads/simulation.h"
@@ -156,6 +157,37 @@ TEST(HomeScreen, ThePrivacyPanelOpensAndClosesWithAClick) {
   EXPECT_FALSE(panel->active_self());
   EXPECT_EQ(h.sounds("click"), clicks + 2);
   EXPECT_EQ(h->store().get_int("PrivacyPanelShownOnce"), 1);
+}
+
+// The home screen and the consent question show one privacy panel, each with its own buttons bound:
+// OK closes it, the full policy online opens behind the parental gate.
+TEST(HomeScreen, EachPrivacyPanelClosesWithOkAndLinksToThePolicyBehindTheGate) {
+  struct Case {
+    bool first_run;
+    const char* open;
+    const char* panel;
+  };
+  for (const Case& c : {Case{false, "Canvas/Privacy", "Canvas/PrivacyPanel"},
+                        Case{true, "Consent/ConsentPanel/Dialog/Privacy", "Consent/PrivacyPanel"}}) {
+    SCOPED_TRACE(c.panel);
+    Harness h;
+    shell_test::Boot(h, c.first_run);
+    h.seconds(2);
+    hh::Object* panel = h.find(c.panel);
+    for (int round = 0; round < 2; ++round) {
+      h.click(h.find(c.open));
+      ASSERT_TRUE(panel->active_self());
+      h.seconds(0.5f);
+      if (round == 0) {
+        h.click(h.find(std::string(c.panel) + "/Dialog/OK"));
+        EXPECT_FALSE(panel->active_self());
+      } else {
+        EXPECT_FALSE(game::ParentalGate::IsOpen());
+        h.click(h.find(std::string(c.panel) + "/Dialog/FullPolicy"));
+        EXPECT_TRUE(game::ParentalGate::IsOpen());
+      }
+    }
+  }
 }
 
 TEST(HomeScreen, PrivacyOkBeforeTheAdsAreReadyAsksForThemAgain) {
