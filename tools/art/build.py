@@ -3,9 +3,10 @@
 
     tools/art/build.py [OUT]     regenerate into OUT, a scenes tree laid out as game/scenes
                                  (default: game/scenes of this checkout)
-    tools/art/build.py --check   regenerate into a temporary folder and compare with game/scenes:
-                                 lists every file that differs or is missing, with the generator
-                                 that writes it, and fails if there is one
+    tools/art/build.py --check [TREE]
+                                 regenerate into a temporary folder and compare with TREE
+                                 (default game/scenes): lists every file that differs or is
+                                 missing, with the generator that writes it, and fails if there is one
     tools/art/build.py --list    the files it writes and their generators
     -v                           also print the figures the generators measure (the hand's fingertip,
                                  the hammer's pivot, the frame's layout, the checkpoints)
@@ -58,34 +59,36 @@ def build(out):
     return written, figures
 
 
-def stamps(root):
+def stamps(roots):
     return {os.path.join(d, n): os.stat(os.path.join(d, n)).st_mtime_ns
-            for d, _, names in os.walk(root) for n in names}
+            for root in roots for d, _, names in os.walk(root) for n in names}
 
 
-def check():
-    """regenerates into a temporary folder; returns the problems found against game/scenes."""
-    before = stamps(SCENES)
+def check(tree=SCENES):
+    """regenerates into a temporary folder; returns the problems found against tree."""
+    watched = {SCENES, os.path.abspath(tree)}
+    before = stamps(watched)
+    shown = 'game/scenes' if os.path.abspath(tree) == SCENES else tree
     with tempfile.TemporaryDirectory(prefix='hh-art-') as tmp:
         written, _ = build(tmp)
         problems = [f'{os.path.relpath(p, REPO)}: written into the tree by a generator that was told to write '
                     'elsewhere (every file goes through svglib.write_file)'
-                    for p, t in stamps(SCENES).items() if before.get(p) != t]
+                    for p, t in stamps(watched).items() if before.get(p) != t]
         for rel in sorted(written):
-            committed = os.path.join(SCENES, rel)
+            committed = os.path.join(tree, rel)
             gen = written[rel]
             if not os.path.exists(committed):
-                problems.append(f'game/scenes/{rel}: missing from the tree, but {gen} writes it')
+                problems.append(f'{shown}/{rel}: missing from the tree, but {gen} writes it')
             elif not filecmp.cmp(committed, os.path.join(tmp, rel), shallow=False):
-                problems.append(f'game/scenes/{rel}: differs from what {gen} writes')
+                problems.append(f'{shown}/{rel}: differs from what {gen} writes')
     return written, problems
 
 
 def main(argv):
     verbose = '-v' in argv
     args = [a for a in argv if a != '-v']
-    if args and args[0] == '--check':
-        written, problems = check()
+    if args and args[0] == '--check' and len(args) <= 2:
+        written, problems = check(*args[1:])
         if problems:
             print('\n'.join(problems))
             print(f'\n{len(problems)} generated file(s) out of date. A generated file is changed through its '
