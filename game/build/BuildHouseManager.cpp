@@ -115,6 +115,69 @@ void BuildHouseManager::StopHints(bool hammer_hint_too) {
 void BuildHouseManager::update() {
   HandleBackKey("SelectionScene", true);
   PointerStep();
+  RemindNextStep();
+}
+
+void BuildHouseManager::RemindNextStep() {
+  hh::Object* from = nullptr;
+  hh::Object* to = nullptr;
+  if (HousePartsCounter < kPartCount) {
+    for (hh::Object* tray : {HouseParts1.get(), HouseParts2.get(), HouseParts3.get()}) {
+      if (!tray || !tray->active_in_hierarchy()) continue;
+      for (hh::Object* part : tray->children()) {
+        auto* img = part->get_component<hh::Image>();
+        if (part->name() != kPartName || !part->active_self() || !img) continue;
+        std::vector<hh::Object*> places = FreePlaces(img->sprite);
+        if (places.empty()) continue;
+        from = part;
+        to = places.front();
+        break;
+      }
+      break;
+    }
+  } else if (HouseNailsCounter < static_cast<int>(kNailCount)) {
+    hh::Object* hammer = Hammer.get();
+    auto* button = hammer ? hammer->get_component<hh::Button>() : nullptr;
+    if (button && button->interactable) {
+      from = hammer;
+      to = NailToStrike();
+    }
+  }
+  hints_.Remind(this, Hand, from, to);
+}
+
+std::vector<hh::Object*> BuildHouseManager::FreePlaces(hh::SpriteRef part_sprite) const {
+  std::vector<hh::Object*> out;
+  if (hh::Object* house = House.get())
+    for (hh::Object* place : house->children())
+      if (SameSprite(place, part_sprite) && place->get_component<hh::SpriteRenderer>()->color.a < 1.0f)
+        out.push_back(place);
+  return out;
+}
+
+hh::Object* BuildHouseManager::NailToStrike() const {
+  hh::Object* house = House.get();
+  if (!house) return Nail.get();
+  hh::Object* standing = nullptr;  // not driven in yet (the hammer phase may be opening this frame)
+  for (size_t i = kFirstNailChild; i < kFirstNailChild + kNailCount; ++i) {
+    hh::Object* nail = house->child(i);
+    if (!nail) continue;
+    if (auto* box = nail->get_component<hh::BoxCollider>(); box && box->enabled()) return nail;
+    hh::Object* driven = nail->child(0);
+    if (!standing && driven && !driven->active_self()) standing = nail;
+  }
+  return standing ? standing : Nail.get();
+}
+
+// The hammer is held by its striking face: the finger points where it strikes.
+hh::Vec3 BuildHouseManager::HoldTarget(hh::Object* o, hh::Vec3 finger) const {
+  hh::Vec3 goal = DragAndDropManager::HoldTarget(o, finger);
+  if (o->name() != kHammerName) return goal;
+  if (hh::Object* head = o->child(0)) {
+    hh::Vec3 off = head->transform().position() - o->transform().position();
+    goal -= hh::Vec3(off.x, off.y, 0);
+  }
+  return goal;
 }
 
 bool BuildHouseManager::SameSprite(const hh::Object* place, hh::SpriteRef part_sprite) {

@@ -5,6 +5,8 @@
 // decided by the controllers on the dragged objects (HousePartsController, HammerController) while
 // their StartWorking is on.
 #pragma once
+#include <vector>
+
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/render/render.h"
@@ -54,12 +56,17 @@ class BuildHouseManager : public DragAndDropManager {
   static void PulseHammer(hh::Object* hammer);
   // Whether a child of House shows the same sprite as the part's image.
   static bool SameSprite(const hh::Object* place, hh::SpriteRef part_sprite);
+  // The places on the frame that still wait for this part's picture.
+  std::vector<hh::Object*> FreePlaces(hh::SpriteRef part_sprite) const;
+  // The first nail that can still be struck (Nail if none is found): where the hammer hint points.
+  hh::Object* NailToStrike() const;
 
  protected:
   ToolControllerBase* ControllerFor(hh::Object* o) const override;
   bool ClickOnPress() const override { return true; }
   void OnPress(hh::Object* o) override;
   void OnRelease(hh::Object* o) override;
+  hh::Vec3 HoldTarget(hh::Object* o, hh::Vec3 finger) const override;
   float PulseScaleOf(hh::Object* o) const override;
 
  private:
@@ -69,6 +76,9 @@ class BuildHouseManager : public DragAndDropManager {
   // with another cannot undo or take the other's finished place.
   void OfferPlaces(hh::SpriteRef part_sprite);
   float GrowToPlace(const hh::Object* part, hh::SpriteRef sprite) const;
+  // What the hand shows a child who has stopped for a while: the next part to its place, or the
+  // hammer to the next nail.
+  void RemindNextStep();
 
   hh::SequenceHandle HandAnim;
   HintHand hints_;

@@ -14,6 +14,14 @@ void HousePartsController::reflect(hh::Reflect<HousePartsController>& r) { refle
 
 void HousePartsController::Probing(hh::Object*) { hh::log::info("WorkingStarted"); }
 
+// A part with two places waiting for it (the middle posts) goes on the one it is let go over, not
+// on the first one it passes on the way.
+bool HousePartsController::TakesOnRelease(const hh::Object*) const {
+  BuildHouseManager* m = Manager.get();
+  auto* img = get_component<hh::Image>();
+  return m && img && m->FreePlaces(img->sprite).size() > 1;
+}
+
 void HousePartsController::OnHit(hh::Object*, const hh::RaycastHit& h) {
   BuildHouseManager* m = Manager.get();
   hh::Object* place = h.object.get();
@@ -52,7 +60,7 @@ void HousePartsController::StartHammerPhase() {
   if (hh::Object* p = m->HouseParts3.get()) p->set_active(false);
   hh::Object* hammer = m->Hammer.get();
   UIAnimator::PlayOn(hammer, 0);
-  m->HandAnim1 = m->StartHint(m->HandAnimation(m->Hammer, m->Nail));
+  m->HandAnim1 = m->StartHint(m->HandAnimation(m->Hammer, m->NailToStrike()->ref()));
   BuildHouseManager::PulseHammer(hammer);
   hh::Object* house = m->House.get();
   if (!house) return;

@@ -17,6 +17,7 @@ class HousePartsController : public ToolController<BuildHouseManager> {
  protected:
   void Probing(hh::Object* dragged) override;
   void OnHit(hh::Object* dragged, const hh::RaycastHit& h) override;
+  bool TakesOnRelease(const hh::Object* dragged) const override;
 
  private:
   void StartHammerPhase();

@@ -170,7 +170,6 @@ Step StrikeNail(Finger& f, hh::Ref<hh::Object> nail_ref) {
     int frames = 0;
     int count = 0;
     hh::Vec3 last{0};
-    hh::Vec3 offset{0};
     std::vector<hh::Vec3> route;
     size_t next = 0;
     double since = 0;
@@ -205,10 +204,8 @@ Step StrikeNail(Finger& f, hh::Ref<hh::Object> nail_ref) {
           }
           return false;
         }
-        st->offset = hammer->child(0)->transform().position() - hammer->transform().position();
-        st->offset.z = 0;
-        for (hh::Vec3 p : HammerHeadRoute(m->House.get(), f.at() + st->offset, nail))
-          st->route.push_back(p - st->offset);
+        // The hammer is held by its striking face: the finger goes where the face should.
+        st->route = HammerHeadRoute(m->House.get(), f.at(), nail);
         st->next = 0;
         st->since = e.time();
         st->phase = 2;
@@ -219,7 +216,7 @@ Step StrikeNail(Finger& f, hh::Ref<hh::Object> nail_ref) {
           st->phase = 4;
           return false;
         }
-        if (Follow(e, f, st->route, st->next, kHammerSpeed, hammer, st->since)) {
+        if (Follow(e, f, st->route, st->next, kHammerSpeed, hammer->child(0), st->since)) {
           st->since = e.time();
           st->phase = 3;
         }

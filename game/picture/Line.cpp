@@ -1,8 +1,10 @@
 #include "game/picture/Line.h"
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/time/scheduler.h"
+#include "game/picture/miniGameCollision.h"
 
 namespace game {
 
@@ -24,6 +26,11 @@ void Line::popupDone() {
 }
 
 void Line::update() {
+  // Only the finger's way counts, not the jump back to the last checkpoint when it lets go.
+  const bool dragged = engine().input().pointer_held() && engine().physics().pointer_target() == &object();
+  if (seen_ && dragged) miniGameCollision::SweepHandle(object(), last_);
+  last_ = transform().position();
+  seen_ = true;
   hh::LineRenderer* lr = firstLineRenderer.get();
   if (!lr) return;
   hh::Object* from = startingPointPart1.get();

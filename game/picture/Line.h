@@ -22,7 +22,9 @@ class Line : public hh::Component {
   static void reflect(hh::Reflect<Line>& r);
 
  private:
-  void popupDone();  // the handle's collider on
+  void popupDone();   // the handle's collider on
+  hh::Vec3 last_{0};  // where the handle was at the last update
+  bool seen_ = false;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/render/render.h"
 #include "game/picture/NextMark.h"
 #include "game/picture/ShapeMakerManager.h"
+#include "game/shell/DragAndDrop.h"
 
 namespace game {
 
@@ -72,10 +73,41 @@ void MatchingObjs::update() {
     pos.z = 0;
   }
   if (!ShapeMakerManager::LinesAllowed || !in.pointer_held() || !LineStart) return;
+  hh::Vec3 end = pos;
+  if (hh::Object* marker = Marker()) {
+    end = SweptEnd(marker, pos);
+    marker->transform().set_position(end);
+  }
   if (hh::Object* line = Line.get())
-    if (auto* lr = line->get_component<hh::LineRenderer>()) lr->set_position(1, pos);
-  if (hh::Object* marker = Marker()) marker->transform().set_position(pos);
+    if (auto* lr = line->get_component<hh::LineRenderer>()) lr->set_position(1, end);
   hh::log::info(object().name());
+}
+
+// A quick stroke may carry the marker past the next dot's marker between two frames: it then stops
+// on that marker for this frame, so that the two touch, and follows the finger again from the dot
+// reached.
+hh::Vec3 MatchingObjs::SweptEnd(hh::Object* marker, hh::Vec3 to) const {
+  auto* own = marker->get_component<hh::BoxCollider2D>();
+  hh::Object* figure = object().parent();
+  if (!own || !own->active_and_enabled() || !figure) return to;
+  hh::Vec3 from = marker->transform().position();
+  hh::Vec3 mn, mx;
+  own->world_bounds(mn, mx);
+  const hh::Vec2 half = hh::Vec2(mx - mn) * 0.5f;
+  const hh::Vec3 centre = (mn + mx) * 0.5f - from;
+  std::optional<float> best;
+  for (hh::Object* dot : figure->children()) {
+    hh::Object* other = dot == &object() ? nullptr : dot->child(0);
+    auto* box = other ? other->get_component<hh::BoxCollider2D>() : nullptr;
+    if (!box || !box->active_and_enabled() || other->tag() != marker->tag()) continue;
+    hh::Vec3 omn, omx;
+    box->world_bounds(omn, omx);
+    std::optional<float> t = SweptOver(from + centre, hh::Vec3(to.x, to.y, from.z) + centre, half, omn, omx);
+    if (t && (!best || *t < *best)) best = t;
+  }
+  if (!best) return to;
+  hh::Vec3 at = from + (to - from) * *best;
+  return {at.x, at.y, to.z};
 }
 
 void MatchingObjs::EnterCalled() {

@@ -38,6 +38,7 @@ class MatchingObjs : public hh::Component {
   void StartLine(hh::Object* from);
   void MatchingObjsCompleted();
   hh::Object* Marker() const { return object().child(0); }
+  hh::Vec3 SweptEnd(hh::Object* marker, hh::Vec3 to) const;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/picture/NextMark.h"
 #include "game/picture/Rope.h"
 #include "game/picture/ShapeMakerManager.h"
+#include "game/shell/DragAndDrop.h"
 #include "game/shell/DragHandles.h"
 #include "game/shell/SoundManager.h"
 
@@ -38,6 +39,34 @@ void miniGameCollision::on_trigger_enter(hh::Collider& other) {
   hh::log::info("Trigger Enter");
   if (other.object().name() != kHandleName) return;
   Reached(other.object());
+}
+
+void miniGameCollision::SweepHandle(hh::Object& handle, hh::Vec3 from) {
+  auto* box = handle.get_component<hh::BoxCollider>();
+  if (!box || !box->active_and_enabled()) return;
+  const hh::Vec3 to = handle.transform().position();
+  if (glm::length(hh::Vec2(to - from)) < 1e-5f) return;
+  hh::Vec3 mn, mx;
+  box->world_bounds(mn, mx);
+  const hh::Vec2 half = hh::Vec2(mx - mn) * 0.5f;
+  const hh::Vec3 centre = (mn + mx) * 0.5f - to;  // the box's middle from the handle's origin
+  hh::Engine& e = handle.engine();
+  for (int n = 0; n < 16; ++n) {
+    // The one checkpoint that can be reached now.
+    miniGameCollision* next = nullptr;
+    e.for_each_object([&](hh::Object* o) {
+      if (next || !o->active_in_hierarchy()) return;
+      auto* c = o->get_component<miniGameCollision>();
+      hh::BoxCollider* b = c ? BoxOf(o) : nullptr;
+      if (b && b->enabled()) next = c;
+    });
+    if (!next) return;
+    hh::Vec3 cmn, cmx;
+    BoxOf(&next->object())->world_bounds(cmn, cmx);
+    if (!SweptOver(from + centre, to + centre, half, cmn, cmx)) return;
+    next->Reached(handle);
+    if (!handle.get_component<hh::BoxCollider>()) return;  // the last one: the handle is done
+  }
 }
 
 void miniGameCollision::Reached(hh::Object& handle) {

@@ -24,6 +24,11 @@ class miniGameCollision : public hh::Component {
   void on_trigger_enter(hh::Collider& other) override;
   static void reflect(hh::Reflect<miniGameCollision>& r);
 
+  // The handle went from `from` to where it is now within one frame: every checkpoint it passed
+  // over on the way, in order, is reached as if it had stopped there (a quick stroke draws as much
+  // as a slow one).
+  static void SweepHandle(hh::Object& handle, hh::Vec3 from);
+
  private:
   void Reached(hh::Object& handle);
   void Complete();

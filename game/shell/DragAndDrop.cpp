@@ -1,6 +1,7 @@
 #include "game/shell/DragAndDrop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/input.h"
 #include "engine/render/render.h"
@@ -17,19 +18,80 @@ void StopOwnMotion(hh::Object* o) {
   if (auto* anim = o->get_component<UIAnimator>()) o->engine().scheduler().stop_all(anim);
 }
 
+std::optional<float> SweptOver(hh::Vec3 a, hh::Vec3 b, hh::Vec2 half, hh::Vec3 mn, hh::Vec3 mx) {
+  float enter = 0, leave = 1;
+  for (int k = 0; k < 2; ++k) {
+    float lo = mn[k] - half[k], hi = mx[k] + half[k], d = b[k] - a[k];
+    if (std::fabs(d) < 1e-7f) {
+      if (a[k] < lo || a[k] > hi) return std::nullopt;
+      continue;
+    }
+    float t0 = (lo - a[k]) / d, t1 = (hi - a[k]) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return std::nullopt;
+  }
+  if (enter <= 0) return std::nullopt;  // already over it where it started: not a passing
+  return (enter + leave) * 0.5f;
+}
+
 // ---- the controllers' probe ------------------------------------------------------------------------
+
+bool ToolControllerBase::RayAt(DragAndDropManager* m, hh::Object* dragged, hh::Vec3 at) {
+  hh::Camera* cam = engine().main_camera();
+  if (!cam) return false;
+  hh::Vec3 s = cam->world_to_screen(at);
+  hit = engine().physics().raycast_screen({s.x, s.y}, CurrentlySelectedLayer);
+  if (!hit || !hit->object.get() || !hit->collider.get()) return false;
+  OnHit(dragged, *hit);
+  return m->SelectedReference.get() != dragged;
+}
+
+bool ToolControllerBase::SweepAlong(DragAndDropManager* m, hh::Object* dragged, hh::Vec3 a, hh::Vec3 b) {
+  float len = glm::length(hh::Vec2(b - a));
+  int n = std::clamp(static_cast<int>(std::ceil(len / kSweepStep)), 1, 400);
+  for (int i = 1; i <= n; ++i)
+    if (RayAt(m, dragged, a + (b - a) * (static_cast<float>(i) / static_cast<float>(n)))) return true;
+  return false;
+}
 
 void ToolControllerBase::ProbeFor(DragAndDropManager* m) {
   if (!StartWorking || !m) return;
   hh::Object* dragged = m->SelectedReference.get();
   if (!dragged || !Holds(dragged)) return;
   Probing(dragged);
-  hh::Camera* cam = engine().main_camera();
   std::optional<hh::Vec3> at = ProbePoint(dragged);
-  if (!cam || !at) return;
-  hh::Vec3 s = cam->world_to_screen(*at);
-  hit = engine().physics().raycast_screen({s.x, s.y}, CurrentlySelectedLayer);
-  if (hit && hit->object.get() && hit->collider.get()) OnHit(dragged, *hit);
+  if (!at) return;
+  hh::Vec3 finger = m->UnderFinger(dragged, *at).value_or(*at);
+  const uint64_t frame = engine().frame();
+  const bool fresh = swept_for_.get() != dragged || swept_frame_ + 1 != frame;
+  hh::Vec3 from_at = fresh ? *at : last_at_, from_finger = fresh ? finger : last_finger_;
+  swept_for_ = dragged->ref();
+  swept_frame_ = frame;
+  last_at_ = *at;
+  last_finger_ = finger;
+  if (TakesOnRelease(dragged)) return;
+  if (fresh && RayAt(m, dragged, *at)) return;
+  if (!fresh && SweepAlong(m, dragged, from_at, *at)) return;
+  if (glm::length(hh::Vec2(finger - *at)) > 1e-4f || !fresh) SweepAlong(m, dragged, from_finger, finger);
+}
+
+bool ToolControllerBase::ProbeAtRelease(DragAndDropManager* m) {
+  hh::Object* dragged = m ? m->SelectedReference.get() : nullptr;
+  if (!StartWorking || !dragged || !Holds(dragged) || !active_and_enabled()) return false;
+  std::optional<hh::Vec3> at = ProbePoint(dragged);
+  if (!at) return false;
+  hh::Vec3 finger = m->UnderFinger(dragged, *at).value_or(*at);
+  // The last stretch of the way, then where the finger let go, then just around it.
+  if (!TakesOnRelease(dragged) && swept_for_.get() == dragged && SweepAlong(m, dragged, last_finger_, finger))
+    return true;
+  if (RayAt(m, dragged, finger)) return true;
+  for (int i = 0; i < 8; ++i) {
+    float a = static_cast<float>(i) * 0.785398f;
+    if (RayAt(m, dragged, finger + hh::Vec3(std::cos(a), std::sin(a), 0) * kDropSlack)) return true;
+  }
+  return false;
 }
 
 // ---- the manager's press, hold and release ---------------------------------------------------------
@@ -48,6 +110,16 @@ void DragAndDropManager::PointerStep() {
 
 ToolControllerBase* DragAndDropManager::ControllerFor(hh::Object* o) const {
   return o ? o->get_component<ToolControllerBase>() : nullptr;
+}
+
+std::optional<hh::Vec3> DragAndDropManager::UnderFinger(hh::Object* o, hh::Vec3 at) const {
+  hh::Input& in = engine().input();
+  hh::Camera* cam = engine().main_camera();
+  if (!o || !cam || !(in.pointer_held() || in.pointer_released())) return std::nullopt;
+  hh::Vec3 finger = cam->screen_to_world(in.pointer_position());
+  hh::Vec3 goal = HoldTarget(o, finger);
+  hh::Vec3 p = at + (goal - o->transform().position());
+  return hh::Vec3(p.x, p.y, at.z);
 }
 
 void DragAndDropManager::Preview(hh::Object* target, hh::Color colour, bool collider) {
@@ -85,7 +157,11 @@ void DragAndDropManager::Hold() {
 void DragAndDropManager::Release() {
   hh::Object* o = SelectedReference.get();
   if (!o) return;
-  if (ToolControllerBase* c = ControllerFor(o)) c->StartWorking = false;
+  ToolControllerBase* c = ControllerFor(o);
+  if (c && c->ProbeAtRelease(this)) {  // let go on its target, or just beside it
+    if (SelectedReference.get() != o) return;
+  }
+  if (c) c->StartWorking = false;
   OnRelease(o);
   hh::Color withdrawn = WithdrawnColour(o);
   for (const Shown& p : previews_) {

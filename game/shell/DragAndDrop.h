@@ -11,6 +11,14 @@
 // Tool controllers derive from ToolController<TheManager>: they find the manager by its tag and
 // probe (a ray from the main camera through the screen point of the dragged object) only while their
 // own object is the one the finger holds, so no other controller left switched on can take a drop.
+//
+// A hurried hand moves further in one frame than a target is wide, and the held object trails behind
+// the finger: the probe is swept, along the way the object went since the last frame and along the
+// way the finger went (where the tool would be if it were right under the finger), so whatever the
+// tool or the finger passed over between two frames counts as passed over. A tool that must act on
+// what it is dropped on (TakesOnRelease) does not take anything in mid-drag; at the release it looks
+// under the finger, and a little around it (kDropSlack), as does every tool whose target the finger
+// let go of just beside it.
 #pragma once
 #include <optional>
 #include <vector>
@@ -28,6 +36,8 @@ inline constexpr const char* kSelectableTag = "SelectAble";
 inline constexpr float kDragDepth = 10.0f;   // the held object's z
 inline constexpr float kFollowRate = 10.0f;  // the share of the gap closed per second of frame
 inline constexpr float kGlideBackSeconds = 0.25f;
+inline constexpr float kSweepStep = 0.1f;  // world units between two rays of a swept probe
+inline constexpr float kDropSlack = 0.3f;  // how far beside a target a let-go finger still drops on it
 
 class DragAndDropManager;
 
@@ -51,10 +61,26 @@ class ToolControllerBase : public hh::Component {
   // A hit on its layers: the rule of its scene.
   virtual void OnHit(hh::Object* dragged, const hh::RaycastHit& h) = 0;
 
-  // The probe of one frame, for the manager's current selection.
+  // Whether `dragged` is taken only where it is let go, not on the way (default: on the way).
+  virtual bool TakesOnRelease(const hh::Object*) const { return false; }
+
+  // The probe of one frame, for the manager's current selection: swept from the last frame's points.
   void ProbeFor(DragAndDropManager* m);
 
   std::optional<hh::RaycastHit> hit;
+
+ private:
+  friend class DragAndDropManager;
+  // The probe at the release, under the finger and around it; true if the drop was taken.
+  bool ProbeAtRelease(DragAndDropManager* m);
+  // One ray under `at`; true if OnHit took the drop (the selection changed).
+  bool RayAt(DragAndDropManager* m, hh::Object* dragged, hh::Vec3 at);
+  // Rays along a to b, first to last; true as soon as one takes the drop.
+  bool SweepAlong(DragAndDropManager* m, hh::Object* dragged, hh::Vec3 a, hh::Vec3 b);
+
+  uint64_t swept_frame_ = 0;  // the frame of the last probe (a gap starts a new sweep)
+  hh::Ref<hh::Object> swept_for_;
+  hh::Vec3 last_at_{0}, last_finger_{0};
 };
 
 // A tool controller of one scene, with the scene's manager in `Manager`.
@@ -78,6 +104,10 @@ class DragAndDropManager : public SceneFlow {
   // Shows a preview on `target` for the drag in progress: its sprite renderer takes `colour` and its
   // box collider is switched on (if `collider` is true). An unaccepted release withdraws them all.
   void Preview(hh::Object* target, hh::Color colour, bool collider = true);
+
+  // Where the held object's probe point `at` would be if the object were where the finger holds it
+  // now (the finger's own point for the tool), or nothing when no finger holds it.
+  std::optional<hh::Vec3> UnderFinger(hh::Object* o, hh::Vec3 at) const;
 
  protected:
   // The manager's pointer step: exactly one of the press, the hold and the release.
@@ -125,5 +155,11 @@ class DragAndDropManager : public SceneFlow {
 
 // Stops what moves an object by itself: its tweens and its UI animator's running descriptions.
 void StopOwnMotion(hh::Object* o);
+
+// Where on its way from `a` to `b` (0 at a, 1 at b) a box with half-size `half` centred on the moving
+// point goes through the box mn..mx in the screen plane: the middle of the stretch it spends over it,
+// so that a thing put there overlaps the box. Nothing if it never meets the box, or if it is over
+// the box already at `a` (that is no passing over, and the box knows of it already).
+std::optional<float> SweptOver(hh::Vec3 a, hh::Vec3 b, hh::Vec2 half, hh::Vec3 mn, hh::Vec3 mx);
 
 }  // namespace game

@@ -10,6 +10,7 @@ namespace game {
 namespace {
 
 constexpr float kPathDepth = -1.0f;  // the path handle is drawn in front of the wall
+constexpr int kMaxTurnsPerFrame = 4;
 
 // v held between a and b; when a > b, a below a and b for everything else.
 float Clamp(float v, float a, float b) { return v < a ? a : (v > b ? b : v); }
@@ -87,6 +88,17 @@ void Drag1::on_pointer_drag(const hh::PointerEvent& ev) {
   transform().set_position(Follow(p));
   if (DragAndDropManager* m = Manager.get()) m->SelectedReference.reset();
   ActionMoveEvent();
+  // A quick finger goes round a corner within one frame: once the scene has turned the handle onto
+  // the next side, the rest of the finger's way carries on along it (at most once round a path).
+  for (int turns = 0; turns < kMaxTurnsPerFrame && object().active_in_hierarchy(); ++turns) {
+    hh::Object* lo = Min.get();
+    hh::Object* hi = Max.get();
+    hh::Vec3 at = transform().position();
+    hh::Vec3 next = Follow(p);
+    if (!lo || !hi || glm::length(next - at) < 1e-6f) break;
+    transform().set_position(next);
+    ActionMoveEvent();
+  }
 }
 
 void Drag1::on_pointer_up(const hh::PointerEvent&) {

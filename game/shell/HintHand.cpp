@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/time/tween.h"
 
 namespace game {
@@ -68,6 +69,32 @@ bool HintHand::Running() const {
   for (hh::SequenceHandle h : started_)
     if (o->engine().scheduler().running(h)) return true;
   return false;
+}
+
+bool HintHand::Reminding() const {
+  hh::Component* o = owner_.get();
+  return o && reminder_ && o->engine().scheduler().running(reminder_);
+}
+
+void HintHand::Remind(hh::Component* owner, hh::Ref<hh::Object> hand, hh::Object* from, hh::Object* to) {
+  if (!owner) return;
+  hh::Engine& e = owner->engine();
+  hh::Input& in = e.input();
+  if (in.pointer_pressed() || in.pointer_held()) {
+    idle_ = 0;
+    if (Reminding()) Stop(reminder_);
+    return;
+  }
+  bool same = from == reminder_from_.get() && to == reminder_to_.get();
+  if (Reminding()) {
+    if (same) return;
+    Stop(reminder_);  // the step moved on: the hand goes with it
+  }
+  idle_ += e.delta_time();
+  if (idle_ < kIdleHintSeconds || !from || !to || Running()) return;
+  reminder_from_ = from->ref();
+  reminder_to_ = to->ref();
+  reminder_ = Start(owner, hand, Round(hand, from->ref(), to->ref()));
 }
 
 }  // namespace game

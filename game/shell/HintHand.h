@@ -13,6 +13,8 @@ namespace game {
 inline constexpr float kHintWaitSeconds = 1.0f;   // before the hand appears
 inline constexpr float kHintMoveSeconds = 1.0f;   // the hand's way, linear
 inline constexpr float kHintPauseSeconds = 1.1f;  // after it, before the next round
+// A child who has not touched the screen for this long is shown the next step again.
+inline constexpr float kIdleHintSeconds = 4.0f;
 
 class HintHand {
  public:
@@ -31,6 +33,13 @@ class HintHand {
   void StopAll();
   bool Running() const;  // a hint of this hand is still going
 
+  // The reminder, called by the manager every frame with the step the child is at: the hand's round
+  // from `from` to `to` (either null: nothing to show now). After kIdleHintSeconds without a touch,
+  // and while no other hint of this hand runs, the round starts; the next touch stops it, and the
+  // wait starts again from there. A step that changes under a running reminder takes it along.
+  void Remind(hh::Component* owner, hh::Ref<hh::Object> hand, hh::Object* from, hh::Object* to);
+  bool Reminding() const;  // the reminder's round is going
+
  private:
   void Forget(hh::SequenceHandle h);
   void HideHand();
@@ -38,6 +47,9 @@ class HintHand {
   hh::Ref<hh::Component> owner_;  // where the hints run (their scheduler and their lifetime)
   hh::Ref<hh::Object> hand_;
   std::vector<hh::SequenceHandle> started_;
+  float idle_ = 0;  // seconds without a touch
+  hh::SequenceHandle reminder_;
+  hh::Ref<hh::Object> reminder_from_, reminder_to_;
 };
 
 }  // namespace game

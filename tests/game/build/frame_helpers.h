@@ -77,14 +77,13 @@ void DragAlongArc(Harness& h, Vec3 from, Vec3 to, int steps, int hold, Done done
   for (int i = 0; i < hold && !done(); ++i) h.move(to);
 }
 
-// Drags a part from its tray onto the given place; returns whether it was taken before the finger
-// was lifted (the finger is lifted afterwards either way).
+// Drags a part from its tray onto the given place; returns whether it was taken, on the way or where
+// the finger was lifted (a part with two free places goes where it is let go).
 inline bool DropPart(Harness& h, Object* part, Object* place, int steps = 24) {
   Vec3 to = place->transform().position();
   DragAlongArc(h, Centre(part), {to.x, to.y, 0}, steps, 90, [&] { return !part->active_self(); });
-  bool taken = !part->active_self();
   h.release();
-  return taken;
+  return !part->active_self();
 }
 
 // Drags the hammer so that its head comes over the nail, around the frame where other nails are in
@@ -101,10 +100,10 @@ inline bool StrikeNail(Harness& h, Object* nail, double* struck_at = nullptr) {
   Vec3 finger = Centre(hammer);
   h.press(finger);
   if (Manager(h)->SelectedReference.get() == hammer) {
-    Vec3 head = hammer->child(0)->transform().position() - hammer->transform().position();
-    head.z = 0;
-    for (Vec3 w : game::autoplay::HammerHeadRoute(House(h), finger + head, nail)) {
-      Vec3 to = w - head;
+    // The hammer is held by its head: the finger goes where the head should.
+    Object* face = hammer->child(0);
+    for (Vec3 w : game::autoplay::HammerHeadRoute(House(h), finger, nail)) {
+      Vec3 to = w;
       while (!struck() && glm::length(to - finger) > 1e-4f) {
         Vec3 d = to - finger;
         finger += d * std::min(1.0f, 0.06f / glm::length(d));
@@ -112,7 +111,7 @@ inline bool StrikeNail(Harness& h, Object* nail, double* struck_at = nullptr) {
       }
       // The hammer catches up with the finger before it turns.
       for (int i = 0; i < 60 && !struck(); ++i) {
-        Vec3 at = hammer->transform().position();
+        Vec3 at = face->transform().position();
         if (glm::length(hh::Vec2(at) - hh::Vec2(finger)) < 0.05f) break;
         h.move(finger);
       }

@@ -60,8 +60,7 @@ TEST(FrameHint, AfterTheTwelfthPartTheHandGoesFromTheHammerToTheNail) {
     for (Object* part : Parts(h, panel)) ASSERT_TRUE(DropPart(h, part, FreePlaceOf(h, part)));
   }
   Object* hand = h.find("Canvas/Hand");
-  Object* nail = Manager(h)->Nail.get();
-  ASSERT_NE(nail, nullptr);
+  Object* nail = Nail(h, 0);  // the first nail to strike: the hammer is held by its face, so right on it
   // Its first round may begin any time after the hammer phase opened: find its start.
   Vec3 last = At(hand);
   bool moving = false;
@@ -77,6 +76,45 @@ TEST(FrameHint, AfterTheTwelfthPartTheHandGoesFromTheHammerToTheNail) {
   ExpectNear(At(hand), At(nail), "and waits there until the next round");
   h.seconds(0.1f);
   ExpectNear(At(hand), At(Hammer(h)), "the next round starts again at the hammer");
+}
+
+// A child who stops is shown the next step again: after a few idle seconds the hand goes from a
+// part still in the tray to its place, and later from the hammer to a nail not struck yet; a touch
+// takes it away and the wait starts again.
+TEST(FrameHint, TheHandComesBackAfterSomeIdleSecondsAndGoesAtTheNextTouch) {
+  Harness h;
+  LoadFrame(h);
+  h.seconds(0.8f);
+  Object* hand = h.find("Canvas/Hand");
+  Object* first = Parts(h, 1).front();
+  ASSERT_TRUE(DropPart(h, first, FreePlaceOf(h, first)));
+  EXPECT_FALSE(hand->active_self()) << "the first grab stops the hint";
+  h.seconds(game::kIdleHintSeconds - 0.5f);
+  EXPECT_FALSE(hand->active_self()) << "not before the child has been still for a while";
+  h.seconds(0.5f + game::kHintWaitSeconds + game::kHintMoveSeconds + 0.05f);
+  ASSERT_TRUE(hand->active_self());
+  Object* next = Parts(h, 1).front();
+  ExpectNear(At(hand), At(FreePlaceOf(h, next)), "from the next part onto its place");
+  h.tap({-6, 4, 0});
+  EXPECT_FALSE(hand->active_self()) << "a touch takes it away";
+  h.seconds(game::kIdleHintSeconds + game::kHintWaitSeconds + 0.1f);
+  EXPECT_TRUE(hand->active_self()) << "and it comes back after the next still while";
+
+  for (int panel = 1; panel <= 3; ++panel) {
+    h.seconds(0.8f);
+    for (Object* part : Parts(h, panel))
+      if (part->active_self()) {
+        ASSERT_TRUE(DropPart(h, part, FreePlaceOf(h, part)));
+      }
+  }
+  ASSERT_TRUE(StrikeNail(h, Nail(h, 0)));
+  // Once the hammer is given back, the hand's round ends on a nail still standing.
+  bool there = false;
+  for (int i = 0; i < 10 * 60 && !there; ++i) {
+    h.frame();
+    there = hand->active_self() && glm::length(hh::Vec2(At(hand) - At(Nail(h, 1)))) < 0.02f;
+  }
+  EXPECT_TRUE(there);
 }
 
 TEST(FrameDrop, OnlyAPlaceAtSilhouetteAlphaTakesThePart) {

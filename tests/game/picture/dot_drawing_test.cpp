@@ -75,7 +75,7 @@ TEST(DotDrawing, TouchingTheNextDotFixesTheLineAndStartsTheNextWithoutLifting) {
   Object* line = next->MyLine.get();
   ASSERT_NE(line, nullptr);
   EXPECT_LT(glm::length(LineOf(line)->points[0] - At(dots[1])), 1e-4f);
-  Vec3 on(1, -1, 0);
+  Vec3 on = Flat(At(dots[1]) + glm::normalize(At(dots[1]) - At(dots[2])) * 0.6f);  // away from the next dot
   h.move(on);
   EXPECT_LT(glm::length(LineOf(line)->points[1] - on), 1e-3f);
   // Colliders: the reached dot's and the following dot's markers can meet; no dot reached so far
