@@ -101,7 +101,7 @@ TEST(SweptProbe, AFastSwipeCountsWhatItCrossesWithinOneFrame) {
        [](Harness& h) {
          Object* w = h.find("House/Window3");
          Vec3 br = w->child(1)->transform().position(), bl = w->child(2)->transform().position();
-         EXPECT_EQ(game::HouseExteriorManager::LineCounter, 1);
+         EXPECT_EQ(game::HouseExteriorManager::Progress(h.engine()).LineCounter, 1);
          Vec3 head = exterior_test::At(exterior_test::Head(h));
          EXPECT_EQ(head.y, br.y);
          EXPECT_NEAR(head.x, (br.x + bl.x) * 0.5f, 1e-3f) << "half way along the bottom";
