@@ -8,11 +8,16 @@
 #include "engine/core/engine.h"
 #include "game/build/BuildHouseManager.h"
 #include "game/demo/FrameDemo.h"
-#include "game/shell/SoundManager.h"
-#include "tests/support/harness.h"
+#include "tests/support/game_helpers.h"
 
 namespace frame_test {
 
+using game_test::AddSoundManager;
+using game_test::Alpha;
+using game_test::Box;
+using game_test::Centre;
+using game_test::DragAlongArc;
+using game_test::Renderer;
 using hh::Object;
 using hh::Vec3;
 using hh::test::Harness;
@@ -31,10 +36,6 @@ inline std::vector<Object*> Parts(Harness& h, int panel) {
   return out;
 }
 
-inline hh::SpriteRenderer* Renderer(Object* o) { return o->get_component<hh::SpriteRenderer>(); }
-inline hh::BoxCollider* Box(Object* o) { return o->get_component<hh::BoxCollider>(); }
-inline float Alpha(Object* o) { return Renderer(o)->color.a; }
-
 // The places on the frame that show the part's picture.
 inline std::vector<Object*> PlacesOf(Harness& h, Object* part) {
   std::vector<Object*> out;
@@ -52,30 +53,6 @@ inline Object* FreePlaceOf(Harness& h, Object* part) {
 }
 
 inline Object* Nail(Harness& h, size_t i) { return House(h)->child(game::kFirstNailChild + i); }
-
-// The middle of a UI object's rectangle in the world.
-inline Vec3 Centre(Object* o) {
-  Vec3 c = o->transform().position();
-  if (auto* rt = o->get_component<hh::RectTransform>()) {
-    hh::Vec2 mn, sz;
-    rt->local_rect(mn, sz);
-    c = o->transform().transform_point(Vec3(mn + sz * 0.5f, 0));
-  }
-  return {c.x, c.y, 0};
-}
-
-// Presses at `from`, then moves the finger along an arc to `to` in `steps` frames, then keeps it
-// there for up to `hold` frames or until `done()` says so. The finger stays down.
-template <class Done>
-void DragAlongArc(Harness& h, Vec3 from, Vec3 to, int steps, int hold, Done done) {
-  h.press(from);
-  Vec3 bend = (from + to) * 0.5f + Vec3(0, 1.5f, 0);
-  for (int i = 1; i <= steps && !done(); ++i) {
-    float t = static_cast<float>(i) / static_cast<float>(steps);
-    h.move(from * (1 - t) * (1 - t) + bend * 2.0f * t * (1 - t) + to * t * t);
-  }
-  for (int i = 0; i < hold && !done(); ++i) h.move(to);
-}
 
 // Drags a part from its tray onto the given place; returns whether it was taken, on the way or where
 // the finger was lifted (a part with two free places goes where it is let go).
@@ -122,19 +99,6 @@ inline bool StrikeNail(Harness& h, Object* nail, double* struck_at = nullptr) {
   bool done = struck();
   h.release();
   return done;
-}
-
-// A sound manager with the game's clips, for scenes loaded without the boot scene.
-inline void AddSoundManager(Harness& h) {
-  Object* o = h->create_object("SoundManager");
-  Object* fx = h->create_object("Effects", o);
-  auto* src = fx->add_component<hh::AudioSource>();
-  auto* sm = o->add_component<game::SoundManager>();
-  sm->effectSource = src;
-  sm->buttonClick = h->assets().clip("click");
-  sm->CongratsSound = h->assets().clip("congrats");
-  sm->CompletionSound = h->assets().clip("completion");
-  sm->HammerSound = h->assets().clip("hammer");
 }
 
 // The scene straight from its file, with a sound manager, at the moment the first tray is up.

@@ -7,8 +7,7 @@ namespace {
 
 using namespace frame_test;
 using game::BuildHouseManager;
-
-Vec3 At(Object* o) { return o->transform().position(); }
+using game_test::At;
 
 // Runs until the given engine time (seconds since the scene was loaded at time `t0`).
 void Until(Harness& h, double t0, double t) {

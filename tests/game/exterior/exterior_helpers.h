@@ -2,21 +2,25 @@
 // machine dropped on an outline and its head dragged along the sides, all through the harness's
 // pointer.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/demo/ExteriorDemo.h"
 #include "game/exterior/HouseExteriorManager.h"
-#include "tests/game/build/frame_helpers.h"
+#include "tests/support/game_helpers.h"
 
 namespace exterior_test {
 
-using frame_test::Alpha;
-using frame_test::Box;
-using frame_test::Centre;
-using frame_test::Renderer;
 using game::HouseExteriorManager;
+using game_test::AddSoundManager;
+using game_test::Alpha;
+using game_test::At;
+using game_test::Box;
+using game_test::Centre;
+using game_test::Flat;
+using game_test::Renderer;
 using hh::Object;
 using hh::Vec3;
 using hh::test::Harness;
@@ -28,8 +32,6 @@ inline game::ExteriorProgress& Progress(Harness& h) { return HouseExteriorManage
 inline Object* Head(Harness& h) { return h.find("CuttingMachine2"); }
 inline Object* Icon(Harness& h) { return h.find("Canvas/CuttingMachine"); }
 inline Object* Done(Harness& h) { return h.find("Canvas/Done"); }
-inline Vec3 At(Object* o) { return o->transform().position(); }
-inline Vec3 Flat(Vec3 v) { return {v.x, v.y, 0}; }
 
 // The swatch `n` (0 to 5) of the walls or roofs panel, wherever it is among its page's children.
 inline Object* Swatch(Harness& h, const std::string& panel, int n) {
@@ -41,13 +43,6 @@ inline Object* Swatch(Harness& h, const std::string& panel, int n) {
       found = o;
   });
   return found;
-}
-
-// A sound manager with the game's clips, the cutting buzz too.
-inline void AddSoundManager(Harness& h) {
-  frame_test::AddSoundManager(h);
-  if (game::SoundManager* s = game::SoundManager::instance.get())
-    s->CuttingMachineSound = h->assets().clip("cutting_machine");
 }
 
 // The scene straight from its file, with a sound manager, once the walls panel is up.

@@ -5,11 +5,12 @@
 
 #include "game/interior/HouseInteriorManager.h"
 #include "game/shell/UIAnimator.h"
-#include "tests/game/build/frame_helpers.h"
+#include "tests/support/game_helpers.h"
 
 namespace interior_test {
 
 using game::HouseInteriorManager;
+using game_test::At;
 using hh::Object;
 using hh::Vec3;
 using hh::test::Harness;
@@ -23,7 +24,6 @@ inline Object* PanelButton(Harness& h, const std::string& piece) { return h.find
 inline Object* Panel(Harness& h, const std::string& piece) { return h.find("Canvas/" + piece + "Panel"); }
 inline Object* Done(Harness& h) { return h.find("Top/Done"); }
 inline Object* Hand(Harness& h) { return h.find("Top/Hand"); }
-inline Vec3 At(Object* o) { return o->transform().position(); }
 
 // Design `i` of a piece's panel (its sheet's region i), on whichever page it is.
 inline Object* Design(Harness& h, const std::string& piece, int i) {
@@ -43,7 +43,7 @@ inline bool Shown(Object* o) { return o && o->active_in_hierarchy(); }
 // The scene straight from its file, with a sound manager, past the intro.
 inline void LoadInterior(Harness& h, float settle = 2.0f) {
   ASSERT_TRUE(h.load("HouseInterior"));
-  frame_test::AddSoundManager(h);
+  game_test::AddSoundManager(h);
   h.seconds(settle);
 }
 

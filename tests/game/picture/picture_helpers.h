@@ -10,11 +10,15 @@
 #include "game/picture/Rope.h"
 #include "game/picture/ShapeMakerManager.h"
 #include "game/shell/DragHandles.h"
-#include "tests/support/harness.h"
+#include "tests/support/game_helpers.h"
 
 namespace picture_test {
 
 using game::ShapeMakerManager;
+using game_test::At;
+using game_test::Box;
+using game_test::Flat;
+using game_test::Renderer;
 using hh::Object;
 using hh::Vec3;
 using hh::test::Harness;
@@ -23,11 +27,7 @@ inline ShapeMakerManager* Manager(Harness& h) { return h.manager<ShapeMakerManag
 inline Object* Shape(Harness& h) { return h.find("Shape"); }
 inline Object* Checkpoint(Harness& h, int n) { return h.find("Shape/" + std::to_string(n)); }
 inline Object* Handle(Harness& h) { return h.find("tapDrag"); }
-inline hh::BoxCollider* Box(Object* o) { return o ? o->get_component<hh::BoxCollider>() : nullptr; }
 inline game::Rope* PathRope(Harness& h) { return h.find("Path")->get_component<game::Rope>(); }
-inline hh::SpriteRenderer* Renderer(Object* o) { return o->get_component<hh::SpriteRenderer>(); }
-inline Vec3 At(Object* o) { return o->transform().position(); }
-inline Vec3 Flat(Vec3 v) { return {v.x, v.y, 0}; }
 
 // The point of the crayon a finger takes: the middle of its box.
 inline Vec3 Grip(Harness& h) {

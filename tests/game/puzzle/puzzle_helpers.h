@@ -6,16 +6,16 @@
 
 #include "game/puzzle/PartsController.h"
 #include "game/puzzle/PuzzleManager.h"
-#include "tests/game/build/frame_helpers.h"
+#include "tests/support/game_helpers.h"
 
 namespace puzzle_test {
 
-using frame_test::AddSoundManager;
-using frame_test::Box;
-using frame_test::Centre;
-using frame_test::DragAlongArc;
-using frame_test::Renderer;
 using game::PuzzleManager;
+using game_test::AddSoundManager;
+using game_test::Box;
+using game_test::Centre;
+using game_test::DragAlongArc;
+using game_test::Renderer;
 using hh::Object;
 using hh::Vec3;
 using hh::test::Harness;
