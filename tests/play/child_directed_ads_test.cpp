@@ -1,6 +1,6 @@
-// Every ad request of a whole run says that the game is directed at children, while the consent
-// answer still decides "npa" exactly as before: accepted on the first run, then reset to "no" by the
-// next visit of the home screen.
+// Every ad request of a whole run says that the game is directed at children, and the consent
+// answer decides "npa" beside it: accepted on the first run, then reset to "no" by the next visit of
+// the home screen.
 #include "game/demo/DemoDriver.h"
 #include "game/game.h"
 #include "sdk/ads/simulation.h"
