@@ -1,6 +1,7 @@
 #include "engine/core/reflect.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/shell/AdTestManager.h"
+#include "game/shell/BackKeyLayer.h"
 #include "game/shell/Celebration.h"
 #include "game/shell/ComingSoonManager.h"
 #include "game/shell/ConsentAndPolicy.h"
@@ -29,6 +30,7 @@ void register_shell_types() {
   hh::register_type<ConsentAndPolicy>("ConcentAndPolicy");
   hh::register_type<GoToNextSceneDirect>("GoToNextSceneDirect");
   hh::register_type<GameBoot>("GameBoot");
+  hh::register_type<BackKeyLayer>("BackKeyLayer");
   hh::register_type<Drag>("Drag");
   hh::register_type<Drag1>("Drag1");
   hh::register_type<ParentalGate>("ParentalGate");

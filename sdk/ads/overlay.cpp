@@ -4,6 +4,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/render/render.h"
 #include "sdk/ads/runtime.h"
 
@@ -184,12 +185,19 @@ void AdOverlay::present(std::shared_ptr<AdState> st) {
   }
   if (Object* l = learn_more_.get()) l->set_active(!rewarded);
   if (Object* c = card_.get()) c->set_active(true);
+  if (!back_token_) back_token_ = engine().input().take_back();
+}
+
+void AdOverlay::give_back_key() {
+  if (back_token_) engine().input().release_back(back_token_);
+  back_token_ = 0;
 }
 
 void AdOverlay::dismiss(const std::shared_ptr<AdState>& st) {
   if (showing_ != st) return;
   showing_.reset();
   if (Object* c = card_.get()) c->set_active(false);
+  give_back_key();
 }
 
 void AdOverlay::close_pressed() {
@@ -197,6 +205,7 @@ void AdOverlay::close_pressed() {
   auto st = std::move(showing_);
   showing_.reset();
   if (Object* c = card_.get()) c->set_active(false);
+  give_back_key();
   if (Runtime* rt = existing_runtime()) rt->post_now([st] { st->events->closed.raise(); });
 }
 
@@ -207,6 +216,7 @@ void AdOverlay::learn_more_pressed() {
 }
 
 void AdOverlay::update() {
+  if (back_token_ && engine().input().back_pressed_by(back_token_)) close_pressed();
   follow_camera();
   refresh_banner();
   Runtime* rt = existing_runtime();
@@ -225,6 +235,9 @@ void AdOverlay::update() {
   if (rt && rt->overlay.get() == this && rt->worker->game_clock()) rt->worker->tick(engine().time());
 }
 
-void AdOverlay::on_destroy() { on_overlay_destroyed(this); }
+void AdOverlay::on_destroy() {
+  give_back_key();
+  on_overlay_destroyed(this);
+}
 
 }  // namespace hh::sdk::ads::detail

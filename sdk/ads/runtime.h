@@ -113,7 +113,9 @@ void reset_for_new_engine();  // every new engine starts with a fresh SDK
 void destroy(const std::shared_ptr<AdState>& st);
 
 // Draws the test ads over everything (a Canvas with a high sort order, kept across scene loads)
-// and turns taps on them into ad events.
+// and turns taps on them into ad events. A full-screen ad is a screen of its own, as on a phone: it
+// holds the back key while it shows, and the key closes it as its close button does; the scene
+// beneath never sees the press.
 class AdOverlay : public Component {
  public:
   static constexpr int kSortOrder = 30000;
@@ -150,6 +152,8 @@ class AdOverlay : public Component {
   Ref<Text> card_body_;
   Ref<Text> countdown_;
   Ref<Object> learn_more_;
+  int back_token_ = 0;  // the back key, held while a full-screen ad shows
+  void give_back_key();
 };
 
 }  // namespace hh::sdk::ads::detail

@@ -144,7 +144,15 @@ TEST_F(InteriorLocks, ARewardEarnedAfterTheChildLeftTheRoomIsStillKept) {
     g.click(g.find("VideoAdPanel/Panel/Watch"));
     g.frames(2);
     ASSERT_TRUE(g.find("TestAds/FullScreenAd")->active_in_hierarchy());
-    g.back();  // the back key leads away while the video plays
+    g.back();  // the video holds the back key: the room stays
+    EXPECT_FALSE(g.find("TestAds/FullScreenAd")->active_in_hierarchy()) << "the back key closes the video";
+    g.click(Lock(g, "401"));
+    g.seconds(0.5f);
+    g.click(g.find("VideoAdPanel/Panel/Watch"));
+    g.frames(2);
+    ASSERT_EQ(g->scene_name(), "HouseInterior");
+    // The room is left while the video plays (the system took the app away, say).
+    g->call(g.find("Manager"), "LoadSelectedLevel", std::string("SelectionScene"));
     g.seconds(3.3f);
     ASSERT_EQ(g->scene_name(), "SelectionScene");
     EXPECT_FALSE(g->store().has("401"));

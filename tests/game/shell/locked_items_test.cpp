@@ -392,7 +392,8 @@ TEST_F(Locks, TheRewardIsStoredAfterTheChildLeftTheSceneUnderTheVideo) {
     run.Watch("Swatch2");
     run.h.frames(2);
     ASSERT_TRUE(run.card());
-    run.h.back();  // the back key leads away while the video plays
+    // The scene is left while the video plays (the back key cannot: the video holds it).
+    run.h->call(run.h.find("Manager"), "LoadSelectedLevel", std::string("SelectionScene"));
     run.h.seconds(3.3f);
     ASSERT_EQ(run.h->scene_name(), "SelectionScene");
     EXPECT_EQ(run.h.find("Manager")->get_component<ExteriorHost>(), nullptr);
@@ -418,7 +419,9 @@ TEST_F(Locks, ARewardWhileTheChildIsLeavingCheersNowhere) {
   run.Watch("Swatch2");
   run.h.seconds(3.0f);
   ASSERT_TRUE(run.card());
-  run.h.back();  // under the video, late: the scene change is under way when the reward comes
+  // Under the video, late (the system leads away; the back key cannot, the video holds it): the
+  // scene change is under way when the reward comes.
+  run.h->call(run.h.find("Manager"), "LoadSelectedLevel", std::string("SelectionScene"));
   run.h.seconds(2.3f);
   ASSERT_EQ(run.h->store().get_int("5"), 1);
   ASSERT_NE(run.h->scene_name(), "SelectionScene");
