@@ -20,6 +20,10 @@
 #include "game/game.h"
 #include "game/monkey/Monkey.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 const char* const kUsage =
@@ -155,6 +159,59 @@ int parse(int argc, char** argv, Options& o) {
   return 0;
 }
 
+// The frame loop: one step() a frame until it says the run is over, then finish() once.
+class Run {
+ public:
+  Run(hh::Engine& engine, const Options& o) : engine_(engine), o_(o) {
+    if (o.demo) demo_ = std::make_unique<game::autoplay::Demo>();
+  }
+
+  bool step() {
+    if ((o_.frames >= 0 && frame_ >= o_.frames) || engine_.app().quit_requested()) return false;
+    if (demo_ && !demo_->step(engine_)) {
+      demo_over_ = true;
+      exit_code_ = demo_->result();
+      return false;
+    }
+    float dt = o_.dt;
+    if (!o_.headless) {
+      Clock::time_point now = Clock::now();
+      dt = std::min(std::chrono::duration<float>(now - last_).count(), 0.1f);
+      last_ = now;
+    }
+    engine_.step(dt);
+    ++frame_;
+    return true;
+  }
+
+  int finish() {
+    if (int stopped = game::session(engine_).exit_code) exit_code_ = stopped;  // the game stopped on a failure
+    if (o_.demo && !demo_over_) {
+      std::printf("demo: stopped after %lld frames before the end\n", frame_);
+      exit_code_ = 1;
+    }
+    if (!o_.screenshot.empty()) {
+      int w = 1280, h = 720;  // headless: the design size; the window: its own
+      if (!o_.headless) {
+        w = engine_.platform()->width();
+        h = engine_.platform()->height();
+      }
+      if (!hh::sdl::render_screenshot(engine_, o_.screenshot, w, h) && exit_code_ == 0) exit_code_ = 1;
+    }
+    return exit_code_;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  hh::Engine& engine_;
+  const Options o_;  // a copy: the browser runs the loop after main has returned
+  std::unique_ptr<game::autoplay::Demo> demo_;
+  int exit_code_ = 0;
+  bool demo_over_ = false;
+  long long frame_ = 0;
+  Clock::time_point last_ = Clock::now();
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,7 +253,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  hh::Engine engine(cfg, std::move(platform));
+  auto owned = std::make_unique<hh::Engine>(cfg, std::move(platform));
+  hh::Engine& engine = *owned;
   // Pictures the game keeps are drawn offscreen, as --screenshot draws, with or without a window.
   engine.renderer().set_pictures(hh::sdl::make_picture_backend());
   game::launch(engine, o);
@@ -220,42 +278,32 @@ int main(int argc, char** argv) {
     hh::log::error("hammerhouse: the first scene '" + first + "' cannot be shown; the game stops");
     return 1;
   }
-  std::unique_ptr<game::autoplay::Demo> demo;
-  if (o.demo) demo = std::make_unique<game::autoplay::Demo>();
-
-  int exit_code = 0;
-  bool demo_over = false;
-  long long frame = 0;
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point last = Clock::now();
-  while ((o.frames < 0 || frame < o.frames) && !engine.app().quit_requested()) {
-    if (demo && !demo->step(engine)) {
-      demo_over = true;
-      exit_code = demo->result();
-      break;
-    }
-    float dt = o.dt;
-    if (!o.headless) {
-      Clock::time_point now = Clock::now();
-      dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
-      last = now;
-    }
-    engine.step(dt);
-    ++frame;
+  auto run = std::make_unique<Run>(engine, o);
+#ifdef __EMSCRIPTEN__
+  // The browser draws between frames: it calls one frame at a time, when the display wants one.
+  // What the loop needs lives on the heap, as main's own frame is gone once the loop starts.
+  static Run* running = nullptr;
+  static std::unique_ptr<hh::Engine> kept;
+  kept = std::move(owned);
+  running = run.release();
+  emscripten_set_main_loop(
+      [] {
+        if (running->step()) return;
+        emscripten_cancel_main_loop();
+        int code = running->finish();
+        std::printf("hammerhouse: the game ended (exit code %d)\n", code);
+        std::fflush(stdout);
+        EM_ASM(
+            {
+              if (Module.onGameEnded) Module.onGameEnded($0);
+            },
+            code);
+      },
+      0, 1);
+  return 0;
+#else
+  while (run->step()) {
   }
-  if (int stopped = game::session(engine).exit_code) exit_code = stopped;  // the game stopped on a failure
-  if (o.demo && !demo_over) {
-    std::printf("demo: stopped after %lld frames before the end\n", frame);
-    exit_code = 1;
-  }
-
-  if (!o.screenshot.empty()) {
-    int w = 1280, h = 720;  // headless: the design size; the window: its own
-    if (!o.headless) {
-      w = engine.platform()->width();
-      h = engine.platform()->height();
-    }
-    if (!hh::sdl::render_screenshot(engine, o.screenshot, w, h) && exit_code == 0) exit_code = 1;
-  }
-  return exit_code;
+  return run->finish();
+#endif
 }

@@ -142,7 +142,7 @@ float read_clip_length(const std::string& file) {
   auto read_at = [&](std::streamoff from, std::streamoff n) {
     std::vector<char> v(static_cast<size_t>(n));
     in.seekg(from);
-    in.read(v.data(), n);
+    in.read(v.data(), static_cast<std::streamsize>(n));  // at most kPart: fits a 32-bit size too
     v.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     in.clear();
     return v;

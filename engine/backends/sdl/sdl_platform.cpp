@@ -319,6 +319,12 @@ class WindowPlatform final : public Platform {
   // A frame that presented nothing sleeps to the deadline whatever vsync does, and wakes early
   // for input.
   void pace(bool shown) {
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame when the display is ready for it: waiting here would only hold
+    // up the page.
+    (void)shown;
+    return;
+#endif
     const Uint64 now = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double target_ms = hidden_ ? 100.0 : period_ms_;
