@@ -23,6 +23,9 @@ bool ends_with(const std::string& s, const char* suffix) {
 
 // A sprite's declared size in SVG units; anything larger (or not a finite number) is not a size.
 constexpr float kMaxSvgSide = 1e6f;
+// A sheet file names a few dozen regions in a few hundred bytes; one past these is not a sheet.
+constexpr size_t kMaxSheetBytes = size_t{256} << 10;
+constexpr size_t kMaxSheetRegions = 64 * 64;  // as many as the largest grid
 
 // Parses a length attribute such as "120", "120px" or "120.5".
 bool parse_len(const std::string& tag, const char* attr, float& out) {
@@ -243,23 +246,20 @@ void Assets::scan() {
       log::error("assets: the sheet " + json + " has no " + stem + ".svg beside it");
       continue;
     }
-    if (std::next(range.first) == range.second) scan_sheet(stem, range.first->second, json);
+    if (std::next(range.first) != range.second) continue;
+    try {
+      scan_sheet(stem, range.first->second, json);
+    } catch (const Json::exception& e) {  // every value is checked before it is read: not expected
+      log::error("assets: sheet " + json + ": a value cannot be read: " + e.what());
+    }
   }
 }
 
 void Assets::scan_sheet(const std::string& stem, const std::string& svg, const std::string& json) {
   auto fail = [&](const std::string& why) { log::error("assets: sheet " + json + ": " + why); };
   Json j;
-  {
-    std::ifstream in(json, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-      j = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-      return fail(std::string("bad JSON: ") + e.what());
-    }
-  }
+  std::string err;
+  if (!read_json_file(json, kMaxSheetBytes, j, err)) return fail(err);
   float w = 0, h = 0;
   if (!read_svg_size(svg, w, h)) return fail(svg + " has no readable width and height");
   struct Region {
@@ -285,13 +285,17 @@ void Assets::scan_sheet(const std::string& stem, const std::string& svg, const s
   } else {
     const Json& rs = j["regions"];
     if (!rs.is_object() || rs.empty()) return fail("'regions' must map names to [x, y, width, height]");
+    if (rs.size() > kMaxSheetRegions)
+      return fail("a sheet has at most " + std::to_string(kMaxSheetRegions) + " regions, not " +
+                  std::to_string(rs.size()));
     for (auto& [name, v] : rs.items()) {
-      const bool numbers =
-          v.is_array() && v.size() == 4 && std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); });
+      float n[4] = {0, 0, 0, 0};
+      const bool numbers = v.is_array() && v.size() == 4 && json_float(v[0], n[0]) && json_float(v[1], n[1]) &&
+                           json_float(v[2], n[2]) && json_float(v[3], n[3]);
       if (name.empty() || name.find(':') != std::string::npos)
         return fail("a region name must be non-empty and without ':'");
       if (!numbers) return fail("region '" + name + "' must be [x, y, width, height]");
-      Region r{name, v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+      Region r{name, n[0], n[1], n[2], n[3]};
       // A little slack for rounding in hand-written numbers.
       if (!(r.w > 0) || !(r.h > 0) || r.x < 0 || r.y < 0 || r.x + r.w > w + 0.5f || r.y + r.h > h + 0.5f)
         return fail("region '" + name + "' does not lie inside the sheet's " + std::to_string(static_cast<int>(w)) +

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <unordered_set>
 
 #include "engine/app/log.h"
 #include "engine/core/scene_loader.h"
@@ -88,6 +91,132 @@ bool json_float(const Json& j, float& out) {
   if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return false;
   out = static_cast<float>(d);
   return true;
+}
+
+namespace {
+
+// Builds the value as the library's own reader does, and on the way keeps the place being read
+// (for the error line) and the keys of every open object (a key given twice is an error: the
+// library would keep the last one silently, so that a second "objects" list replaced the first).
+class CheckedReader {
+ public:
+  explicit CheckedReader(Json& out) : dom_(out, /*allow_exceptions=*/false) {}
+  const std::string& error() const { return error_; }
+
+  bool null() { return value() && dom_.null(); }
+  bool boolean(bool v) { return value() && dom_.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return value() && dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) { return value() && dom_.number_float(v, s); }
+  bool string(Json::string_t& v) { return value() && dom_.string(v); }
+  bool binary(Json::binary_t& v) { return value() && dom_.binary(v); }
+  bool start_object(std::size_t n) {
+    if (!value()) return false;
+    levels_.push_back({true, 0, {}, {}});
+    return dom_.start_object(n);
+  }
+  bool key(Json::string_t& k) {
+    Level& l = levels_.back();
+    if (!l.keys.insert(k).second) {
+      error_ = "the key '" + k + "' is given twice in the object at " + place(levels_.size() - 1);
+      return false;
+    }
+    l.key = k;
+    return dom_.key(k);
+  }
+  bool end_object() {
+    levels_.pop_back();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) {
+    if (!value()) return false;
+    levels_.push_back({false, 0, {}, {}});
+    return dom_.start_array(n);
+  }
+  bool end_array() {
+    levels_.pop_back();
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+    // A syntax error names its line and column; a number too large for a double names only
+    // itself, so the place is added (in a list, the element that was being read).
+    error_ = std::string("bad JSON") + (levels_.empty() ? "" : " at " + place(levels_.size(), true)) + ": " + ex.what();
+    return false;
+  }
+
+ private:
+  struct Level {
+    bool object;
+    size_t count;  // values begun so far in a list
+    std::string key;
+    std::unordered_set<std::string> keys;
+  };
+  // A value begins: in a list, it is the next element.
+  bool value() {
+    if (!levels_.empty() && !levels_.back().object) ++levels_.back().count;
+    return true;
+  }
+  // "/objects/3/name", down to the first `depth` levels ("/" for the outermost value); `unread`: the
+  // innermost list's next element, not its last one.
+  std::string place(size_t depth, bool unread = false) const {
+    std::string p;
+    for (size_t i = 0; i < depth; ++i) {
+      const Level& l = levels_[i];
+      const bool next = unread && i + 1 == depth;
+      if (l.object) p += "/" + l.key;
+      else if (next || l.count > 0) p += "/" + std::to_string(next ? l.count : l.count - 1);
+    }
+    return p.empty() ? "/" : p;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  std::vector<Level> levels_;
+  std::string error_;
+};
+
+}  // namespace
+
+bool parse_json_text(const std::string& text, Json& out, std::string& err) {
+  Json parsed;
+  CheckedReader reader(parsed);
+  bool ok = false;
+  try {
+    ok = Json::sax_parse(text, &reader, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
+  } catch (const Json::exception& e) {  // none is known to reach here; any would end the game
+    err = std::string("bad JSON: ") + e.what();
+    return false;
+  }
+  if (!ok) {
+    err = reader.error().empty() ? "bad JSON" : reader.error();
+    return false;
+  }
+  out = std::move(parsed);
+  return true;
+}
+
+bool read_json_file(const std::string& path, size_t max_bytes, Json& out, std::string& err) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    err = "cannot open the file";
+    return false;
+  }
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<uintmax_t>(size) > max_bytes) {
+    err = size < 0 ? "cannot read the file"
+                   : "the file is larger than " +
+                         (max_bytes >= (1u << 20) ? std::to_string(max_bytes >> 20) + " MB"
+                                                  : std::to_string(max_bytes >> 10) + " kB");
+    return false;
+  }
+  in.seekg(0);
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), size);
+  if (in.gcount() != size) {
+    err = "cannot read the file";
+    return false;
+  }
+  return parse_json_text(text, out, err);
 }
 
 bool load_enum_value(const std::vector<std::pair<std::string, int>>& names, const Json& j, int& out, std::string& err) {

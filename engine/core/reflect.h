@@ -94,6 +94,12 @@ concept NamedEnum = std::is_enum_v<E> && requires {
 // A JSON number that a float can hold (finite, within its range); false for anything else.
 bool json_float(const Json& j, float& out);
 
+// Reads a content file of JSON (comments allowed) of at most max_bytes. Nothing it meets throws:
+// a file that cannot be read, is too large, is not JSON, holds a number no double can hold or
+// gives one key twice in an object is false with err naming the problem and its place in the file.
+bool read_json_file(const std::string& path, size_t max_bytes, Json& out, std::string& err);
+bool parse_json_text(const std::string& text, Json& out, std::string& err);
+
 bool load_enum_value(const std::vector<std::pair<std::string, int>>& names, const Json& j, int& out, std::string& err);
 
 // Records (plain structs edited in the scene editor) list their fields with a static reflect().

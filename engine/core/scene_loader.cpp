@@ -1,9 +1,7 @@
 #include "engine/core/scene_loader.h"
 
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/app/log.h"
 #include "engine/core/assets.h"
@@ -15,7 +13,7 @@ namespace {
 constexpr int kMaxTemplateDepth = 8;
 // Far above any scene the game ships (the largest is some 30 kB and 8 levels deep); a file past
 // these is refused as broken rather than read into memory or walked down without end.
-constexpr std::streamoff kMaxFileBytes = 4 << 20;
+constexpr size_t kMaxFileBytes = size_t{4} << 20;
 constexpr int kMaxObjectDepth = 64;
 
 // [x, y] or [x, y, z]; a missing z is `missing_z` (0 for positions and turns, 1 for scales).
@@ -34,6 +32,19 @@ bool read_vec3(const Json& j, Vec3& out, bool allow_scalar, float missing_z) {
   }
   out = v;
   return true;
+}
+
+// Runs one step of building from a parsed file. The readers check every value's kind and range
+// before they take it, so the library throws nothing here; should a reader miss a case, the file
+// is refused with the library's reason instead of ending the game.
+template <class Step>
+bool guarded(std::string& err, Step step) {
+  try {
+    return step();
+  } catch (const Json::exception& e) {
+    err = std::string("a value cannot be read: ") + e.what();
+    return false;
+  }
 }
 
 }  // namespace
@@ -100,25 +111,7 @@ Object* LoadContext::resolve(std::string_view path, std::string& err) const {
 }
 
 bool SceneLoader::read_json(const std::string& path, Json& out, std::string& err) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    err = "cannot open the file";
-    return false;
-  }
-  if (in.tellg() > kMaxFileBytes) {
-    err = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-    return false;
-  }
-  in.seekg(0);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    out = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    err = std::string("bad JSON: ") + e.what();
-    return false;
-  }
-  return true;
+  return read_json_file(path, kMaxFileBytes, out, err);
 }
 
 bool SceneLoader::build_template_instance(const Json& j, Object* parent, LoadContext& ctx, std::string& err,
@@ -299,8 +292,9 @@ bool SceneLoader::set_object_value(Object* o, std::string_view key, const Json& 
     }
     o->transform().set_local_position(vec);
   } else if (key == "rotation") {
-    if (v.is_number()) vec = {0, 0, v.get<float>()};
-    else if (!read_vec3(v, vec, false, 0.0f)) {
+    float z = 0;
+    if (v.is_number() && json_float(v, z)) vec = {0, 0, z};
+    else if (v.is_number() || !read_vec3(v, vec, false, 0.0f)) {
       err = "'rotation' must be degrees about z or [x, y, z]";
       return false;
     }
@@ -489,12 +483,12 @@ std::unique_ptr<LoadContext> SceneLoader::prepare_scene(const std::string& path)
     const Json& objs = j["objects"];
     for (size_t i = 0; i < objs.size() && ok; ++i) {
       ctx->where = "/objects/" + std::to_string(i);
-      Object* o = build_object(objs[i], nullptr, *ctx, err);
-      if (!o) ok = false;
-      else ctx->roots.push_back(o);
+      Object* o = nullptr;
+      ok = guarded(err, [&] { return (o = build_object(objs[i], nullptr, *ctx, err)) != nullptr; });
+      if (ok) ctx->roots.push_back(o);
     }
   }
-  if (ok) ok = finish(*ctx, err);
+  if (ok) ok = guarded(err, [&] { return finish(*ctx, err); });
   if (!ok) {
     last_error_ = "scene file " + path + (ctx->where.empty() ? "" : " at " + ctx->where) + ": " + err;
     log::error(last_error_);
@@ -529,11 +523,10 @@ Object* SceneLoader::load_template_file(const std::string& path, Object* parent)
   const Json* j = template_json(path, err);
   bool ok = j != nullptr;
   if (ok) {
-    root = build_object(*j, nullptr, ctx, err);
-    ok = root != nullptr;
+    ok = guarded(err, [&] { return (root = build_object(*j, nullptr, ctx, err)) != nullptr; });
     if (ok) ctx.roots.push_back(root);
   }
-  if (ok) ok = finish(ctx, err);
+  if (ok) ok = guarded(err, [&] { return finish(ctx, err); });
   if (!ok) {
     last_error_ = "template file " + path + (ctx.where.empty() ? "" : " at " + ctx.where) + ": " + err;
     log::error(last_error_);
@@ -552,10 +545,10 @@ bool SceneLoader::validate_template(const std::string& path, std::string& err, i
   ctx.depth = depth;
   bool ok = false;
   if (const Json* j = template_json(path, err)) {
-    Object* root = build_object(*j, nullptr, ctx, err);
-    if (root) {
+    Object* root = nullptr;
+    if (guarded(err, [&] { return (root = build_object(*j, nullptr, ctx, err)) != nullptr; })) {
       ctx.roots.push_back(root);
-      ok = finish(ctx, err);
+      ok = guarded(err, [&] { return finish(ctx, err); });
     }
     if (!ok) err = (ctx.where.empty() ? "" : "at " + ctx.where + ": ") + err;
   }

@@ -142,11 +142,24 @@ bool Codec<ClickBinding>::load(ClickBinding& out, const Json& j, LoadContext& ct
     }
   out.op = j["op"].get<std::string>();
   const Json& a = j.contains("arg") ? j["arg"] : Json();
+  int whole = 0;
+  float number = 0;
+  std::string why;
   if (a.is_null()) out.arg = std::monostate{};
   else if (a.is_boolean()) out.arg = a.get<bool>();
-  else if (a.is_number_integer()) out.arg = a.get<int>();
-  else if (a.is_number()) out.arg = a.get<float>();
-  else if (a.is_string()) out.arg = a.get<std::string>();
+  else if (a.is_number_integer()) {
+    if (!Codec<int>::load(whole, a, ctx, why)) {
+      err = "'arg': " + why;
+      return false;
+    }
+    out.arg = whole;
+  } else if (a.is_number()) {
+    if (!json_float(a, number)) {
+      err = "'arg': the number " + a.dump() + " is too large";
+      return false;
+    }
+    out.arg = number;
+  } else if (a.is_string()) out.arg = a.get<std::string>();
   else {
     err = "'arg' must be a bool, a number or a string";
     return false;

@@ -219,6 +219,14 @@ TEST(SceneFile, EachKindOfBrokenFileIsOneClearErrorAndTheSceneStays) {
       {"HugeNumber", {"HugeNumber.scene.json", "/objects/1/components/0/Speed", "1e+39 is too large"}},
       {"HugePosition", {"HugePosition.scene.json", "/objects/1/children/0", "'position' must be"}},
       {"TooDeep", {"TooDeep.scene.json", "/objects/1/children/0/children/0/", "nest deeper than 64 levels"}},
+      // Numbers beyond what the reader or the field holds, and keys given twice: each ended the game
+      // or was taken silently (a second "objects" list emptied the scene).
+      {"NumberOverflow", {"NumberOverflow.scene.json", "at /objects/1/position/1", "number overflow", "1e400"}},
+      {"HugeRotation", {"HugeRotation.scene.json", "/objects/1", "'rotation' must be"}},
+      {"HugeArg", {"HugeArg.scene.json", "/objects/1/components/1/on_click/0", "18446744073709551615 is too large"}},
+      {"TwoObjectLists", {"TwoObjectLists.scene.json", "the key 'objects' is given twice in the object at /"}},
+      {"TwoNames",
+       {"TwoNames.scene.json", "the key 'Count' is given twice in the object at /objects/1/children/0/components/0"}},
   };
   EngineHarness h;
   ASSERT_TRUE(h.load("Basic"));
