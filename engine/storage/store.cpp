@@ -17,38 +17,49 @@ bool busy(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
+
+// The file's content is at fault (damaged, not a database, not the game's), not the place it is
+// in (locked, read-only, unreachable, a full disk, too little memory).
+bool damaged(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_PERM:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_NOLFS:
+    case SQLITE_AUTH: return false;
+    default: return true;
+  }
+}
 }  // namespace
 
 Store::Store(const std::string& dir) {
-  if (dir.empty()) {
-    open(":memory:", 0);
-    return;
-  }
+  if (dir.empty()) return;  // in memory
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir, ec)) {
     log::error("store: cannot create the data folder '" + dir + "'" + (ec ? ": " + ec.message() : std::string()));
     log::error("store: settings will not be kept this run");
-    in_memory();
     return;
   }
   path_ = (fs::path(dir) / kFile).string();
-  attach_file(kBusyWaitMs);
+  attach(kEdgeWaitMs);
   if (!db_ && !path_.empty()) {
-    // Another program holds the file: wait once more before running on without it.
-    log::warning("store: " + path_ + " is locked by another program; waiting for it");
-    attach_file(kBusyWaitMs / 2);
-    if (!db_ && !path_.empty()) {
-      log::error("store: " + path_ +
-                 " stays locked by another program; it is left as it is, and what changes is saved "
-                 "once it is free");
-      failing_ = true;  // said once: the writes that wait for it neither block nor repeat it
-    }
+    log::error("store: " + path_ +
+               " is locked by another program; it is left as it is, its settings are read once it is free, "
+               "and what changes meanwhile is saved then");
+    failing_ = true;  // said once: the writes that wait for it neither block nor repeat it
   }
 }
 
 Store::~Store() {
-  if (!pending_.empty() && !path_.empty() && !flush(kBusyWaitMs))
+  if (!pending_.empty() && !path_.empty() && !flush(kEdgeWaitMs))
     log::error("store: " + std::to_string(pending_.size()) + " setting(s) could not be saved to " + path_);
   close();
 }
@@ -56,97 +67,128 @@ Store::~Store() {
 void Store::in_memory() {
   close();
   path_.clear();
-  open(":memory:", 0);
-  // What waited for the file is kept for this run.
-  for (auto& [k, v] : pending_) write_one(v ? set_ : del_, k, v);
-  pending_.clear();
+  pending_.clear();  // the values stay for this run
+  locked_ = false;
 }
 
 void Store::close() {
-  sqlite3_finalize(get_);
   sqlite3_finalize(set_);
   sqlite3_finalize(del_);
-  get_ = set_ = del_ = nullptr;
+  set_ = del_ = nullptr;
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
 }
 
-Store::Opened Store::open(const std::string& file, int wait_ms) {
+Store::Result Store::open(int wait_ms, Values& found) {
   close();
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     close();
-    return Opened::Failed;
+    return Result::Failed;
   }
   sqlite3_busy_timeout(db_, wait_ms);
-  Opened result = Opened::Ok;
-  auto fail = [&](int rc, const char* msg) {
-    const int primary = rc & 0xff;
-    // Only a file that is not a database, or a damaged one, is set aside; a locked, read-only or
-    // unreachable one is not.
-    result = busy(rc)                                                ? Opened::Busy
-             : primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Opened::Damaged
-                                                                     : Opened::Failed;
-    if (result == Opened::Damaged && msg) log::error(std::string("store: ") + msg);
+  int rc = SQLITE_OK;
+  auto result = [&] {
     close();
-    return result;
+    return busy(rc) ? Result::Busy : damaged(rc) ? Result::Damaged : Result::Failed;
   };
   // Full sync: a write is on disk before set_int returns.
-  const char* setup =
-      "PRAGMA synchronous=FULL;"
-      "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);";
-  char* msg = nullptr;
-  int rc = sqlite3_exec(db_, setup, nullptr, nullptr, &msg);
-  if (rc != SQLITE_OK) {
-    fail(rc, msg);
-    sqlite3_free(msg);
-    return result;
-  }
-  // A damaged file can open fine and fail only when read: check it now.
-  sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check;", -1, &check, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_step(check);
-  bool ok = rc == SQLITE_ROW && sqlite3_column_text(check, 0) &&
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-  sqlite3_finalize(check);
-  if (!ok) return fail(rc == SQLITE_ROW ? SQLITE_CORRUPT : rc, nullptr);
-  rc = sqlite3_prepare_v2(db_, "SELECT value FROM settings WHERE key = ?1;", -1, &get_, nullptr);
-  if (rc == SQLITE_OK)
+  rc = sqlite3_exec(db_,
+                    "PRAGMA synchronous=FULL;"
+                    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return result();
+  // A file damaged inside can open and read fine at first: every page and index is checked now
+  // (a settings file is a few pages: this takes no time).
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1);", -1, &st, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  const bool whole = rc == SQLITE_ROW && sqlite3_column_text(st, 0) &&
+                     std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+  sqlite3_finalize(st);
+  if (rc == SQLITE_ROW && !whole) rc = SQLITE_CORRUPT;
+  if (whole) {
+    // The game's file holds its one table and nothing else: no other table, view or trigger (which
+    // would run on every write) belongs in it.
     rc = sqlite3_prepare_v2(db_,
-                            "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-                            -1, &set_, nullptr);
+                            "SELECT count(*) FROM sqlite_master WHERE NOT ((type = 'table' AND name = 'settings') "
+                            "OR (type = 'index' AND name = 'sqlite_autoindex_settings_1'));",
+                            -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW && sqlite3_column_int64(st, 0) != 0) rc = SQLITE_NOTADB;
+    sqlite3_finalize(st);
+  }
+  // Everything that can be read, also from a damaged file (to start the new one with).
+  if (!busy(rc)) {
+    const int prepared = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings;", -1, &st, nullptr);
+    int step = prepared == SQLITE_OK ? SQLITE_ROW : prepared;
+    while (prepared == SQLITE_OK && (step = sqlite3_step(st)) == SQLITE_ROW)
+      if (const unsigned char* k = sqlite3_column_text(st, 0))
+        found[std::string(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(st, 0)))] =
+            static_cast<int32_t>(sqlite3_column_int64(st, 1));
+    sqlite3_finalize(st);
+    if (rc == SQLITE_ROW && step != SQLITE_DONE) rc = busy(step) ? step : SQLITE_CORRUPT;
+  }
+  if (rc == SQLITE_ROW) rc = SQLITE_OK;
+  if (rc != SQLITE_OK) return result();
+  rc = sqlite3_prepare_v2(db_,
+                          "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
+                          -1, &set_, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1;", -1, &del_, nullptr);
-  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
-  sqlite3_busy_timeout(db_, kBusyWaitMs);
-  return Opened::Ok;
+  // A table of other columns is not the game's either.
+  if (rc != SQLITE_OK && !busy(rc)) rc = SQLITE_NOTADB;
+  if (rc != SQLITE_OK) return result();
+  sqlite3_busy_timeout(db_, 0);  // from now on nothing waits for a lock
+  return Result::Ok;
 }
 
-void Store::attach_file(int wait_ms) {
-  Opened r = open(path_, wait_ms);
-  if (r == Opened::Ok || r == Opened::Busy) return;  // busy: db_ stays empty, the file untouched
+void Store::attach(int wait_ms) {
+  Values found;
+  const Result r = open(wait_ms, found);
+  locked_ = r == Result::Busy;
+  if (r == Result::Busy) return;  // db_ stays empty, the file untouched
   std::error_code ec;
-  if (r == Opened::Failed || !fs::is_regular_file(path_, ec)) {
+  if (r == Result::Failed || (r == Result::Damaged && !fs::is_regular_file(path_, ec))) {
     // Nothing to set aside: the folder does not let us make the file.
     log::error("store: cannot open " + path_ + "; settings will not be kept this run");
     in_memory();
     return;
   }
-  // Really damaged: keep the old file (and its journal) for a look and start an empty store.
+  // What the child changed before the file could be read stays over what it holds.
+  for (auto& [k, v] : pending_)
+    if (v) found[k] = *v;
+    else found.erase(k);
+  values_ = std::move(found);
+  if (r == Result::Damaged) set_aside(values_, "is damaged or is not a settings store");
+}
+
+void Store::set_aside(const Values& keep, const std::string& why) {
+  close();
+  // Kept for a look, with its journal; a new store starts with what could still be read.
+  std::error_code ec;
   std::string aside = path_ + ".corrupt-" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
   fs::rename(path_, aside, ec);
   if (ec) {
-    log::error("store: the store file " + path_ + " is unreadable and cannot be moved aside (" + ec.message() +
+    log::error("store: the store file " + path_ + " " + why + " and cannot be moved aside (" + ec.message() +
                "); settings will not be kept this run");
     in_memory();
     return;
   }
   fs::rename(path_ + "-journal", aside + "-journal", ec);
-  log::error("store: the store file " + path_ + " was unreadable; it was moved to " + aside +
-             " and an empty store was started");
-  if (open(path_, wait_ms) != Opened::Ok) {
+  log::error("store: the store file " + path_ + " " + why + "; it was moved to " + aside +
+             " and a new store was started" +
+             (keep.empty() ? std::string() : " with the " + std::to_string(keep.size()) + " setting(s) still readable"));
+  Values fresh;
+  if (renewing_ || open(0, fresh) != Result::Ok) {
     log::error("store: cannot open " + path_ + "; settings will not be kept this run");
     in_memory();
+    return;
   }
+  pending_.clear();
+  for (auto& [k, v] : keep) pending_[k] = v;
+  renewing_ = true;  // a new file found damaged too is not set aside again
+  flush(0);
+  renewing_ = false;
 }
 
 void Store::report(const std::string& what) const {
@@ -156,63 +198,54 @@ void Store::report(const std::string& what) const {
 }
 
 int32_t Store::get_int(std::string_view key, int32_t fallback) const {
-  if (auto it = pending_.find(key); it != pending_.end()) return it->second ? *it->second : fallback;
-  if (!get_) return fallback;
-  sqlite3_reset(get_);
-  sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  int32_t v = fallback;
-  int rc = sqlite3_step(get_);
-  if (rc == SQLITE_ROW) v = static_cast<int32_t>(sqlite3_column_int64(get_, 0));
-  else if (rc != SQLITE_DONE) report("cannot read '" + std::string(key) + "': " + sqlite3_errmsg(db_));
-  sqlite3_reset(get_);
-  return v;
+  auto it = values_.find(key);
+  return it == values_.end() ? fallback : it->second;
 }
 
-bool Store::has(std::string_view key) const {
-  if (auto it = pending_.find(key); it != pending_.end()) return it->second.has_value();
-  if (!get_) return false;
-  sqlite3_reset(get_);
-  sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  bool found = sqlite3_step(get_) == SQLITE_ROW;
-  sqlite3_reset(get_);
-  return found;
-}
-
-bool Store::write_one(sqlite3_stmt* st, const std::string& key, const std::optional<int32_t>& v) {
-  sqlite3_reset(st);
-  sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (v) sqlite3_bind_int64(st, 2, *v);
-  int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  return rc == SQLITE_DONE;
-}
+bool Store::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 bool Store::flush(int wait_ms) {
   if (pending_.empty()) return true;
   if (!db_) {
     if (path_.empty()) return false;
-    attach_file(wait_ms);
+    attach(wait_ms);
     if (!db_) {
-      report(path_ + " is locked by another program; " + std::to_string(pending_.size()) +
-             " setting(s) wait to be saved");
-      return false;
+      if (!path_.empty())
+        report(path_ + " is locked by another program; " + std::to_string(pending_.size()) +
+               " setting(s) wait to be saved");
+      return path_.empty();  // a store that fell back to memory keeps its values
     }
+    if (pending_.empty()) return true;
   }
   sqlite3_busy_timeout(db_, wait_ms);
-  bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
-  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it)
-    ok = write_one(it->second ? set_ : del_, it->first, it->second);
-  ok = ok && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!ok) {
-    std::string why = sqlite3_errmsg(db_);
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+  for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
+    sqlite3_stmt* st = it->second ? set_ : del_;
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
+    if (it->second) sqlite3_bind_int64(st, 2, *it->second);
+    rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(db_, 0);
+  if (rc != SQLITE_OK) {
+    const std::string why = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(db_, kBusyWaitMs);
+    locked_ = busy(rc);
+    if (damaged(rc) && !renewing_) {
+      // Damaged inside since it was read: a new store, with every value the game holds.
+      const Values keep = values_;
+      set_aside(keep, "is damaged (" + why + ")");
+      return pending_.empty();
+    }
     std::string keys;
     for (auto& [k, v] : pending_) keys += (keys.empty() ? "'" : ", '") + k + "'";
     report("cannot write " + keys + ": " + why);
     return false;
   }
-  sqlite3_busy_timeout(db_, kBusyWaitMs);
+  locked_ = false;
   pending_.clear();
   if (failing_) {
     failing_ = false;
@@ -222,24 +255,30 @@ bool Store::flush(int wait_ms) {
 }
 
 bool Store::set_int(std::string_view key, int32_t value) {
-  if (!persistent()) {
-    if (!set_) return false;
-    return write_one(set_, std::string(key), value);
-  }
+  values_.insert_or_assign(std::string(key), value);
+  if (!persistent()) return true;
   pending_.insert_or_assign(std::string(key), value);
-  // Once writes fail, the next tries do not wait for a lock: the frame goes on.
-  return flush(failing_ ? 0 : kBusyWaitMs);
+  return flush(0);
 }
 
 bool Store::remove(std::string_view key) {
-  if (!persistent()) return del_ && write_one(del_, std::string(key), std::nullopt);
+  if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  if (!persistent()) return true;
   pending_.insert_or_assign(std::string(key), std::nullopt);
-  return flush(failing_ ? 0 : kBusyWaitMs);
+  return flush(0);
 }
 
 void Store::retry_pending() {
-  if (pending_.empty() || ++retry_calls_ % kRetryEvery != 0) return;
-  flush(0);
+  if (path_.empty()) return;
+  ++retry_calls_;
+  if (!db_) {
+    // Locked since the start: its values are read (and what waits written) once it is free.
+    attach(0);
+    if (db_) flush(0);
+    return;
+  }
+  if (pending_.empty()) return;
+  if (locked_ || retry_calls_ % kRetryEvery == 0) flush(0);
 }
 
 }  // namespace hh

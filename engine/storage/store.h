@@ -1,10 +1,17 @@
 // The persistent key-value store of 32-bit integers, on SQLite in the per-user data folder.
-// Every write is committed before it returns, so a crash or a kill loses nothing already written.
-// A corrupt store file is reported, set aside and replaced by an empty one. A file that another
-// program holds locked is not corrupt: it is waited for, then left untouched while the game runs
-// on; what is written meanwhile is kept (and read back) and saved once the file is free again.
-// A write that fails (a locked or read-only file, a full disk) is one error line until the store
-// works again, and is kept to be written later in the same way.
+//
+// The values live in memory: reading never touches the file, and nothing a frame does waits for it.
+// Every write is committed to the file at once when it can be (a crash or a kill then loses nothing
+// already written); when it cannot, it is kept, read back, and committed on a later frame as soon
+// as the file lets it, without waiting in between.
+//
+// At start the file is read whole and checked whole. A file that is not a database, or is damaged
+// (found at start or by a failing write), is reported and set aside, and a new store is started
+// with every value that could still be read. A file that another program holds locked is not
+// damaged: it is left untouched while the game runs on (only the start and the quit wait a moment
+// for it); its values are read once it is free, under what the child changed meanwhile. A write
+// that fails (a locked or read-only file, a full disk) is one error line until the store works
+// again.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -33,30 +40,34 @@ class Store {
   const std::string& path() const { return path_; }
   bool persistent() const { return !path_.empty(); }  // backed by a file (perhaps waiting for it)
   bool saved() const { return pending_.empty(); }     // nothing waits to be written
-  // Tries again to open the file and write what waits, without blocking, on every kRetryEvery-th
-  // call. The engine calls it every frame (so about once a second).
+  // Writes what waits, without blocking: on every call while the file is locked by another
+  // program (or not read yet), on every kRetryEvery-th call after other failures (a full disk).
+  // The engine calls it every frame.
   void retry_pending();
   static constexpr int kRetryEvery = 60;
-
-  static constexpr int kBusyWaitMs = 2000;  // how long one attempt waits for another's lock
+  // How long the start and the quit wait for another program's lock; frames never wait.
+  static constexpr int kEdgeWaitMs = 250;
 
  private:
-  enum class Opened { Ok, Busy, Damaged, Failed };
-  Opened open(const std::string& file, int wait_ms);
+  enum class Result { Ok, Busy, Damaged, Failed };
+  using Values = std::map<std::string, int32_t, std::less<>>;
+  Result open(int wait_ms, Values& found);  // also checks the file whole and reads every value
   void close();
-  void attach_file(int wait_ms);  // open the file (setting a damaged one aside) or note it busy
-  bool flush(int wait_ms);        // write what waits, in one transaction
-  bool write_one(sqlite3_stmt* st, const std::string& key, const std::optional<int32_t>& v);
+  void attach(int wait_ms);  // open the file and take its values, or set a damaged one aside
+  void set_aside(const Values& keep, const std::string& why);
+  bool flush(int wait_ms);  // write what waits, in one transaction
   void report(const std::string& what) const;  // an error line, unless the store already failed
   void in_memory();
 
   std::string path_;
   sqlite3* db_ = nullptr;
-  sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
   sqlite3_stmt* del_ = nullptr;
-  // Writes (a value) and removals (nullopt) not yet on disk, read back before the file.
+  Values values_;  // what the game reads: the file's values under what changed since
+  // Writes (a value) and removals (nullopt) not yet on disk.
   std::map<std::string, std::optional<int32_t>, std::less<>> pending_;
+  bool locked_ = false;           // the last try met another program's lock
+  bool renewing_ = false;         // writing what was kept into a new file
   mutable bool failing_ = false;  // an error was reported; quiet until a write succeeds
   uint32_t retry_calls_ = 0;
 };

@@ -36,12 +36,16 @@ constexpr const char* kAside = ".writing";
 
 const char* KindName(HousePhotos::Kind k) { return k == HousePhotos::Kind::House ? "house" : "room"; }
 
+// The widest number a name holds: 12 digits.
+constexpr int kDigits = 12;
+constexpr long long kMaxNumber = 999'999'999'999;
+
 // "photo-000017-house.png": the number and the kind; false for any other name.
 bool ParseName(const std::string& name, long long& number, HousePhotos::Kind& kind) {
   const std::string prefix = kPrefix;
   if (name.rfind(prefix, 0) != 0) return false;
   size_t p = prefix.size(), q = p;
-  while (q < name.size() && q - p < 12 && name[q] >= '0' && name[q] <= '9') ++q;
+  while (q < name.size() && q - p < kDigits && name[q] >= '0' && name[q] <= '9') ++q;
   if (q == p || q >= name.size() || name[q] != '-') return false;
   const std::string rest = name.substr(q + 1);
   if (rest == "house.png") kind = HousePhotos::Kind::House;
@@ -62,8 +66,36 @@ std::vector<HousePhotos::Entry> AllNamed(const std::string& folder) {
     en.file = it->path().string();
     out.push_back(std::move(en));
   }
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+  // Two of one number (a copy named by hand) keep one order on every run.
+  std::sort(out.begin(), out.end(),
+            [](const auto& a, const auto& b) { return a.number != b.number ? a.number < b.number : a.file < b.file; });
   return out;
+}
+
+// The newest number is the widest a name holds (a file named by hand or by another program): the
+// next picture's name would hold no number, be invisible, and be written over by every one after
+// it. The pictures are numbered again from 1 in their order instead, oldest first; each rename
+// keeps the order, so a kill part way through changes nothing that is shown.
+bool Renumber(const std::string& folder, std::vector<HousePhotos::Entry>& all) {
+  long long last = 0;
+  for (HousePhotos::Entry& en : all) {
+    long long n = last + 1;
+    std::string target = (fs::path(folder) / HousePhotos::FileName(en.kind, n)).string();
+    std::error_code ec;
+    while (target != en.file && fs::exists(fs::symlink_status(target, ec)))  // a copy's name: never overwritten
+      target = (fs::path(folder) / HousePhotos::FileName(en.kind, ++n)).string();
+    if (target != en.file) {
+      fs::rename(en.file, target, ec);
+      if (ec) {
+        hh::log::error("photos: cannot number " + en.file + " again: " + ec.message());
+        return false;
+      }
+      en.file = target;
+    }
+    en.number = last = n;
+  }
+  hh::log::info("photos: the pictures in " + folder + " were numbered again from 1");
+  return true;
 }
 
 // Written completely, flushed to the disk, then renamed over the final name; nothing is left
@@ -174,6 +206,10 @@ bool Keep(const std::string& folder, HousePhotos::Kind kind, const hh::DrawList&
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     if (it->path().filename().string().ends_with(kAside)) fs::remove(it->path(), ec);
   std::vector<HousePhotos::Entry> all = AllNamed(folder);
+  if (!all.empty() && all.back().number >= kMaxNumber && !Renumber(folder, all)) {
+    hh::log::error("photos: the picture of the " + std::string(KindName(kind)) + " was not kept");
+    return false;
+  }
   const long long number = (all.empty() ? 0 : all.back().number) + 1;
   const std::string file = (fs::path(folder) / HousePhotos::FileName(kind, number)).string();
   std::string err;
@@ -259,6 +295,25 @@ class Keeper {
   std::thread thread_;
 };
 
+// What a kept picture's PNG header says, checked before anything is decoded: the game writes
+// pictures kMaxWidth wide and of the screen's shape, so nothing of ours is larger than
+// 2 x kMaxWidth on a side. Empty when the header is one of ours, else what it is.
+std::string HeaderProblem(const std::vector<uint8_t>& b) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (b.size() < 8 || std::memcmp(b.data(), kSignature, 8) != 0) return "it is not a PNG picture";
+  if (b.size() < 8 + 8 + 13 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return "it is not a whole picture";
+  auto u32 = [&](size_t at) {
+    return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | uint32_t{b[at + 3]};
+  };
+  const uint32_t w = u32(16), h = u32(20);
+  constexpr uint32_t kSide = 2 * HousePhotos::kMaxWidth;
+  if (w == 0 || h == 0) return "it is a picture of no pixels";
+  if (w > kSide || h > kSide)
+    return "it is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, larger than the game's pictures (" +
+           std::to_string(kSide) + " x " + std::to_string(kSide) + " at most)";
+  return "";
+}
+
 Keeper& Background() {
   static Keeper k;
   return k;
@@ -332,6 +387,10 @@ std::vector<hh::SpriteRef> HousePhotos::Load(hh::Engine& e, size_t most) {
     auto pic = std::make_shared<hh::Picture>();
     if (!in.good() && !in.eof()) {
       skip("it cannot be read");
+      continue;
+    }
+    if (std::string problem = HeaderProblem(bytes); !problem.empty()) {
+      skip(problem);
       continue;
     }
     if (!backend->decode_png(bytes, *pic) || pic->width > 2 * kMaxWidth || pic->height > 2 * kMaxWidth) {

@@ -91,6 +91,121 @@ TEST(Store, ACorruptFileIsReportedSetAsideAndReplaced) {
   EXPECT_TRUE(damaged.set_int("ConsentSet", 0));
 }
 
+std::string file_bytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool anything_set_aside(const std::string& dir) {
+  for (auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos) return true;
+  return false;
+}
+
+// One SQL statement on a file of its own connection.
+void run_sql(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+std::string first_row(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK && sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+    out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+// A store whose table is whole but whose key index belongs to nothing: the quick check passes, every
+// read by key finds nothing and writes add rows beside the old ones.
+void damage_the_index(const std::string& file) {
+  run_sql(file, "CREATE TABLE other (k TEXT PRIMARY KEY NOT NULL);");
+  const std::string mine = first_row(file, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_settings_1';");
+  const std::string its = first_row(file, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_other_1';");
+  const std::string swap = "PRAGMA writable_schema=ON;"
+                           "UPDATE sqlite_master SET rootpage = " + its + " WHERE name = 'sqlite_autoindex_settings_1';"
+                           "UPDATE sqlite_master SET rootpage = " + mine + " WHERE name = 'sqlite_autoindex_other_1';";
+  run_sql(file, swap.c_str());
+  run_sql(file, "DROP TABLE other;");
+  ASSERT_EQ(first_row(file, "PRAGMA quick_check;"), "ok");
+  ASSERT_NE(first_row(file, "PRAGMA integrity_check;"), "ok");
+}
+
+TEST(Store, AFileDamagedInsideIsSetAsideAndWhatCanBeReadIsKept) {
+  TempDir dir;
+  const std::string file = (fs::path(dir.path()) / "settings.db").string();
+  {
+    Store s(dir.path());
+    s.set_int("ConsentSet", 1);
+    s.set_int("Lock_Roof", 3);
+  }
+  damage_the_index(file);
+  log::set_capture(true);
+  log::clear();
+  {
+    Store s(dir.path());
+    auto errors = error_lines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("moved to"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("2 setting(s) still readable"), std::string::npos) << errors[0];
+    EXPECT_TRUE(anything_set_aside(dir.path()));
+    EXPECT_EQ(s.get_int("ConsentSet"), 1);
+    EXPECT_EQ(s.get_int("Lock_Roof"), 3);
+    EXPECT_TRUE(s.saved());
+    EXPECT_TRUE(s.set_int("Lock_Door", 7));
+  }
+  EXPECT_EQ(first_row(file, "PRAGMA integrity_check;"), "ok");
+  Store again(dir.path());
+  EXPECT_EQ(again.get_int("Lock_Roof"), 3) << "what could be read is in the new file";
+  EXPECT_EQ(again.get_int("Lock_Door"), 7);
+
+  // Damaged while the game runs (the table's page overwritten by another program): the first write
+  // that meets it sets it aside, and the new file holds every value the game had.
+  log::clear();
+  {
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(24);  // the file's change counter: the store reads its pages again
+    f.put('\x7f');
+    f.seekp(4096);
+    for (int i = 0; i < 4096; ++i) f.put(static_cast<char>(0xA5));
+  }
+  EXPECT_TRUE(again.set_int("ConsentSet", 0));
+  auto errors = error_lines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("is damaged"), std::string::npos) << errors[0];
+  EXPECT_TRUE(again.saved());
+  Store last(dir.path());
+  EXPECT_EQ(last.get_int("Lock_Roof"), 3);
+  EXPECT_EQ(last.get_int("Lock_Door"), 7);
+  EXPECT_EQ(last.get_int("ConsentSet"), 0);
+  EXPECT_EQ(error_lines().size(), 1u);
+}
+
+// What another program put in the file beside the game's table (a trigger runs on every write) is
+// not the game's store: it is set aside.
+TEST(Store, AFileWithMoreThanTheGamesTableIsSetAside) {
+  TempDir dir;
+  const std::string file = (fs::path(dir.path()) / "settings.db").string();
+  {
+    Store s(dir.path());
+    s.set_int("Lock_Roof", 3);
+  }
+  run_sql(file, "CREATE TRIGGER no BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'no'); END;");
+  log::set_capture(true);
+  log::clear();
+  Store s(dir.path());
+  EXPECT_EQ(error_lines().size(), 1u);
+  EXPECT_TRUE(anything_set_aside(dir.path()));
+  EXPECT_EQ(s.get_int("Lock_Roof"), 3);
+  EXPECT_TRUE(s.set_int("Lock_Door", 1));
+}
+
 TEST(Store, AnUnusableDataFolderKeepsTheGameRunning) {
   TempDir dir;
   std::string blocker = (fs::path(dir.path()) / "not-a-folder").string();
@@ -107,17 +222,6 @@ TEST(Store, AnUnusableDataFolderKeepsTheGameRunning) {
   EXPECT_EQ(h->store().get_int("ConsentSet"), 1);
   ASSERT_TRUE(h.load("Basic"));
   h.frames(3);
-}
-
-std::string file_bytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool anything_set_aside(const std::string& dir) {
-  for (auto& entry : fs::directory_iterator(dir))
-    if (entry.path().filename().string().find(".corrupt-") != std::string::npos) return true;
-  return false;
 }
 
 // A second connection to the store file that takes a lock and lets it go.
@@ -167,8 +271,10 @@ TEST(Store, AFileLockedPastTheWaitIsLeftAsItIsAndWhatChangesIsSavedOnceItIsFree)
   EXPECT_EQ(file_bytes(file), before);
 
   other.let_go();
-  h.frames(Store::kRetryEvery);  // the engine tries again by itself
+  h.frame();  // the engine tries again by itself, on the next frame
   EXPECT_TRUE(h->store().saved());
+  EXPECT_EQ(h->store().get_int("Lock_Door"), 1) << "what the file holds is read once it is free";
+  EXPECT_EQ(h->store().get_int("ConsentSet"), 0) << "under what the child changed meanwhile";
   EXPECT_TRUE(h.logged("store: the settings are saved again"));
   EXPECT_EQ(error_lines().size(), 1u);
 

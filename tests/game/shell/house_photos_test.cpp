@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "engine/backends/sdl/sdl_platform.h"
@@ -111,6 +112,77 @@ TEST(HousePhotos, ABrokenMissingOrStrangeFileIsSkippedWithOneLineAndTheRestShow)
   EXPECT_EQ(HousePhotos::Load(g.h.engine(), 1), std::vector<hh::SpriteRef>{now.back()});
   fs::resize_file(file(10), 40);
   EXPECT_EQ(HousePhotos::Load(g.h.engine(), 1), std::vector<hh::SpriteRef>{now.front()});
+}
+
+// A picture is judged by its header before it is decoded, and what is wrong with it is said: a
+// header that claims a huge picture (which took gigabytes to decode, at every start, since the home
+// screen shows the newest), a whole picture larger than the game makes, a file that is no PNG.
+TEST(HousePhotos, APictureLargerThanTheGameMakesIsSkippedUndecodedAndSaidSo) {
+  TempDir dir;
+  PhotoGame g(dir.path());
+  ASSERT_TRUE(g.h.load("Demo"));
+  ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
+  const std::string folder = HousePhotos::Folder(g.h.engine());
+  auto file = [&](long long n) { return (fs::path(folder) / HousePhotos::FileName(Kind::House, n)).string(); };
+  std::vector<uint8_t> png;
+  {
+    std::ifstream in(file(1), std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(png.size(), 33u);
+  auto write = [&](long long n, const std::vector<uint8_t>& bytes) {
+    std::ofstream(file(n), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+  };
+  std::vector<uint8_t> claims = png;  // the header says 40000 x 40000; the rest is the small picture
+  for (size_t at : {16u, 20u}) {
+    claims[at] = 0;
+    claims[at + 1] = 0;
+    claims[at + 2] = 0x9c;
+    claims[at + 3] = 0x40;
+  }
+  write(2, claims);
+  hh::Picture wide;
+  wide.width = 1100;
+  wide.height = 4;
+  wide.argb.assign(1100 * 4, 0xff336699u);
+  std::vector<uint8_t> whole;
+  ASSERT_TRUE(g.h->renderer().pictures()->encode_png(wide, whole));
+  write(3, whole);
+  write(4, std::vector<uint8_t>(png.begin() + 8, png.end()));  // no signature
+  const std::vector<hh::SpriteRef> shown = HousePhotos::Load(g.h.engine());
+  ASSERT_EQ(shown.size(), 1u);
+  const struct {
+    long long n;
+    const char* says;
+  } cases[] = {{2, "it is 40000 x 40000 pixels, larger than the game's pictures"},
+               {3, "it is 1100 x 4 pixels, larger than the game's pictures"},
+               {4, "it is not a PNG picture"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(LinesStarting(g.h, "photos: skipped " + file(c.n) + ": " + c.says), 1u);
+  }
+}
+
+// A picture numbered as far as a name holds (put there by hand or by another program) made every
+// later picture unnamed, unseen and written over by the next; the set is numbered again instead.
+TEST(HousePhotos, NumberingGoesOnPastAPictureNumberedAsFarAsANameHolds) {
+  TempDir dir;
+  PhotoGame g(dir.path());
+  ASSERT_TRUE(g.h.load("Demo"));
+  ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
+  const std::string folder = HousePhotos::Folder(g.h.engine());
+  const fs::path first = fs::path(folder) / HousePhotos::FileName(Kind::House, 1);
+  fs::rename(first, fs::path(folder) / HousePhotos::FileName(Kind::House, 999'999'999'999));
+  fs::copy_file(fs::path(folder) / HousePhotos::FileName(Kind::House, 999'999'999'999),
+                fs::path(folder) / HousePhotos::FileName(Kind::Room, 999'999'999'999));  // two of one number
+  ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
+  ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::Room, {}));
+  ASSERT_TRUE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
+  EXPECT_EQ(Numbers(folder, Kind::House), (std::vector<long long>{1, 3, 5}));
+  EXPECT_EQ(Numbers(folder, Kind::Room), (std::vector<long long>{2, 4}));
+  EXPECT_EQ(FilesIn(folder), 5u) << "nothing written over";
+  EXPECT_EQ(HousePhotos::Load(g.h.engine()).size(), 5u);
 }
 
 // The kill lands where the writer reports `step`: before the rename the set is the old one, after
