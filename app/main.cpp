@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,27 @@ std::string content_beside_binary() {
   std::string bin = hh::executable_dir();
   if (bin.empty()) return "";
   return hh::first_existing_dir({bin + "/../share/hammerhouse", bin + "/content"});
+}
+
+// Why a content folder given or found cannot be used at all, or "" when it is a readable folder.
+std::string content_folder_problem(const std::string& dir) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(dir, ec);
+  if (!std::filesystem::exists(st)) return "the content folder '" + dir + "' does not exist";
+  if (!std::filesystem::is_directory(st)) return "the content folder '" + dir + "' is not a folder";
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) return "the content folder '" + dir + "' cannot be read: " + ec.message();
+  return "";
+}
+
+// Why a readable content folder has no scene to start in.
+std::string no_start_scene(const std::string& dir, hh::Engine& engine) {
+  const size_t scenes = engine.assets().scene_names().size();
+  if (scenes == 0)
+    return "the content folder '" + dir +
+           "' holds no scene files (*.scene.json anywhere below it); give --content the game's content folder";
+  return "the content folder '" + dir + "' holds " + std::to_string(scenes) + " scene(s) but no '" +
+         game::kBootScene + "' (nor 'Demo') to start in";
 }
 
 int usage_error(const std::string& what) {
@@ -234,6 +256,10 @@ int main(int argc, char** argv) {
         "hammerhouse: no content beside the binary (share/hammerhouse next to its bin folder); give --content DIR");
     return 1;
   }
+  if (std::string problem = content_folder_problem(cfg.content_dir); !problem.empty()) {
+    hh::log::error("hammerhouse: there is no scene to start in: " + problem);
+    return 1;
+  }
   cfg.seed = o.seed;
   if (o.monkey) {
     // Headless, and the player's own settings stay out of it unless a folder is given.
@@ -271,7 +297,7 @@ int main(int argc, char** argv) {
     first = "Demo";
     hh::log::info("hammerhouse: there is no boot scene yet; showing the demo");
   } else {
-    hh::log::error("hammerhouse: there is no scene to start in");
+    hh::log::error("hammerhouse: there is no scene to start in: " + no_start_scene(cfg.content_dir, engine));
     return 1;
   }
   if (!engine.load_scene_now(first)) {

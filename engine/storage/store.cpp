@@ -1,8 +1,11 @@
 #include "engine/storage/store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/app/log.h"
@@ -81,16 +84,19 @@ void Store::close() {
 
 Store::Result Store::open(int wait_ms, Values& found) {
   close();
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    close();
-    return Result::Failed;
-  }
-  sqlite3_busy_timeout(db_, wait_ms);
-  int rc = SQLITE_OK;
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto result = [&] {
+    why_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    // A file that cannot be made: what the folder says (SQLite's own last try was to read it).
+    std::error_code ec;
+    const std::string dir = fs::path(path_).parent_path().string();
+    if ((rc & 0xff) == SQLITE_CANTOPEN && !fs::exists(path_, ec) && ::access(dir.c_str(), W_OK) != 0)
+      why_ = "the folder cannot be written to: " + std::string(std::strerror(errno));
     close();
     return busy(rc) ? Result::Busy : damaged(rc) ? Result::Damaged : Result::Failed;
   };
+  if (rc != SQLITE_OK) return result();
+  sqlite3_busy_timeout(db_, wait_ms);
   // Full sync: a write is on disk before set_int returns.
   rc = sqlite3_exec(db_,
                     "PRAGMA synchronous=FULL;"
@@ -150,7 +156,7 @@ void Store::attach(int wait_ms) {
   std::error_code ec;
   if (r == Result::Failed || (r == Result::Damaged && !fs::is_regular_file(path_, ec))) {
     // Nothing to set aside: the folder does not let us make the file.
-    log::error("store: cannot open " + path_ + "; settings will not be kept this run");
+    log::error("store: cannot open " + path_ + " (" + why_ + "); settings will not be kept this run");
     in_memory();
     return;
   }
@@ -180,7 +186,7 @@ void Store::set_aside(const Values& keep, const std::string& why) {
              (keep.empty() ? std::string() : " with the " + std::to_string(keep.size()) + " setting(s) still readable"));
   Values fresh;
   if (renewing_ || open(0, fresh) != Result::Ok) {
-    log::error("store: cannot open " + path_ + "; settings will not be kept this run");
+    log::error("store: cannot open a new " + path_ + " (" + why_ + "); settings will not be kept this run");
     in_memory();
     return;
   }

@@ -68,6 +68,7 @@ class Store {
   std::map<std::string, std::optional<int32_t>, std::less<>> pending_;
   bool locked_ = false;           // the last try met another program's lock
   bool renewing_ = false;         // writing what was kept into a new file
+  std::string why_;               // why the last open failed
   mutable bool failing_ = false;  // an error was reported; quiet until a write succeeds
   uint32_t retry_calls_ = 0;
 };

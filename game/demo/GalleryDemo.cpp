@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/input/input.h"
 #include "engine/render/render.h"
@@ -52,6 +53,13 @@ Step Later(Finger& f, std::function<hh::Object*(hh::Engine&)> find) {
 const char* GalleryUnavailable(hh::Engine& e) {
   if (HousePhotos::Folder(e).empty()) return "this run keeps no files, so no picture of a house";
   if (!e.renderer().pictures()) return "this run cannot draw pictures offscreen";
+  // The pictures of the houses built before could not be kept (a read-only data folder): the
+  // gallery has nothing to open, and the lines above say why.
+  static std::string none;
+  if (HousePhotos::List(HousePhotos::Folder(e)).empty()) {
+    none = "no picture of a house could be kept in " + HousePhotos::Folder(e);
+    return none.c_str();
+  }
   return nullptr;
 }
 

@@ -202,6 +202,11 @@ bool Keep(const std::string& folder, HousePhotos::Kind kind, const hh::DrawList&
   }
   std::error_code ec;
   fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder, ec)) {
+    hh::log::error("photos: cannot keep the picture of the " + std::string(KindName(kind)) + ": its folder " + folder +
+                   " cannot be made" + (ec ? ": " + ec.message() : std::string()));
+    return false;
+  }
   // Left aside by a write that was cut short: never part of the set.
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     if (it->path().filename().string().ends_with(kAside)) fs::remove(it->path(), ec);

@@ -159,6 +159,26 @@ TEST(CommandLine, AHomeScreenThatCannotBeShownStopsTheGameWithAFailure) {
       << r.out;
 }
 
+// A content folder that cannot hold the game says which folder it is and what is wrong with it.
+TEST(CommandLine, AContentFolderWithoutTheGameSaysWhichAndWhy) {
+  hh::test::TempDir empty;
+  const std::string file = empty.path() + "/a-file";
+  std::ofstream(file) << "not a folder";
+  const struct {
+    std::string dir, says;
+  } cases[] = {
+      {empty.path() + "/nowhere", "the content folder '" + empty.path() + "/nowhere' does not exist"},
+      {file, "the content folder '" + file + "' is not a folder"},
+      {empty.path(), "the content folder '" + empty.path() + "' holds no scene files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    Outcome r = run("--headless --frames 2 --content " + c.dir);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("there is no scene to start in: " + c.says), std::string::npos) << r.out;
+  }
+}
+
 TEST(CommandLine, TheMonkeyPrintsOneSummaryLineAndReplaysItsSeed) {
   auto summary = [](const Outcome& r) {
     size_t at = r.out.find("monkey: ");

@@ -245,7 +245,9 @@ TEST(HousePhotos, AFolderThatCannotTakeAPictureIsOneLineAndTheGameGoesOn) {
   ASSERT_TRUE(g.h.load("Demo"));
   { std::ofstream(fs::path(dir.path()) / "houses") << "a file where the folder belongs"; }
   EXPECT_FALSE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
-  EXPECT_EQ(LinesStarting(g.h, "photos: cannot keep "), 1u);
+  EXPECT_EQ(LinesStarting(g.h, "photos: cannot keep the picture of the house: its folder " +
+                                    HousePhotos::Folder(g.h.engine()) + " cannot be made"),
+            1u);
   EXPECT_TRUE(HousePhotos::Load(g.h.engine()).empty());
   g.h.frames(3);
   EXPECT_EQ(g.h->scene_name(), "Demo");
