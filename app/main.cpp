@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,8 +90,8 @@ std::string no_start_scene(const std::string& dir, hh::Engine& engine) {
   if (scenes == 0)
     return "the content folder '" + dir +
            "' holds no scene files (*.scene.json anywhere below it); give --content the game's content folder";
-  return "the content folder '" + dir + "' holds " + std::to_string(scenes) + " scene(s) but no '" +
-         game::kBootScene + "' (nor 'Demo') to start in";
+  return "the content folder '" + dir + "' holds " + std::to_string(scenes) + " scene(s) but no '" + game::kBootScene +
+         "' (nor 'Demo') to start in";
 }
 
 int usage_error(const std::string& what) {

@@ -204,9 +204,8 @@ bool read_json_file(const std::string& path, size_t max_bytes, Json& out, std::s
   const std::streamoff size = in.tellg();
   if (size < 0 || static_cast<uintmax_t>(size) > max_bytes) {
     err = size < 0 ? "cannot read the file"
-                   : "the file is larger than " +
-                         (max_bytes >= (1u << 20) ? std::to_string(max_bytes >> 20) + " MB"
-                                                  : std::to_string(max_bytes >> 10) + " kB");
+                   : "the file is larger than " + (max_bytes >= (1u << 20) ? std::to_string(max_bytes >> 20) + " MB"
+                                                                           : std::to_string(max_bytes >> 10) + " kB");
     return false;
   }
   in.seekg(0);

@@ -181,9 +181,9 @@ void Store::set_aside(const Values& keep, const std::string& why) {
     return;
   }
   fs::rename(path_ + "-journal", aside + "-journal", ec);
-  log::error("store: the store file " + path_ + " " + why + "; it was moved to " + aside +
-             " and a new store was started" +
-             (keep.empty() ? std::string() : " with the " + std::to_string(keep.size()) + " setting(s) still readable"));
+  log::error(
+      "store: the store file " + path_ + " " + why + "; it was moved to " + aside + " and a new store was started" +
+      (keep.empty() ? std::string() : " with the " + std::to_string(keep.size()) + " setting(s) still readable"));
   Values fresh;
   if (renewing_ || open(0, fresh) != Result::Ok) {
     log::error("store: cannot open a new " + path_ + " (" + why_ + "); settings will not be kept this run");

@@ -55,7 +55,7 @@ class Store {
   void close();
   void attach(int wait_ms);  // open the file and take its values, or set a damaged one aside
   void set_aside(const Values& keep, const std::string& why);
-  bool flush(int wait_ms);  // write what waits, in one transaction
+  bool flush(int wait_ms);                     // write what waits, in one transaction
   void report(const std::string& what) const;  // an error line, unless the store already failed
   void in_memory();
 

@@ -55,7 +55,8 @@ TEST(Assets, EachKindOfBrokenSheetIsOneClearError) {
     auto errors = error_lines();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("s.sheet.json"), std::string::npos) << errors[0];
-    for (const char* part : c.says) EXPECT_NE(errors[0].find(part), std::string::npos) << errors[0] << "\n  lacks: " << part;
+    for (const char* part : c.says)
+      EXPECT_NE(errors[0].find(part), std::string::npos) << errors[0] << "\n  lacks: " << part;
     EXPECT_FALSE(assets.has_sprite("s:a"));
     EXPECT_FALSE(assets.has_sprite("s:1"));
   }

@@ -126,11 +126,17 @@ std::string first_row(const std::string& file, const char* sql) {
 // read by key finds nothing and writes add rows beside the old ones.
 void damage_the_index(const std::string& file) {
   run_sql(file, "CREATE TABLE other (k TEXT PRIMARY KEY NOT NULL);");
-  const std::string mine = first_row(file, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_settings_1';");
-  const std::string its = first_row(file, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_other_1';");
-  const std::string swap = "PRAGMA writable_schema=ON;"
-                           "UPDATE sqlite_master SET rootpage = " + its + " WHERE name = 'sqlite_autoindex_settings_1';"
-                           "UPDATE sqlite_master SET rootpage = " + mine + " WHERE name = 'sqlite_autoindex_other_1';";
+  const std::string mine =
+      first_row(file, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_settings_1';");
+  const std::string its =
+      first_row(file, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_other_1';");
+  const std::string swap =
+      "PRAGMA writable_schema=ON;"
+      "UPDATE sqlite_master SET rootpage = " +
+      its +
+      " WHERE name = 'sqlite_autoindex_settings_1';"
+      "UPDATE sqlite_master SET rootpage = " +
+      mine + " WHERE name = 'sqlite_autoindex_other_1';";
   run_sql(file, swap.c_str());
   run_sql(file, "DROP TABLE other;");
   ASSERT_EQ(first_row(file, "PRAGMA quick_check;"), "ok");

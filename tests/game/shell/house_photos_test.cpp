@@ -131,8 +131,8 @@ TEST(HousePhotos, APictureLargerThanTheGameMakesIsSkippedUndecodedAndSaidSo) {
   }
   ASSERT_GT(png.size(), 33u);
   auto write = [&](long long n, const std::vector<uint8_t>& bytes) {
-    std::ofstream(file(n), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file(n), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   };
   std::vector<uint8_t> claims = png;  // the header says 40000 x 40000; the rest is the small picture
   for (size_t at : {16u, 20u}) {
@@ -246,7 +246,7 @@ TEST(HousePhotos, AFolderThatCannotTakeAPictureIsOneLineAndTheGameGoesOn) {
   { std::ofstream(fs::path(dir.path()) / "houses") << "a file where the folder belongs"; }
   EXPECT_FALSE(HousePhotos::Take(g.h.engine(), Kind::House, {}));
   EXPECT_EQ(LinesStarting(g.h, "photos: cannot keep the picture of the house: its folder " +
-                                    HousePhotos::Folder(g.h.engine()) + " cannot be made"),
+                                   HousePhotos::Folder(g.h.engine()) + " cannot be made"),
             1u);
   EXPECT_TRUE(HousePhotos::Load(g.h.engine()).empty());
   g.h.frames(3);
