@@ -15,7 +15,7 @@
 #include "engine/app/services.h"
 #include "engine/backends/null/null_platform.h"
 #include "engine/backends/sdl/sdl_platform.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "game/demo/DemoDriver.h"
 #include "game/game.h"

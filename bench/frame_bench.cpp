@@ -8,7 +8,8 @@
 #include <new>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/backends/null/null_platform.h"
+#include "engine/loop/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/time/scheduler.h"
@@ -25,7 +26,7 @@ using namespace hh;
 struct Drifter : Component {
   float phase = 0;
   void update() override {
-    phase += engine().delta_time();
+    phase += engine_of(*this).delta_time();
     Vec3 p = transform().local_position();
     p.y = 0.1f * (phase - static_cast<float>(static_cast<int>(phase)));
     transform().set_local_position(p);
@@ -56,7 +57,7 @@ struct BusyScene {
     cfg.data_dir = ":memory:";
     cfg.content_dir = HH_CONTENT_DIR;
     cfg.seed = 7;
-    engine = std::make_unique<Engine>(cfg);
+    engine = std::make_unique<Engine>(cfg, null::create_platform(cfg.screen_width, cfg.screen_height));
     Engine& e = *engine;
     Object* cam = e.create_object("Camera");
     cam->set_tag("MainCamera");

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "engine/app/log.h"
+#include "engine/backends/null/null_platform.h"
 #include "engine/backends/sdl/sdl_draw.h"
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/core/assets.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "game/game.h"
 
@@ -44,7 +45,7 @@ struct EngineScene {
     cfg.content_dir = HH_CONTENT_DIR;
     cfg.screen_width = kW;
     cfg.screen_height = kH;
-    e = std::make_unique<hh::Engine>(cfg);
+    e = std::make_unique<hh::Engine>(cfg, hh::null::create_platform(cfg.screen_width, cfg.screen_height));
     hh::Object* cam = e->create_object("Main Camera");
     cam->set_tag("MainCamera");
     cam->transform().set_local_position({0, 0, -10});

@@ -7,7 +7,8 @@
 #include <random>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/backends/null/null_platform.h"
+#include "engine/loop/engine.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +58,7 @@ void BM_LoadScene1000(benchmark::State& state) {
   EngineConfig cfg;
   cfg.data_dir = ":memory:";
   cfg.content_dir = dir;
-  Engine e(cfg);
+  Engine e(cfg, null::create_platform(cfg.screen_width, cfg.screen_height));
   size_t objects = 0;
   for (auto _ : state) {
     if (!e.load_scene_now("Bench1000")) {

@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "engine/app/log.h"
+#include "engine/backends/null/null_platform.h"
 #include "engine/backends/sdl/sdl_draw.h"
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/core/assets.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "game/demo/DemoDriver.h"
 #include "game/game.h"
@@ -78,7 +79,7 @@ struct Screen {
     cfg.seed = 1;
     cfg.screen_width = kW;
     cfg.screen_height = kH;
-    e = std::make_unique<hh::Engine>(cfg);
+    e = std::make_unique<hh::Engine>(cfg, hh::null::create_platform(cfg.screen_width, cfg.screen_height));
     game::LaunchOptions launch;
     if (which == 1) launch.start_scene = "SelectionScene";
     game::launch(*e, launch);

@@ -4,8 +4,9 @@
 #include <filesystem>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/backends/null/null_platform.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "fuzz/fuzz_support.h"
 #include "game/game.h"
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cfg.content_dir = g_content;
   cfg.data_dir = ":memory:";
   cfg.seed = 1;
-  hh::Engine e(cfg);
+  hh::Engine e(cfg, hh::null::create_platform(cfg.screen_width, cfg.screen_height));
   if (e.load_scene_now("Fuzz")) {
     e.input().set_pointer({960, 540}, true);
     for (int i = 0; i < 10; ++i) e.step(1.0f / 60.0f);

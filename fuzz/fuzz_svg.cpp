@@ -3,9 +3,10 @@
 #include <filesystem>
 
 #include "engine/app/log.h"
+#include "engine/backends/null/null_platform.h"
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/core/assets.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "fuzz/fuzz_support.h"
 #include "game/game.h"
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hh::EngineConfig cfg;
   cfg.content_dir = g_content;
   cfg.data_dir = ":memory:";
-  hh::Engine e(cfg);
+  hh::Engine e(cfg, hh::null::create_platform(cfg.screen_width, cfg.screen_height));
   hh::Object* cam = e.create_object("Main Camera");
   cam->set_tag("MainCamera");
   cam->transform().set_local_position({0, 0, -10});

@@ -1,6 +1,6 @@
 #include "game/game.h"
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 
 namespace game {
 

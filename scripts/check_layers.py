@@ -27,8 +27,6 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|sdk|game|app)/[^"]+)"')
 
 def module_of(path):
     """The module a repository path belongs to, or None for a path outside the checked code."""
-    if path == "engine/core/engine.h":
-        return "loop"  # the path the game includes the loop by
     parts = path.split("/")
     top = parts[0]
     if top == "engine" and len(parts) >= 3:

@@ -66,8 +66,7 @@ class Component {
 
   Object& object() const { return *object_; }
   Transform& transform() const;
-  Engine& engine() const;  // the loop's engine that runs this component (engine/core/engine.h)
-  World& world() const;    // the same, as the world the engine's modules see
+  World& world() const;  // the world it lives in (the loop's engine_of gives the engine that runs it)
   const TypeInfo& type() const { return *type_; }
   uint32_t type_index() const { return type_index_; }  // the registry's number of its type
   bool enabled() const { return enabled_; }
@@ -161,8 +160,7 @@ class Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   void destroy_component(Component* c);  // takes effect at the end of the frame
 
-  Engine& engine() const;  // the loop's engine that runs this object (engine/core/engine.h)
-  World& world() const { return *world_; }
+  World& world() const { return *world_; }  // the loop's engine_of gives the engine that runs it
   ObjectTable::Id id() const { return id_; }
   Ref<Object> ref() { return Ref<Object>(this); }
   bool kept_across_loads() const { return kept_; }

@@ -61,7 +61,7 @@ class World {
   T* module() const;
 
  protected:
-  // Only the loop's Engine makes a world, so a world is always an engine (Object::engine()).
+  // Only the loop's Engine makes a world, so a world is always an engine (engine_of in engine/loop/engine.h).
   class Key {
     Key() = default;
     friend class Engine;

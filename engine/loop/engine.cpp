@@ -7,7 +7,6 @@
 #include "engine/app/platform.h"
 #include "engine/app/services.h"
 #include "engine/audio/audio.h"
-#include "engine/backends/null/null_platform.h"
 #include "engine/camera/camera.h"
 #include "engine/core/assets.h"
 #include "engine/core/check.h"
@@ -38,14 +37,15 @@ std::string default_data_dir() {
 
 // Every world is an engine: only the engine can make the key the world is made with.
 Engine* Engine::current() { return static_cast<Engine*>(World::current()); }
-Engine& Object::engine() const { return static_cast<Engine&>(*world_); }
-Engine& Component::engine() const { return object_->engine(); }
 
 Engine::Engine(EngineConfig cfg, std::unique_ptr<Platform> platform)
     : World(Key{}), cfg_(std::move(cfg)), platform_(std::move(platform)) {
+  if (!platform_) {
+    log::error("engine: no backend was given (pass the null or the SDL one)");
+    std::abort();
+  }
   register_engine_types();
   TypeRegistry::global().run_resets();
-  if (!platform_) platform_ = null::create_platform(cfg_.screen_width, cfg_.screen_height);
   if (cfg_.capture_log) log::set_capture(true);
   std::string data = cfg_.data_dir.empty() ? default_data_dir() : cfg_.data_dir;
   if (data == ":memory:") data.clear();

@@ -45,9 +45,9 @@ struct EngineConfig {
 // modules, the scenes and the frame in its fixed order. Every game-facing call is here or in World.
 class Engine : public World {
  public:
-  // Runs on the backend given; given none, on the null backend of the configured screen size
-  // (headless: input is injected, sound is recorded).
-  explicit Engine(EngineConfig cfg = {}, std::unique_ptr<Platform> platform = nullptr);
+  // Runs on the backend given, which it needs (never null): the SDL one for a window, the null one
+  // (engine/backends/null: input injected, sound recorded) for tests and headless runs.
+  Engine(EngineConfig cfg, std::unique_ptr<Platform> platform);
   ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -129,5 +129,10 @@ class Engine : public World {
   bool in_frame_ = false;
   bool loading_ = false;  // a scene load is committing (its hooks may not load another now)
 };
+
+// The engine that runs an object or a component: every world is an engine, since only the engine
+// can make one.
+inline Engine& engine_of(const Object& o) { return static_cast<Engine&>(o.world()); }
+inline Engine& engine_of(const Component& c) { return static_cast<Engine&>(c.world()); }
 
 }  // namespace hh

@@ -3,7 +3,7 @@
 //   hh::Sequence Hint(Object* from, Object* to) {
 //     for (;;) { co_await hh::wait(1.0f); ...; co_await hh::wait(1.1f); }
 //   }
-//   SequenceHandle h = engine().scheduler().start(this, Hint(a, b));
+//   SequenceHandle h = engine_of(*this).scheduler().start(this, Hint(a, b));
 //
 // A sequence runs on the component that started it and ends when that component's object is
 // deactivated or destroyed, or when it is stopped by its handle.

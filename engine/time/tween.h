@@ -1,7 +1,7 @@
 // Tweens: positions, rotations, local scales, a UI rect's anchored position per axis, plain values.
 //
-//   engine().tweens().scale(obj, {1.2f, 1.2f, 1.2f}, 0.3f).ping_pong();
-//   engine().tweens().value(obj, 0, 1, 3).on_update("tweenOnUpdateCallBack").on_complete("LoadNextScene");
+//   engine_of(*this).tweens().scale(obj, {1.2f, 1.2f, 1.2f}, 0.3f).ping_pong();
+//   engine_of(*this).tweens().value(obj, 0, 1, 3).on_update("tweenOnUpdateCallBack").on_complete("LoadNextScene");
 //
 // Callbacks are addressed by operation name on the tween's object (the first component that has it).
 // A tween created during a frame first advances in the next one.

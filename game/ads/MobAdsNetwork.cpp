@@ -4,7 +4,7 @@
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/storage/store.h"
 #include "engine/time/scheduler.h"
 #include "game/game.h"
@@ -51,7 +51,7 @@ void MobAdsNetwork::reflect(hh::Reflect<MobAdsNetwork>& r) {
 template <class... A>
 std::function<void(const A&...)> MobAdsNetwork::Relay(uint64_t MobAdsNetwork::*live, uint64_t serial,
                                                       void (MobAdsNetwork::*handler)(const A&...)) {
-  hh::MainThreadQueue* queue = &engine().queue();
+  hh::MainThreadQueue* queue = &engine_of(*this).queue();
   hh::Ref<MobAdsNetwork> self(this);
   return [queue, self, live, serial, handler](const A&... args) {
     // On the SDK's thread: nothing of the game is touched here.
@@ -69,13 +69,13 @@ void MobAdsNetwork::awake() {
   if (instance && instance.get() != this) {
     // A copy in a reloaded scene: the first manager stays, and nothing else of this one runs.
     duplicate_ = true;
-    engine().destroy(&object());
+    engine_of(*this).destroy(&object());
     return;
   }
   instance = this;
   object().keep_across_loads();
   ads::NetworkMode mode = ads::NetworkMode::Online;
-  const LaunchOptions& launch = session(engine()).launch;
+  const LaunchOptions& launch = session(engine_of(*this)).launch;
   if (!ads::Simulation::parse_mode(launch.ad_network, mode))
     hh::log::warning("ads: unknown ad network mode '" + launch.ad_network + "', using online");
   ads::Simulation::set_mode(mode);
@@ -103,7 +103,7 @@ void MobAdsNetwork::on_destroy() {
 
 void MobAdsNetwork::InitializeAds() {
   if (initialized) return;
-  hh::Store& store = engine().store();
+  hh::Store& store = engine_of(*this).store();
   bool consent = store.has("ConsentSet") && store.get_int("ConsentSet") == 1;
   ads::mediation::PartnerNetwork::set_gdpr_consent(consent);
   hh::Ref<MobAdsNetwork> self(this);
@@ -125,7 +125,7 @@ void MobAdsNetwork::OnInitializationComplete() {
 ads::AdRequest MobAdsNetwork::CreateAdRequest() {
   ads::AdRequest::Builder b;
   b.add_keyword("game");
-  if (engine().store().get_int("ConsentSet") != 1) b.add_extra("npa", "1");
+  if (engine_of(*this).store().get_int("ConsentSet") != 1) b.add_extra("npa", "1");
   // A game for young children: every request says so, whatever the consent, so that the network
   // serves no interest-based ads and nothing beyond a general audience's rating.
   b.tag_for_child_directed_treatment(true);
@@ -198,7 +198,7 @@ void MobAdsNetwork::LoadInterstitial(int id) {
     LoadInterstitial();
     return;
   }
-  engine().scheduler().cancel_invokes(this, "RetryInterstitial");
+  engine_of(*this).scheduler().cancel_invokes(this, "RetryInterstitial");
   RemoveInterstitialEvents();
   if (interstitial) {
     interstitial->destroy();
@@ -245,8 +245,8 @@ void MobAdsNetwork::HandleInterstitialFailedToLoad(const std::string& message) {
   RemoveInterstitialEvents();
   // The next id in rotation, after a pause that doubles with every failure in a row: an offline
   // device is not asked again many times a second.
-  engine().scheduler().cancel_invokes(this, "RetryInterstitial");
-  engine().scheduler().invoke(this, "RetryInterstitial", interstitialRetry_);
+  engine_of(*this).scheduler().cancel_invokes(this, "RetryInterstitial");
+  engine_of(*this).scheduler().invoke(this, "RetryInterstitial", interstitialRetry_);
   interstitialRetry_ = std::min(interstitialRetry_ * 2.0f, kMaxRetry);
 }
 
@@ -265,7 +265,7 @@ void MobAdsNetwork::HandleInterstitialLeftApplication() {
 // ---- rewarded -----------------------------------------------------------------------------------
 
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
-  engine().scheduler().cancel_invokes(this, "RetryRewardedAd");
+  engine_of(*this).scheduler().cancel_invokes(this, "RetryRewardedAd");
   // The ad being replaced is dropped, not destroyed; its handlers must not act on the new one.
   RemoveRewardedEvents();
   rewardedAd = std::make_unique<ads::RewardedAd>(RewardedVideoId);
@@ -320,8 +320,8 @@ void MobAdsNetwork::HandleRewardedAdLoaded() {
 void MobAdsNetwork::HandleRewardedAdFailedToLoad(const std::string& message) {
   RemoveRewardedEvents();
   // A new ad with the same id, after the same doubling pause as the interstitial's.
-  engine().scheduler().cancel_invokes(this, "RetryRewardedAd");
-  engine().scheduler().invoke(this, "RetryRewardedAd", rewardedRetry_);
+  engine_of(*this).scheduler().cancel_invokes(this, "RetryRewardedAd");
+  engine_of(*this).scheduler().invoke(this, "RetryRewardedAd", rewardedRetry_);
   rewardedRetry_ = std::min(rewardedRetry_ * 2.0f, kMaxRetry);
   hh::log::info("RewardedAdFailedToLoad event received with message: " + message);
 }
@@ -356,7 +356,7 @@ void MobAdsNetwork::RateUs() {
     hh::log::error("ads: no grown-ups' gate is installed to open '" + url + "' through; the link stays closed");
     return;
   }
-  linkOpener_(engine(), url);
+  linkOpener_(engine_of(*this), url);
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/ui/ui.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/build/HammerController.h"
@@ -61,7 +61,7 @@ void BuildHouseManager::start() {
   HousePartsCounter = 0;
   HouseNailsCounter = 0;
   BindLoadingOverlay();
-  auto& sched = engine().scheduler();
+  auto& sched = engine_of(*this).scheduler();
   sched.invoke(this, "MoveItems", 1.0f);
   sched.invoke(this, "ShowPanel", 2.0f);
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
@@ -71,7 +71,7 @@ void BuildHouseManager::start() {
 }
 
 void BuildHouseManager::MoveItems() {
-  auto& tw = engine().tweens();
+  auto& tw = engine_of(*this).tweens();
   if (hh::Object* h = House.get()) tw.scale(h, {1, 1, 1}, kZoomSeconds).ease(hh::Ease::Linear);
   if (hh::Object* t = Tree.get()) tw.scale(t, {2, 2, 2}, kZoomSeconds).ease(hh::Ease::Linear);
   if (hh::Object* b = BG.get()) tw.scale(b, hh::Vec3(2.4158f), kZoomSeconds).ease(hh::Ease::Linear);
@@ -81,7 +81,7 @@ void BuildHouseManager::MoveItems() {
 }
 
 void BuildHouseManager::DoneFencing() {
-  auto& tw = engine().tweens();
+  auto& tw = engine_of(*this).tweens();
   if (hh::Object* b = BG.get()) tw.scale(b, {1, 1, 1}, kZoomSeconds).ease(hh::Ease::Linear);
   if (hh::Object* b = BG.get()) tw.move(b, {0, 0, 0}, kZoomSeconds).ease(hh::Ease::Linear);
   if (hh::Object* t = Tree.get()) tw.scale(t, {1, 1, 1}, kZoomSeconds).ease(hh::Ease::Linear);
@@ -214,7 +214,7 @@ void BuildHouseManager::OnPress(hh::Object* sel) {
     OfferPlaces(img ? img->sprite : nullptr);
     // The part in the hand matches the shadow it is looking for.
     float k = GrowToPlace(sel, img ? img->sprite : nullptr);
-    engine().tweens().scale(sel, {k, k, 1}, kGrowSeconds).ease(hh::Ease::OutBack);
+    engine_of(*this).tweens().scale(sel, {k, k, 1}, kGrowSeconds).ease(hh::Ease::OutBack);
   } else if (sel->name() == kHammerName) {
     StopHints(true);  // its pulse stopped with the press, where it was
   }
@@ -222,7 +222,7 @@ void BuildHouseManager::OnPress(hh::Object* sel) {
 
 void BuildHouseManager::OnRelease(hh::Object* o) {
   if (o->name() == kPartName) {
-    engine().tweens().scale(o, {1, 1, 1}, kGlideBackSeconds).ease(hh::Ease::OutQuad);  // back to tray size
+    engine_of(*this).tweens().scale(o, {1, 1, 1}, kGlideBackSeconds).ease(hh::Ease::OutQuad);  // back to tray size
   } else if (o->name() == kHammerName) {
     PulseHammer(o);
   }

@@ -1,6 +1,6 @@
 #include "game/build/HammerController.h"
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "engine/time/tween.h"
 #include "engine/ui/ui.h"
@@ -40,12 +40,12 @@ void HammerController::OnHit(hh::Object*, const hh::RaycastHit& h) {
   if (auto* b = get_component<hh::Button>()) b->set_interactable(false);
   m->SelectedReference.reset();
   ++BuildHouseManager::HouseNailsCounter;
-  engine().scheduler().start(this, HammerAnimation(nail->ref()));
+  engine_of(*this).scheduler().start(this, HammerAnimation(nail->ref()));
   SoundManager::Effect(&SoundManager::HammerSound);
 }
 
 void HammerController::Swing(float z) {
-  engine().tweens().rotate(&object(), {0, 0, z}, kStepSeconds).ease(hh::Ease::Linear);
+  engine_of(*this).tweens().rotate(&object(), {0, 0, z}, kStepSeconds).ease(hh::Ease::Linear);
 }
 
 hh::Sequence HammerController::HammerAnimation(hh::Ref<hh::Object> HitPos) {

@@ -1,7 +1,7 @@
 #include "game/build/HousePartsController.h"
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "game/build/BuildHouseManager.h"

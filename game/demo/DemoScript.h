@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/loop/engine.h"
 
 namespace game::autoplay {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/ui/ui.h"
 #include "game/exterior/HouseExteriorManager.h"
 

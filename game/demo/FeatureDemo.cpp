@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/time/tween.h"
 
 namespace game {
@@ -25,14 +25,14 @@ void FeatureDemo::reflect(hh::Reflect<FeatureDemo>& r) {
 
 void FeatureDemo::start() {
   // Reached from the boot scene, the demo takes the loading overlay over like any scene: it hides it.
-  if (hh::Object* overlay = engine().find_with_tag("Loading")) overlay->set_active(false);
+  if (hh::Object* overlay = engine_of(*this).find_with_tag("Loading")) overlay->set_active(false);
   if (hh::Object* b = PulseTarget.get())
-    engine().tweens().scale(b, b->transform().local_scale() * 1.1f, 0.3f).ease(hh::Ease::Linear).ping_pong();
+    engine_of(*this).tweens().scale(b, b->transform().local_scale() * 1.1f, 0.3f).ease(hh::Ease::Linear).ping_pong();
   if (hh::LineRenderer* w = Wave.get()) wave_base_ = w->points;
 }
 
 void FeatureDemo::update() {
-  const float t = static_cast<float>(engine().time());
+  const float t = static_cast<float>(engine_of(*this).time());
   if (hh::Object* c = Comet.get()) {
     float a = CometPeriod > 0 ? t / CometPeriod * 6.2831853f : 0.0f;
     hh::Vec3 p = c->transform().local_position();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/ui/ui.h"
 #include "game/interior/HouseInteriorManager.h"
 #include "game/shell/DragAndDrop.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "game/picture/ShapeMakerManager.h"

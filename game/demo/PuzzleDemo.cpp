@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/time/tween.h"
 #include "engine/ui/ui.h"
 #include "game/demo/FrameDemo.h"

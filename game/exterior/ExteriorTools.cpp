@@ -1,7 +1,7 @@
 #include "game/exterior/ExteriorTools.h"
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "engine/time/scheduler.h"
 #include "engine/ui/ui.h"
@@ -150,7 +150,7 @@ void CuttingMachineController::StartPathCut(HouseExteriorManager& m, hh::Object*
 void CutPath::reflect(hh::Reflect<CutPath>&) {}
 
 void CutPath::start() {
-  if (hh::Object* o = engine().find_with_tag(kManagerTag)) Manager = o->get_component<HouseExteriorManager>();
+  if (hh::Object* o = engine_of(*this).find_with_tag(kManagerTag)) Manager = o->get_component<HouseExteriorManager>();
   if (auto* d = get_component<Drag1>()) {
     hh::Ref<CutPath> self(this);
     d->ActionMoveEvent.add([self] {
@@ -177,7 +177,7 @@ void CutPath::Begin(hh::Object* head, hh::Object* outline) {
   hh::Vec3 p = head->transform().position();
   head->transform().set_position({p.x, p.y, -1.0f});
   head->transform().set_local_euler({0, 0, 0});
-  HouseExteriorManager::Progress(head->engine()).LineCounter = 0;
+  HouseExteriorManager::Progress(engine_of(*head)).LineCounter = 0;
 }
 
 void CutPath::AfterMove() {
@@ -248,7 +248,7 @@ void CutPath::EndCut() {
   transform().set_local_euler({0, 0, 0});
   PlayAt(m->StarPs.get(), w);
   d->calledonce = d->pathCompleted = d->pathCompleted1 = false;
-  engine().scheduler().invoke(d, "MakeBoolfalse", 1.0f);
+  engine_of(*this).scheduler().invoke(d, "MakeBoolfalse", 1.0f);
   if (hh::Object* c0 = object().child(0)) c0->set_active(false);
   m->StopCuttingSound();
   // The ends of this cut's last side name nothing to follow any more.

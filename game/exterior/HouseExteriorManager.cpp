@@ -4,7 +4,7 @@
 
 #include "engine/app/log.h"
 #include "engine/audio/audio.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/time/tween.h"
 #include "engine/ui/ui.h"
@@ -98,9 +98,9 @@ void HouseExteriorManager::reflect(hh::Reflect<HouseExteriorManager>& r) {
       .op("DoneFencing", &HouseExteriorManager::DoneFencing);
 }
 
-ExteriorProgress& HouseExteriorManager::Progress() const { return Progress(engine()); }
+ExteriorProgress& HouseExteriorManager::Progress() const { return Progress(engine_of(*this)); }
 
-int& HouseExteriorManager::LockNumber(hh::Component& self) { return Progress(self.engine()).SelectedLockNo; }
+int& HouseExteriorManager::LockNumber(hh::Component& self) { return Progress(engine_of(self)).SelectedLockNo; }
 
 // ---- small helpers ---------------------------------------------------------------------------------
 
@@ -174,7 +174,7 @@ void HouseExteriorManager::StartPulses() {
 }
 
 void HouseExteriorManager::StopPulse(hh::Object* o) {
-  if (o) engine().tweens().cancel_all(o);  // its scale stays where the pulse left it
+  if (o) engine_of(*this).tweens().cancel_all(o);  // its scale stays where the pulse left it
 }
 
 // ---- scene start and the two zooms ------------------------------------------------------------------
@@ -192,13 +192,13 @@ void HouseExteriorManager::start() {
   SetDoneListener(&HouseExteriorManager::WallsChangingDone);
   if (hh::Object* done = DoneButton.get())
     if (auto* b = done->get_component<hh::Button>()) b->set_interactable(false);  // out of view
-  auto& sched = engine().scheduler();
+  auto& sched = engine_of(*this).scheduler();
   sched.invoke(this, "MoveItems", 1.0f);
   sched.invoke(this, "ShowPanel", 2.0f);
 }
 
 void HouseExteriorManager::MoveItems() {
-  auto& tw = engine().tweens();
+  auto& tw = engine_of(*this).tweens();
   hh::Object* house = House.get();
   hh::Object* bg = BG.get();
   hh::Object* front = bg ? bg->child(0) : nullptr;
@@ -211,7 +211,7 @@ void HouseExteriorManager::MoveItems() {
 
 void HouseExteriorManager::DoneFencing() {
   KeepPhoto();
-  auto& tw = engine().tweens();
+  auto& tw = engine_of(*this).tweens();
   hh::Object* house = House.get();
   hh::Object* bg = BG.get();
   hh::Object* front = bg ? bg->child(0) : nullptr;
@@ -229,7 +229,7 @@ void HouseExteriorManager::KeepPhoto() {
   std::vector<const hh::Object*> left_out{HousePhotos::CanvasOf(Home.get()), LoadingAd.get()};
   for (const auto& ps : {StarPs, PS2, PS3})
     if (ps) left_out.push_back(&ps->object());
-  HousePhotos::Take(engine(), HousePhotos::Kind::House, left_out);
+  HousePhotos::Take(engine_of(*this), HousePhotos::Kind::House, left_out);
 }
 
 // ---- hints -----------------------------------------------------------------------------------------
@@ -384,7 +384,7 @@ void HouseExteriorManager::OnPress(hh::Object* o) {
   } else if (n == "CuttingMachine") {
     if (machinePulse_) {
       // Only the pulse: the icon may still be on its way in.
-      engine().tweens().cancel(machinePulse_);
+      engine_of(*this).tweens().cancel(machinePulse_);
       machinePulse_ = {};
       o->transform().set_local_scale({1, 1, 1});
     }
@@ -503,7 +503,9 @@ void HouseExteriorManager::on_disable() {
   if (cutting_sound_) StopCuttingSound();
 }
 
-void HouseExteriorManager::StopAnimation1() { engine().scheduler().invoke(this, "StopAnimation", kRoundCutSeconds); }
+void HouseExteriorManager::StopAnimation1() {
+  engine_of(*this).scheduler().invoke(this, "StopAnimation", kRoundCutSeconds);
+}
 
 void HouseExteriorManager::StartCuttingStep() { UIAnimator::PlayOn(CuttingMachine.get(), 0); }
 
@@ -540,8 +542,8 @@ void HouseExteriorManager::EndCuttingStep(bool after_path) {
     hand->set_active(true);
   }
   if (!after_path) {
-    if (icon) engine().destroy(icon);
-    if (head) engine().destroy(head);
+    if (icon) engine_of(*this).destroy(icon);
+    if (head) engine_of(*this).destroy(head);
   }
   if (after_path && icon)
     if (auto* b = icon->get_component<hh::Button>()) b->set_interactable(false);
@@ -555,8 +557,8 @@ void HouseExteriorManager::EndCuttingStep(bool after_path) {
     Show(o, true);
   SelectedReference.reset();
   if (after_path) {
-    if (icon) engine().destroy(icon);
-    if (head) engine().destroy(head);
+    if (icon) engine_of(*this).destroy(icon);
+    if (head) engine_of(*this).destroy(head);
   }
 }
 

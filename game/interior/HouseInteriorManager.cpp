@@ -1,7 +1,7 @@
 #include "game/interior/HouseInteriorManager.h"
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/ui/ui.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/shell/CompletionBar.h"
@@ -83,7 +83,7 @@ void HouseInteriorManager::start() {
   ItemsPlacingCounter = 0;
   BindLoadingOverlay();
   Pulse(Hand.get(), kHandPulseTo, kHandPulseLeg);
-  engine().scheduler().start(this, InitialAnimation());
+  engine_of(*this).scheduler().start(this, InitialAnimation());
   RestoreLocks();
   if (hh::Object* c = Canvas.get())
     for (hh::Object* panel : c->children()) ShowPagingButtons(panel);
@@ -103,7 +103,8 @@ hh::Sequence HouseInteriorManager::InitialAnimation() {
 void HouseInteriorManager::ScaleCanvas2Children(float k) {
   hh::Object* c2 = Canvas2.get();
   if (!c2) return;
-  for (hh::Object* c : c2->children()) engine().tweens().scale(c, hh::Vec3(k), kBounceSeconds).ease(hh::Ease::Linear);
+  for (hh::Object* c : c2->children())
+    engine_of(*this).tweens().scale(c, hh::Vec3(k), kBounceSeconds).ease(hh::Ease::Linear);
 }
 
 void HouseInteriorManager::update() { HandleBackKey("SelectionScene", true); }
@@ -149,19 +150,19 @@ void HouseInteriorManager::ShowPagingButtons(hh::Object* panel) {
 
 void HouseInteriorManager::UpButton() {
   SwitchPage(true);
-  if (hh::Object* sel = engine().events().selected()) ShowPagingButtons(sel->parent());
+  if (hh::Object* sel = engine_of(*this).events().selected()) ShowPagingButtons(sel->parent());
 }
 
 void HouseInteriorManager::DownButton() {
   SwitchPage(false);
-  if (hh::Object* sel = engine().events().selected()) ShowPagingButtons(sel->parent());
+  if (hh::Object* sel = engine_of(*this).events().selected()) ShowPagingButtons(sel->parent());
 }
 
 // ---- a design onto a piece ----------------------------------------------------------------------
 
 void HouseInteriorManager::ChangeItem(hh::Object* Item) {
   hh::Image* piece = Item ? Item->get_component<hh::Image>() : nullptr;
-  hh::Object* design = engine().events().selected();
+  hh::Object* design = engine_of(*this).events().selected();
   hh::Image* picture = design ? design->get_component<hh::Image>() : nullptr;
   if (!piece || !picture || !picture->sprite) {
     std::string line = "interior: no design put on ";
@@ -204,7 +205,7 @@ void HouseInteriorManager::InternalChangingDone() {
   HideAllPanels();
   // The furnished room as the child leaves it, kept beside the houses: without the panels, the
   // piece buttons, the top layer (Done, the end buttons, the hand, the stars) or the bar.
-  HousePhotos::Take(engine(), HousePhotos::Kind::Room,
+  HousePhotos::Take(engine_of(*this), HousePhotos::Kind::Room,
                     {Canvas.get(), Canvas2.get(), HousePhotos::CanvasOf(Done.get()), LoadingAd.get()});
   PutAwayPanelButtons();
   CompletionBar::Start(*this, LoadingAd.get(), "tweenOnUpdateCallBack1");
@@ -217,8 +218,8 @@ void HouseInteriorManager::PutAwayPanelButtons() {
   if (!c2) return;
   for (hh::Object* c : c2->children()) {
     if (auto* b = c->get_component<hh::Button>()) b->set_interactable(false);
-    engine().tweens().cancel_all(c);  // an intro bounce still running
-    engine().tweens().scale(c, hh::Vec3(0), kPutAwaySeconds).ease(hh::Ease::InBack);
+    engine_of(*this).tweens().cancel_all(c);  // an intro bounce still running
+    engine_of(*this).tweens().scale(c, hh::Vec3(0), kPutAwaySeconds).ease(hh::Ease::InBack);
   }
 }
 

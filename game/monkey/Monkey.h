@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/game.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/picture/MatchingObjs.h"
 #include "game/picture/NextMark.h"
 #include "game/picture/ShapeMakerManager.h"
@@ -47,7 +47,7 @@ void GameCol::on_trigger_enter_2d(hh::Collider& other) {
   std::string line = "Index";
   line += std::to_string(index);
   hh::log::info(line);
-  ShapeMakerManager* manager = ShapeMakerManager::Find(engine());
+  ShapeMakerManager* manager = ShapeMakerManager::Find(engine_of(*this));
   hh::Object* shape = manager && manager->SelectedShape ? manager->SelectedShape.get() : my_dot->parent();
   hh::Object* reached = shape ? shape->child(static_cast<size_t>(index)) : nullptr;
   if (!reached) return;

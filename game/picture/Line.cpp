@@ -1,7 +1,7 @@
 #include "game/picture/Line.h"
 
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/time/scheduler.h"
 #include "game/picture/miniGameCollision.h"
@@ -16,9 +16,9 @@ void Line::reflect(hh::Reflect<Line>& r) {
 }
 
 void Line::start() {
-  if (hh::Camera* cam = engine().main_camera()) cam->aspect = kPictureAspect;
+  if (hh::Camera* cam = engine_of(*this).main_camera()) cam->aspect = kPictureAspect;
   if (hh::LineRenderer* lr = firstLineRenderer.get()) lr->sorting_order = kHandleLineOrder;
-  engine().scheduler().invoke(this, "popupDone", kHandleHeldBack);
+  engine_of(*this).scheduler().invoke(this, "popupDone", kHandleHeldBack);
 }
 
 void Line::popupDone() {
@@ -27,7 +27,8 @@ void Line::popupDone() {
 
 void Line::update() {
   // Only the finger's way counts, not the jump back to the last checkpoint when it lets go.
-  const bool dragged = engine().input().pointer_held() && engine().physics().pointer_target() == &object();
+  const bool dragged =
+      engine_of(*this).input().pointer_held() && engine_of(*this).physics().pointer_target() == &object();
   if (seen_ && dragged) miniGameCollision::SweepHandle(object(), last_);
   last_ = transform().position();
   seen_ = true;

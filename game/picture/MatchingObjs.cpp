@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "game/picture/NextMark.h"
@@ -48,10 +48,10 @@ void MatchingObjs::StartLine(hh::Object* from) {
   hh::log::info("IN Mouse Down");
   // A second press while the line is still being drawn starts it again: the first one goes, so
   // that no loose line is left on the screen.
-  if (hh::Object* old = MyLine.get()) engine().destroy(old);
-  hh::Object* lines = engine().find("Lines");
+  if (hh::Object* old = MyLine.get()) engine_of(*this).destroy(old);
+  hh::Object* lines = engine_of(*this).find("Lines");
   if (!lines) hh::log::warning("dot drawing: no object named 'Lines' in the scene; the line is put at the top");
-  hh::Object* line = engine().create_object("Line", lines);
+  hh::Object* line = engine_of(*this).create_object("Line", lines);
   auto* lr = line->add_component<hh::LineRenderer>();
   lr->color = Mat;
   lr->width = kDotLineWidth;
@@ -67,8 +67,8 @@ void MatchingObjs::StartLine(hh::Object* from) {
 }
 
 void MatchingObjs::update() {
-  hh::Input& in = engine().input();
-  if (hh::Camera* cam = engine().main_camera()) {
+  hh::Input& in = engine_of(*this).input();
+  if (hh::Camera* cam = engine_of(*this).main_camera()) {
     pos = cam->screen_to_world(in.pointer_position());
     pos.z = 0;
   }
@@ -152,7 +152,7 @@ void MatchingObjs::EnterCalled() {
       lr->set_position(0, hh::Vec3(0));
       lr->set_position(1, hh::Vec3(0));
     }
-    engine().destroy(line);
+    engine_of(*this).destroy(line);
   }
   Line.reset();
   MyLine.reset();

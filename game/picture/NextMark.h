@@ -2,7 +2,7 @@
 // figure. The pulse is on the object's child named "Spot" (its picture), so that its collider and
 // its other children keep their size.
 #pragma once
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/time/tween.h"
 #include "game/shell/Pulse.h"
 
@@ -14,7 +14,7 @@ inline hh::Object* SpotOf(hh::Object* o) { return o ? o->find_child("Spot") : nu
 
 inline void Unmark(hh::Object* o) {
   if (hh::Object* spot = SpotOf(o)) {
-    spot->engine().tweens().cancel_all(spot);
+    engine_of(*spot).tweens().cancel_all(spot);
     spot->transform().set_local_scale(hh::Vec3(1));
   }
 }

@@ -5,8 +5,8 @@
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/time/tween.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/picture/Line.h"
@@ -58,12 +58,12 @@ hh::Object* ShapeMakerManager::WorkingShape() const { return AllShapes.empty() ?
 void ShapeMakerManager::start() {
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
   BindLoadingOverlay();
-  started_at_ = engine().time();
+  started_at_ = engine_of(*this).time();
   LinesAllowed = true;
-  RandomShapeNo = engine().random().range(0, kShapeCount);
+  RandomShapeNo = engine_of(*this).random().range(0, kShapeCount);
   LayOutShape();
   Pulse(Hand.get(), 0.9f);
-  Anim1 = engine().scheduler().start(this, telescopeAnimation());
+  Anim1 = engine_of(*this).scheduler().start(this, telescopeAnimation());
 }
 
 void ShapeMakerManager::LayOutShape() {
@@ -98,23 +98,23 @@ hh::Sequence ShapeMakerManager::telescopeAnimation() {
   for (;;) {
     co_await hh::wait(kTelescopeRest);
     if (hh::Object* t = Telescope.get())
-      engine().tweens().scale(t, hh::Vec3(1.1f), kTelescopeSwell).ease(hh::Ease::Linear);
+      engine_of(*this).tweens().scale(t, hh::Vec3(1.1f), kTelescopeSwell).ease(hh::Ease::Linear);
     co_await hh::wait(kTelescopeSwell);
     // The next rest starts while the telescope shrinks back.
     if (hh::Object* t = Telescope.get())
-      engine().tweens().scale(t, hh::Vec3(1.0f), kTelescopeSwell).ease(hh::Ease::Linear);
+      engine_of(*this).tweens().scale(t, hh::Vec3(1.0f), kTelescopeSwell).ease(hh::Ease::Linear);
   }
 }
 
 void ShapeMakerManager::ShowImage() {
   SoundManager::Effect(&SoundManager::buttonClick);
-  engine().scheduler().stop(Anim1);
+  engine_of(*this).scheduler().stop(Anim1);
   for (hh::Object* o : {BG.get(), Telescope.get(), Hand.get()})
     if (o) o->set_active(false);
   // The first stroke is shown once it can be made: the crayon wakes 5 s after the scene starts.
-  if (DrawingHand && !DrawingHint && !engine().scheduler().invoke_pending(this, "ShowDrawingHint")) {
-    const double awake_in = TapDrag ? started_at_ + kHandleHeldBack - engine().time() : 0.0;
-    engine().scheduler().invoke(this, "ShowDrawingHint", static_cast<float>(std::max(0.0, awake_in)));
+  if (DrawingHand && !DrawingHint && !engine_of(*this).scheduler().invoke_pending(this, "ShowDrawingHint")) {
+    const double awake_in = TapDrag ? started_at_ + kHandleHeldBack - engine_of(*this).time() : 0.0;
+    engine_of(*this).scheduler().invoke(this, "ShowDrawingHint", static_cast<float>(std::max(0.0, awake_in)));
   }
 }
 
@@ -139,7 +139,7 @@ void ShapeMakerManager::FinishDrawing() {
   UIAnimator::PlayOn(Reload.get(), 0);
 }
 
-void ShapeMakerManager::ChangeAlpha() { engine().scheduler().invoke(this, "ChangeImage", kRevealAfter); }
+void ShapeMakerManager::ChangeAlpha() { engine_of(*this).scheduler().invoke(this, "ChangeImage", kRevealAfter); }
 
 void ShapeMakerManager::ChangeImage() {
   hh::Object* shape = WorkingShape();
@@ -154,12 +154,12 @@ void ShapeMakerManager::ChangeImage() {
   // The crayon has done its work and would hide part of the picture: it shrinks away where it stands.
   // Its own stroke goes with the drawn outline.
   if (hh::Object* crayon = TapDrag.get()) {
-    engine().tweens().scale(crayon, hh::Vec3(0), kCrayonAway).ease(hh::Ease::InBack);
+    engine_of(*this).tweens().scale(crayon, hh::Vec3(0), kCrayonAway).ease(hh::Ease::InBack);
     if (auto* stroke = crayon->get_component<hh::LineRenderer>()) stroke->set_enabled(false);
   }
   if (shape)
     if (auto* anim = shape->get_component<hh::Animator>()) anim->set_enabled(true);
-  engine().scheduler().invoke(this, "StopAnim", kRevealAnimation);
+  engine_of(*this).scheduler().invoke(this, "StopAnim", kRevealAnimation);
 }
 
 void ShapeMakerManager::StopAnim() {
@@ -172,7 +172,7 @@ void ShapeMakerManager::StopAnim() {
 void ShapeMakerManager::update() {
   HandleBackKey("Main", true);
   // The first press, wherever it is, is the child taking over: the hint goes for good.
-  if (DrawingHint && engine().input().pointer_pressed()) hints_.Stop(DrawingHint);
+  if (DrawingHint && engine_of(*this).input().pointer_pressed()) hints_.Stop(DrawingHint);
 }
 
 }  // namespace game

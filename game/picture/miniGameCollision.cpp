@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "game/picture/Line.h"
 #include "game/picture/NextMark.h"
@@ -30,7 +30,7 @@ Rope* PathRope(hh::Engine& e) {
 void miniGameCollision::reflect(hh::Reflect<miniGameCollision>&) {}
 
 void miniGameCollision::start() {
-  Manager = ShapeMakerManager::Find(engine());
+  Manager = ShapeMakerManager::Find(engine_of(*this));
   // The checkpoint that can be reached first is marked from the start.
   if (hh::BoxCollider* box = BoxOf(&object()); box && box->enabled()) MarkNext(&object());
 }
@@ -50,7 +50,7 @@ void miniGameCollision::SweepHandle(hh::Object& handle, hh::Vec3 from) {
   box->world_bounds(mn, mx);
   const hh::Vec2 half = hh::Vec2(mx - mn) * 0.5f;
   const hh::Vec3 centre = (mn + mx) * 0.5f - to;  // the box's middle from the handle's origin
-  hh::Engine& e = handle.engine();
+  hh::Engine& e = engine_of(handle);
   for (int n = 0; n < 16; ++n) {
     // The one checkpoint that can be reached now.
     miniGameCollision* next = nullptr;
@@ -80,7 +80,7 @@ void miniGameCollision::Reached(hh::Object& handle) {
     int n = 0;
     auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), n);
     hh::Object* next = nullptr;
-    if (err == std::errc() && end == name.data() + name.size()) next = engine().find(std::to_string(n + 1));
+    if (err == std::errc() && end == name.data() + name.size()) next = engine_of(*this).find(std::to_string(n + 1));
     if (hh::BoxCollider* box = BoxOf(next)) {
       box->set_enabled(true);
       MarkNext(next);
@@ -107,14 +107,14 @@ void miniGameCollision::Reached(hh::Object& handle) {
         pulse->set_enabled(false);
       }
   }
-  if (Rope* rope = PathRope(engine())) rope->addingNewPoint(&object());
+  if (Rope* rope = PathRope(engine_of(*this))) rope->addingNewPoint(&object());
   if (last) Complete();
 }
 
 void miniGameCollision::Complete() {
   SoundManager::Effect(&SoundManager::CompletionSound);
   hh::log::info("Here");
-  if (Rope* rope = PathRope(engine())) rope->addingNewPoint(engine().find(kFirstCheckpoint));
+  if (Rope* rope = PathRope(engine_of(*this))) rope->addingNewPoint(engine_of(*this).find(kFirstCheckpoint));
   if (ShapeMakerManager* manager = Manager.get()) manager->FinishDrawing();
 }
 

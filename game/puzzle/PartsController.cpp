@@ -1,6 +1,6 @@
 #include "game/puzzle/PartsController.h"
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "engine/time/tween.h"
 #include "engine/ui/ui.h"
@@ -32,7 +32,7 @@ void PartsController::OnHit(hh::Object* dragged, const hh::RaycastHit& h) {
     stars->transform().set_position(cell->transform().position());
     stars->play();
   }
-  engine().tweens().cancel_all(dragged);  // its lift: the slot shows the next piece at its own size
+  engine_of(*this).tweens().cancel_all(dragged);  // its lift: the slot shows the next piece at its own size
   dragged->transform().set_local_scale({1, 1, 1});
   dragged->transform().set_position(m->initialPos);
   dragged->set_active(false);
@@ -54,7 +54,7 @@ void PartsController::Complete(PuzzleManager* m) {
   UIAnimator::PlayOn(m->Reload.get(), 0);
   if (hh::Object* board = m->PuzzlePanel.get())
     if (hh::Object* holder = board->parent())
-      engine().tweens().move(holder, {0, 0, 0}, kToCentreSeconds).ease(hh::Ease::Linear);
+      engine_of(*this).tweens().move(holder, {0, 0, 0}, kToCentreSeconds).ease(hh::Ease::Linear);
   SoundManager::Effect(&SoundManager::CompletionSound);
 }
 

@@ -6,7 +6,7 @@
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/time/tween.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/puzzle/PartsController.h"
@@ -74,7 +74,7 @@ void PuzzleManager::start() {
     if (AllPuzzleSps[i]->size() != kPuzzlePieces)
       hh::log::warning("puzzle: picture " + std::to_string(i + 1) + " has " + std::to_string(AllPuzzleSps[i]->size()) +
                        " pieces, not " + std::to_string(kPuzzlePieces));
-  RandomPuzzle = engine().random().range(0, kPuzzlePictures);
+  RandomPuzzle = engine_of(*this).random().range(0, kPuzzlePictures);
 
   ShowPictureOnBoard();
   GetRandomImages();
@@ -111,7 +111,7 @@ void PuzzleManager::GetRandomImages() {
       img->object().set_active(false);
       continue;
     }
-    int r = engine().random().range(0, static_cast<int>(left.size()));
+    int r = engine_of(*this).random().range(0, static_cast<int>(left.size()));
     img->sprite = left[static_cast<size_t>(r)];
     left.erase(left.begin() + r);
     img->object().set_active(true);
@@ -175,13 +175,13 @@ void PuzzleManager::OnPress(hh::Object* sel) {
   auto* img = sel->get_component<hh::Image>();
   hh::Object* cell = CellOf(img ? img->sprite : nullptr);
   if (cell && !Filled(cell)) Preview(cell, kCellShown, false);  // withdrawn to clear by a release
-  engine().tweens().scale(sel, {kLiftScale, kLiftScale, 1}, kLiftSeconds).ease(hh::Ease::OutBack);
+  engine_of(*this).tweens().scale(sel, {kLiftScale, kLiftScale, 1}, kLiftSeconds).ease(hh::Ease::OutBack);
 }
 
 void PuzzleManager::OnRelease(hh::Object* o) {
   if (o->name() != kPuzzlePieceName) return;
-  engine().tweens().cancel_all(o);  // its lift
-  engine().tweens().scale(o, {1, 1, 1}, kGlideBackSeconds).ease(hh::Ease::OutQuad);
+  engine_of(*this).tweens().cancel_all(o);  // its lift
+  engine_of(*this).tweens().scale(o, {1, 1, 1}, kGlideBackSeconds).ease(hh::Ease::OutQuad);
   PulsePiece(o, kGlideBackSeconds);  // back home: take me again
 }
 

@@ -1,7 +1,7 @@
 #include "game/shell/Celebration.h"
 
 #include "engine/core/assets.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/ui/ui.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/shell/DragAndDrop.h"
@@ -35,7 +35,7 @@ hh::Vec3 Middle(const hh::Object* o) {
 
 Celebration* Celebration::Start(hh::Object* on, float delay, bool quiet) {
   if (!on) return nullptr;
-  hh::Engine& e = on->engine();
+  hh::Engine& e = engine_of(*on);
   // Its own object at the root, so that the stars fly over the neighbours of `on` too, drawn just
   // over the canvas that shows it (and under whatever lies over that canvas).
   hh::Object* o = e.create_object("Celebration");
@@ -58,10 +58,10 @@ Celebration* Celebration::Start(hh::Object* on, float delay, bool quiet) {
 
 bool Celebration::Covered() const {
   if (MobAdsNetwork::FullScreenAdShowing()) return true;
-  const hh::Object* overlay = LoadingOverlayUser::FindLoadingOverlay(engine());
+  const hh::Object* overlay = LoadingOverlayUser::FindLoadingOverlay(engine_of(*this));
   if (overlay && overlay->active_in_hierarchy()) return true;
   // On its way out the scene no longer counts, overlay or not.
-  if (const hh::Object* manager = engine().find_with_tag(kManagerTag))
+  if (const hh::Object* manager = engine_of(*this).find_with_tag(kManagerTag))
     for (const auto& c : manager->components())
       if (const auto* flow = dynamic_cast<const LoadingOverlayUser*>(c.get()); flow && flow->Leaving()) return true;
   return false;
@@ -69,15 +69,15 @@ bool Celebration::Covered() const {
 
 void Celebration::update() {
   if (played_) {
-    if (hh::ParticleSystem* s = stars_.get(); !s || !s->is_playing()) engine().destroy(&object());
+    if (hh::ParticleSystem* s = stars_.get(); !s || !s->is_playing()) engine_of(*this).destroy(&object());
     return;
   }
   if (Covered()) return;
-  wait_ -= engine().delta_time();
+  wait_ -= engine_of(*this).delta_time();
   if (wait_ > 0) return;
   hh::Object* on = on_.get();
   if (!on || !on->active_in_hierarchy()) {
-    engine().destroy(&object());  // nothing left to cheer at
+    engine_of(*this).destroy(&object());  // nothing left to cheer at
     return;
   }
   Play(on);

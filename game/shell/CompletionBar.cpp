@@ -1,6 +1,6 @@
 #include "game/shell/CompletionBar.h"
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 
 namespace game {
@@ -8,7 +8,7 @@ namespace game {
 hh::TweenId CompletionBar::Start(hh::Component& host, hh::Object* panel, const char* update_op,
                                  const char* complete_op) {
   if (panel) panel->set_active(true);
-  return host.engine()
+  return engine_of(host)
       .tweens()
       .value(&host.object(), 0.0f, kBarFullWidth, kBarSeconds)
       .ease(hh::Ease::Linear)

@@ -1,6 +1,6 @@
 #include "game/shell/ConsentAndPolicy.h"
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/storage/store.h"
 #include "game/ads/MobAdsNetwork.h"
 
@@ -24,7 +24,7 @@ void ConsentAndPolicy::reflect(hh::Reflect<ConsentAndPolicy>& r) {
 
 void ConsentAndPolicy::start() {
   hh::Object* panel = consentPanel.get();
-  if (engine().store().has("ConsentSet")) {
+  if (engine_of(*this).store().has("ConsentSet")) {
     InitializeAds();
     if (panel) panel->set_active(false);
   } else if (panel) {
@@ -33,7 +33,7 @@ void ConsentAndPolicy::start() {
 }
 
 void ConsentAndPolicy::Answer(int consent) {
-  engine().store().set_int("ConsentSet", consent);
+  engine_of(*this).store().set_int("ConsentSet", consent);
   if (hh::Object* panel = consentPanel.get()) panel->set_active(false);
   InitializeAds();
 }

@@ -14,8 +14,8 @@ namespace game {
 
 void StopOwnMotion(hh::Object* o) {
   if (!o) return;
-  o->engine().tweens().cancel_all(o);
-  if (auto* anim = o->get_component<UIAnimator>()) o->engine().scheduler().stop_all(anim);
+  engine_of(*o).tweens().cancel_all(o);
+  if (auto* anim = o->get_component<UIAnimator>()) engine_of(*o).scheduler().stop_all(anim);
 }
 
 std::optional<float> SweptOver(hh::Vec3 a, hh::Vec3 b, hh::Vec2 half, hh::Vec3 mn, hh::Vec3 mx) {
@@ -39,10 +39,10 @@ std::optional<float> SweptOver(hh::Vec3 a, hh::Vec3 b, hh::Vec2 half, hh::Vec3 m
 // ---- the controllers' probe ------------------------------------------------------------------------
 
 bool ToolControllerBase::RayAt(DragAndDropManager* m, hh::Object* dragged, hh::Vec3 at) {
-  hh::Camera* cam = engine().main_camera();
+  hh::Camera* cam = engine_of(*this).main_camera();
   if (!cam) return false;
   hh::Vec3 s = cam->world_to_screen(at);
-  hit = engine().physics().raycast_screen({s.x, s.y}, CurrentlySelectedLayer);
+  hit = engine_of(*this).physics().raycast_screen({s.x, s.y}, CurrentlySelectedLayer);
   if (!hit || !hit->object.get() || !hit->collider.get()) return false;
   OnHit(dragged, *hit);
   return m->SelectedReference.get() != dragged;
@@ -64,7 +64,7 @@ void ToolControllerBase::ProbeFor(DragAndDropManager* m) {
   std::optional<hh::Vec3> at = ProbePoint(dragged);
   if (!at) return;
   hh::Vec3 finger = m->UnderFinger(dragged, *at).value_or(*at);
-  const uint64_t frame = engine().frame();
+  const uint64_t frame = engine_of(*this).frame();
   const bool fresh = swept_for_.get() != dragged || swept_frame_ + 1 != frame;
   hh::Vec3 from_at = fresh ? *at : last_at_, from_finger = fresh ? finger : last_finger_;
   swept_for_ = dragged->ref();
@@ -97,9 +97,9 @@ bool ToolControllerBase::ProbeAtRelease(DragAndDropManager* m) {
 // ---- the manager's press, hold and release ---------------------------------------------------------
 
 void DragAndDropManager::PointerStep() {
-  hh::Input& in = engine().input();
+  hh::Input& in = engine_of(*this).input();
   if (in.pointer_pressed()) {
-    hh::Object* sel = engine().events().selected();
+    hh::Object* sel = engine_of(*this).events().selected();
     if (sel && sel->tag() == kSelectableTag) Press(sel);
   } else if (in.pointer_held()) {
     Hold();
@@ -113,8 +113,8 @@ ToolControllerBase* DragAndDropManager::ControllerFor(hh::Object* o) const {
 }
 
 std::optional<hh::Vec3> DragAndDropManager::UnderFinger(hh::Object* o, hh::Vec3 at) const {
-  hh::Input& in = engine().input();
-  hh::Camera* cam = engine().main_camera();
+  hh::Input& in = engine_of(*this).input();
+  hh::Camera* cam = engine_of(*this).main_camera();
   if (!o || !cam || !(in.pointer_held() || in.pointer_released())) return std::nullopt;
   hh::Vec3 finger = cam->screen_to_world(in.pointer_position());
   hh::Vec3 goal = HoldTarget(o, finger);
@@ -146,10 +146,10 @@ hh::Vec3 DragAndDropManager::HoldTarget(hh::Object*, hh::Vec3 finger) const { re
 
 void DragAndDropManager::Hold() {
   hh::Object* o = SelectedReference.get();
-  hh::Camera* cam = engine().main_camera();
+  hh::Camera* cam = engine_of(*this).main_camera();
   if (!o || !cam) return;
-  hh::Vec3 finger = cam->screen_to_world(engine().input().pointer_position());
-  float k = std::clamp(engine().delta_time() * kFollowRate, 0.0f, 1.0f);
+  hh::Vec3 finger = cam->screen_to_world(engine_of(*this).input().pointer_position());
+  float k = std::clamp(engine_of(*this).delta_time() * kFollowRate, 0.0f, 1.0f);
   hh::Vec3 at = o->transform().position();
   o->transform().set_position(at + (HoldTarget(o, finger) - at) * k);
 }
@@ -174,13 +174,13 @@ void DragAndDropManager::Release() {
   previews_.clear();
   FinishGlide(o);
   hh::Vec3 to = InView(o, initialPos, PulseScaleOf(o));
-  hh::TweenId id = engine().tweens().move(o, to, kGlideBackSeconds).ease(hh::Ease::OutQuad);
+  hh::TweenId id = engine_of(*this).tweens().move(o, to, kGlideBackSeconds).ease(hh::Ease::OutQuad);
   gliding_.push_back({o->ref(), to, id});
   SelectedReference.reset();
 }
 
 void DragAndDropManager::FinishGlide(hh::Object* o) {
-  auto& tw = engine().tweens();
+  auto& tw = engine_of(*this).tweens();
   for (size_t i = 0; i < gliding_.size();) {
     Glide& g = gliding_[i];
     hh::Object* go = g.object.get();
@@ -197,7 +197,7 @@ void DragAndDropManager::FinishGlide(hh::Object* o) {
 
 hh::Vec3 DragAndDropManager::InView(hh::Object* o, hh::Vec3 to, float grows_to) const {
   auto* rt = o->get_component<hh::RectTransform>();
-  hh::Camera* cam = engine().main_camera();
+  hh::Camera* cam = engine_of(*this).main_camera();
   if (!rt || !cam) return to;
   hh::Vec2 mn, sz;
   rt->local_rect(mn, sz);

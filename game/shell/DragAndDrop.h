@@ -23,8 +23,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/loop/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/time/tween.h"
 #include "game/shell/SceneFlow.h"
@@ -88,7 +88,7 @@ template <class M>
 class ToolController : public ToolControllerBase {
  public:
   void start() override {
-    if (hh::Object* o = engine().find_with_tag(kManagerTag)) Manager = o->get_component<M>();
+    if (hh::Object* o = engine_of(*this).find_with_tag(kManagerTag)) Manager = o->get_component<M>();
   }
   void update() override { ProbeFor(Manager.get()); }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 
 namespace game {
 
@@ -39,7 +39,7 @@ void Drag::on_pointer_drag(const hh::PointerEvent& ev) {
 void Drag::on_pointer_up(const hh::PointerEvent&) { Release(); }
 
 void Drag::Release() {
-  engine().app().set_cursor_visible(true);
+  engine_of(*this).app().set_cursor_visible(true);
   transform().set_position(pos);
   ActionUpEvent();
 }
@@ -59,7 +59,7 @@ void Drag1::reflect(hh::Reflect<Drag1>& r) {
 }
 
 void Drag1::start() {
-  if (hh::Object* o = engine().find_with_tag(kManagerTag)) Manager = o->get_component<DragAndDropManager>();
+  if (hh::Object* o = engine_of(*this).find_with_tag(kManagerTag)) Manager = o->get_component<DragAndDropManager>();
 }
 
 void Drag1::MakeBoolfalse() { CuttingDone = false; }
@@ -102,7 +102,7 @@ void Drag1::on_pointer_drag(const hh::PointerEvent& ev) {
 }
 
 void Drag1::on_pointer_up(const hh::PointerEvent&) {
-  engine().app().set_cursor_visible(true);
+  engine_of(*this).app().set_cursor_visible(true);
   ActionUpEvent();
 }
 

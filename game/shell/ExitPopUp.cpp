@@ -2,8 +2,8 @@
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "game/shell/SoundManager.h"
 
 namespace game {
@@ -31,7 +31,7 @@ void ExitPopUp::start() {
 }
 
 void ExitPopUp::update() {
-  if (!engine().input().back_held()) return;
+  if (!engine_of(*this).input().back_held()) return;
   hh::Object* dialog = ExitPopBg.get();
   if (dialog && dialog->active_self()) return;
   if (hh::Object* privacy = privacyPanel.get(); privacy && privacy->active_in_hierarchy()) return;
@@ -49,7 +49,7 @@ void ExitPopUp::Click() {
 
 void ExitPopUp::YesButton() {
   Click();
-  engine().app().quit();
+  engine_of(*this).app().quit();
 }
 
 void ExitPopUp::NoButton() {

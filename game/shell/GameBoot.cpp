@@ -2,7 +2,7 @@
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/game.h"
 #include "game/shell/HomeManager.h"
 #include "game/shell/ParentalGate.h"
@@ -18,13 +18,13 @@ void GameBoot::reflect(hh::Reflect<GameBoot>& r) {
 
 void GameBoot::start() {
   // The command line's scene is taken once, here; a later visit of the boot scene goes home.
-  std::string& start_scene = session(engine()).launch.start_scene;
+  std::string& start_scene = session(engine_of(*this)).launch.start_scene;
   target_ = start_scene.empty() ? NextScene : start_scene;
   start_scene.clear();
-  ParentalGate::GuardRatePrompt(engine());
+  ParentalGate::GuardRatePrompt(engine_of(*this));
   // A second visit of the boot scene finds the sound manager of the first and makes no other.
   if (!SoundManager::instance) {
-    if (!engine().instantiate(soundManagerPrefab))
+    if (!engine_of(*this).instantiate(soundManagerPrefab))
       hh::log::error("boot: no sound manager template set on '" + object().path() + "'");
   }
 }
@@ -40,31 +40,31 @@ void GameBoot::update() {
       target_ = NextScene;
     } else {
       hh::log::error("boot: the home screen '" + NextScene + "' cannot be shown; the game stops");
-      session(engine()).exit_code = 1;
-      engine().app().quit();
+      session(engine_of(*this)).exit_code = 1;
+      engine_of(*this).app().quit();
       return;
     }
   }
-  if (engine().app().quit_requested()) return;
+  if (engine_of(*this).app().quit_requested()) return;
   // The sound manager keeps itself across loads when it starts, one frame after it was made.
   if (SoundManager* sound = SoundManager::instance.get(); sound && !sound->object().kept_across_loads()) return;
   if (target_ != "Main" && !HomeManager::instantiated) {
     // Every other scene takes the overlay over from the scene change that led to it: hand it one
     // as such a change would, shown, so that its manager finds it and its scene changes show it.
-    if (hh::Object* overlay = engine().instantiate(loadingPrefab)) {
+    if (hh::Object* overlay = engine_of(*this).instantiate(loadingPrefab)) {
       overlay->keep_across_loads();
       HomeManager::instantiated = true;
     }
   }
-  loading_ = engine().load_scene(target_);
+  loading_ = engine_of(*this).load_scene(target_);
   if (!loading_ && target_ != NextScene) {  // an unknown name: home
     target_ = NextScene;
-    loading_ = engine().load_scene(target_);
+    loading_ = engine_of(*this).load_scene(target_);
   }
   if (!loading_) {
     hh::log::error("boot: there is no home screen '" + NextScene + "'; the game stops");
-    session(engine()).exit_code = 1;
-    engine().app().quit();
+    session(engine_of(*this)).exit_code = 1;
+    engine_of(*this).app().quit();
   }
 }
 

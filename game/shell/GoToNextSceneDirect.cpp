@@ -1,6 +1,6 @@
 #include "game/shell/GoToNextSceneDirect.h"
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/time/scheduler.h"
 #include "engine/ui/ui.h"
 #include "game/shell/SoundManager.h"
@@ -42,9 +42,9 @@ void GoToNextSceneDirect::GoToNextScene() {
   if (showAdNext) ++AdsCount;
   // A delayed call rather than a sequence: the button often hides itself, and a sequence would end
   // with its object.
-  engine().scheduler().invoke(this, "goToNext", 2.0f);
+  engine_of(*this).scheduler().invoke(this, "goToNext", 2.0f);
 }
 
-void GoToNextSceneDirect::goToNext() { engine().load_scene(nextSceneName, /*background=*/true); }
+void GoToNextSceneDirect::goToNext() { engine_of(*this).load_scene(nextSceneName, /*background=*/true); }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include "game/shell/GrownUpsCorner.h"
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/storage/store.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/shell/ParentalGate.h"
@@ -56,7 +56,7 @@ void GrownUpsCorner::Open() {
   if (IsOpen() || ParentalGate::IsOpen()) return;
   SoundManager::Effect(&SoundManager::buttonClick);
   hh::Ref<GrownUpsCorner> self(this);
-  ParentalGate::Ask(engine(), [self] {
+  ParentalGate::Ask(engine_of(*this), [self] {
     if (GrownUpsCorner* c = self.get()) c->Show();
   });
 }
@@ -70,7 +70,7 @@ void GrownUpsCorner::Show() {
   c->set_active(true);
   idle_ = 0;
   ParentalGate::HoldPassWhile(c);
-  if (!backToken_) backToken_ = engine().input().take_back();
+  if (!backToken_) backToken_ = engine_of(*this).input().take_back();
   Refresh();
 }
 
@@ -91,7 +91,7 @@ void GrownUpsCorner::Hide() {
 }
 
 void GrownUpsCorner::GiveBackKey() {
-  if (backToken_) engine().input().release_back(backToken_);
+  if (backToken_) engine_of(*this).input().release_back(backToken_);
   backToken_ = 0;
 }
 
@@ -100,8 +100,8 @@ void GrownUpsCorner::on_disable() { GiveBackKey(); }
 
 void GrownUpsCorner::update() {
   if (!IsOpen()) return;
-  hh::Input& in = engine().input();
-  idle_ = in.pointer_held() ? 0.0f : idle_ + engine().delta_time();
+  hh::Input& in = engine_of(*this).input();
+  idle_ = in.pointer_held() ? 0.0f : idle_ + engine_of(*this).delta_time();
   if (CloseAfterIdleSeconds > 0 && idle_ >= CloseAfterIdleSeconds) {
     hh::log::info("grown-ups' corner: left alone, it closes");
     Hide();
@@ -158,7 +158,7 @@ void GrownUpsCorner::OpenPrivacyPage() {
     hh::log::warning("grown-ups' corner: no privacy page to open");
     return;
   }
-  ParentalGate::OpenUrl(engine(), PrivacyPageUrl);
+  ParentalGate::OpenUrl(engine_of(*this), PrivacyPageUrl);
 }
 
 void GrownUpsCorner::Refresh() {
@@ -169,7 +169,7 @@ void GrownUpsCorner::Refresh() {
   if (hh::Text* t = MusicLabel.get()) t->text = music ? "Music\non" : "Music\noff";
   if (hh::Image* i = SoundImage.get()) i->sprite = sounds ? SoundOnSprite : SoundOffSprite;
   if (hh::Text* t = SoundLabel.get()) t->text = sounds ? "Sounds\non" : "Sounds\noff";
-  bool personalised = engine().store().get_int("ConsentSet") == 1;
+  bool personalised = engine_of(*this).store().get_int("ConsentSet") == 1;
   if (hh::Text* t = ConsentLabel.get()) t->text = personalised ? "Personalised\nads: yes" : "Personalised\nads: no";
 }
 

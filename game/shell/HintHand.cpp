@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/time/tween.h"
 
 namespace game {
@@ -17,7 +17,7 @@ hh::Sequence HintHand::Round(hh::Ref<hh::Object> hand, hh::Ref<hh::Object> from,
     if (h && a && b) {
       h->set_active(true);
       h->transform().set_position(a->transform().position());
-      h->engine().tweens().move(h, b->transform().position(), kHintMoveSeconds).ease(hh::Ease::Linear);
+      engine_of(*h).tweens().move(h, b->transform().position(), kHintMoveSeconds).ease(hh::Ease::Linear);
     }
     co_await hh::wait(kHintPauseSeconds);
   }
@@ -28,19 +28,19 @@ hh::SequenceHandle HintHand::Start(hh::Component* owner, hh::Ref<hh::Object> han
   owner_ = owner;
   hand_ = hand;
   if (!owner) return {};
-  hh::SequenceHandle h = owner->engine().scheduler().start(owner, std::move(round));
+  hh::SequenceHandle h = engine_of(*owner).scheduler().start(owner, std::move(round));
   if (h) started_.push_back(h);
   return h;
 }
 
 void HintHand::Forget(hh::SequenceHandle h) {
-  if (hh::Component* o = owner_.get(); o && h) o->engine().scheduler().stop(h);
+  if (hh::Component* o = owner_.get(); o && h) engine_of(*o).scheduler().stop(h);
   started_.erase(std::remove(started_.begin(), started_.end(), h), started_.end());
 }
 
 void HintHand::HideHand() {
   if (hh::Object* hand = hand_.get()) {
-    hand->engine().tweens().cancel_all(hand);  // a hidden hand must not keep sliding
+    engine_of(*hand).tweens().cancel_all(hand);  // a hidden hand must not keep sliding
     hand->set_active(false);
   }
 }
@@ -58,7 +58,7 @@ void HintHand::StopRound(hh::SequenceHandle& h) {
 
 void HintHand::StopAll() {
   if (hh::Component* o = owner_.get())
-    for (hh::SequenceHandle h : started_) o->engine().scheduler().stop(h);
+    for (hh::SequenceHandle h : started_) engine_of(*o).scheduler().stop(h);
   started_.clear();
   HideHand();
 }
@@ -67,18 +67,18 @@ bool HintHand::Running() const {
   hh::Component* o = owner_.get();
   if (!o) return false;
   for (hh::SequenceHandle h : started_)
-    if (o->engine().scheduler().running(h)) return true;
+    if (engine_of(*o).scheduler().running(h)) return true;
   return false;
 }
 
 bool HintHand::Reminding() const {
   hh::Component* o = owner_.get();
-  return o && reminder_ && o->engine().scheduler().running(reminder_);
+  return o && reminder_ && engine_of(*o).scheduler().running(reminder_);
 }
 
 void HintHand::Remind(hh::Component* owner, hh::Ref<hh::Object> hand, hh::Object* from, hh::Object* to) {
   if (!owner) return;
-  hh::Engine& e = owner->engine();
+  hh::Engine& e = engine_of(*owner);
   hh::Input& in = e.input();
   if (in.pointer_pressed() || in.pointer_held()) {
     idle_ = 0;

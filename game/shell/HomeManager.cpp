@@ -2,7 +2,7 @@
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/storage/store.h"
 #include "engine/time/tween.h"
 #include "game/ads/MobAdsNetwork.h"
@@ -48,7 +48,7 @@ void HomeManager::reflect(hh::Reflect<HomeManager>& r) {
 }
 
 void HomeManager::start() {
-  hh::Store& store = engine().store();
+  hh::Store& store = engine_of(*this).store();
   store.set_int("ConsentSet", 0);
   store.set_int("PrivacyPanelShownOnce", 1);
 
@@ -62,8 +62,8 @@ void HomeManager::start() {
 
   if (SoundManager* sound = SoundManager::instance.get()) sound->PlayLoop(sound->BGSound);
 
-  engine().app().set_screen_never_sleeps(true);
-  engine().app().set_multitouch(false);
+  engine_of(*this).app().set_screen_never_sleeps(true);
+  engine_of(*this).app().set_multitouch(false);
 
   Pulse(PlayButton.get(), 1.2f);
 
@@ -72,7 +72,7 @@ void HomeManager::start() {
   Play(MiniGamesPanel, 0);
   Play(MiniGameButton, 0);
 
-  engine().scheduler().start(this, AnimateTile());
+  engine_of(*this).scheduler().start(this, AnimateTile());
 
   CreateOrFindOverlay();
 }
@@ -87,9 +87,9 @@ hh::Sequence HomeManager::AnimateTile() {
 void HomeManager::CreateOrFindOverlay() {
   if (instantiated) {
     hh::log::info("Here");
-    LoadingPanel = FindLoadingOverlay(engine());
+    LoadingPanel = FindLoadingOverlay(engine_of(*this));
   } else {
-    hh::Object* overlay = engine().instantiate(loadingPrefab);
+    hh::Object* overlay = engine_of(*this).instantiate(loadingPrefab);
     if (overlay) {
       overlay->keep_across_loads();
       instantiated = true;
@@ -127,7 +127,7 @@ void HomeManager::PrivacyBtn() {
 
 void HomeManager::PrivacyOkBtn() {
   SoundManager::Effect(&SoundManager::buttonClick);
-  engine().store().set_int("PrivacyPanelShownOnce", 1);
+  engine_of(*this).store().set_int("PrivacyPanelShownOnce", 1);
   if (hh::Object* privacy = PrivacyPolicyPanel.get()) privacy->set_active(false);
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
     if (ads->initialized) ads->showBanner();

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "engine/storage/store.h"
 #include "engine/time/tween.h"
@@ -48,29 +48,29 @@ void HouseGallery::start() {
   if (hh::Object* f = Frame.get(); f && f->active_self()) {
     const hh::Vec3 size = f->transform().local_scale();
     f->transform().set_local_scale(size * 0.01f);
-    engine().tweens().scale(f, size, kFrameIn).delay(kFrameInAfter).ease(hh::Ease::OutBack);
+    engine_of(*this).tweens().scale(f, size, kFrameIn).delay(kFrameInAfter).ease(hh::Ease::OutBack);
     f->transform().set_local_euler({0, 0, -2.5f});
-    engine().tweens().rotate(f, {0, 0, 2.5f}, 1.6f).ease(hh::Ease::InOutSine).ping_pong();
+    engine_of(*this).tweens().rotate(f, {0, 0, 2.5f}, 1.6f).ease(hh::Ease::InOutSine).ping_pong();
   }
 }
 
 void HouseGallery::GreetNewPicture() {
   hh::Object* f = Frame.get();
-  const std::string folder = HousePhotos::Folder(engine());
+  const std::string folder = HousePhotos::Folder(engine_of(*this));
   if (!f || !f->active_self() || folder.empty()) return;
   const std::vector<HousePhotos::Entry> set = HousePhotos::List(folder);
   if (set.empty()) return;
   const int32_t newest = static_cast<int32_t>(std::min<long long>(set.back().number, INT32_MAX));
-  if (newest <= engine().store().get_int(kNewestSeenKey)) return;
+  if (newest <= engine_of(*this).store().get_int(kNewestSeenKey)) return;
   // Greeted once it has been seen: a child who leaves before the frame lands gets it next time.
   if (Celebration* cheer = Celebration::Start(f, kFrameInAfter + kFrameIn)) {
-    hh::Engine* e = &engine();
+    hh::Engine* e = &engine_of(*this);
     cheer->OnPlay = [e, newest] { e->store().set_int(kNewestSeenKey, newest); };
   }
 }
 
 void HouseGallery::Refresh(bool all) {
-  pictures_ = HousePhotos::Load(engine(), all ? SIZE_MAX : 1);
+  pictures_ = HousePhotos::Load(engine_of(*this), all ? SIZE_MAX : 1);
   if (hh::Object* f = Frame.get()) f->set_active(!pictures_.empty());
   if (hh::Image* p = FramePicture.get()) p->sprite = pictures_.empty() ? nullptr : pictures_.back();
 }
@@ -92,12 +92,12 @@ void HouseGallery::OpenGallery() {
   if (pictures_.empty()) return;
   SoundManager::Effect(&SoundManager::buttonClick);
   g->set_active(true);
-  if (!backToken_) backToken_ = engine().input().take_back();
+  if (!backToken_) backToken_ = engine_of(*this).input().take_back();
   swiping_ = false;
   MakeDots();
   if (hh::Object* b = Board.get()) {
     b->transform().set_local_scale(hh::Vec3(0.6f, 0.6f, 1));
-    engine().tweens().scale(b, {1, 1, 1}, kComeIn).ease(hh::Ease::OutBack);
+    engine_of(*this).tweens().scale(b, {1, 1, 1}, kComeIn).ease(hh::Ease::OutBack);
   }
   Show(static_cast<int>(pictures_.size()) - 1, 0);
 }
@@ -127,13 +127,13 @@ void HouseGallery::Show(int index, int from_side) {
   if (hh::Image* s = Shown.get()) {
     s->sprite = CurrentSprite();
     hh::Object& o = s->object();
-    engine().tweens().cancel_all(&o);
+    engine_of(*this).tweens().cancel_all(&o);
     hh::Vec3 home = o.transform().local_position();
     home.x = 0;
     o.transform().set_local_position(home + hh::Vec3(kSlideFrom * static_cast<float>(from_side), 0, 0));
     o.transform().set_local_scale(from_side ? hh::Vec3(0.85f, 0.85f, 1) : hh::Vec3(1));
-    engine().tweens().move_local(&o, home, kComeIn).ease(hh::Ease::OutCubic);
-    engine().tweens().scale(&o, {1, 1, 1}, kComeIn).ease(hh::Ease::OutBack);
+    engine_of(*this).tweens().move_local(&o, home, kComeIn).ease(hh::Ease::OutCubic);
+    engine_of(*this).tweens().scale(&o, {1, 1, 1}, kComeIn).ease(hh::Ease::OutBack);
   }
   if (hh::Object* d = Dots.get())
     for (size_t i = 0; i < d->child_count(); ++i) {
@@ -147,10 +147,10 @@ void HouseGallery::Show(int index, int from_side) {
 void HouseGallery::MakeDots() {
   hh::Object* d = Dots.get();
   if (!d) return;
-  for (hh::Object* c : d->children()) engine().destroy(c);
+  for (hh::Object* c : d->children()) engine_of(*this).destroy(c);
   const size_t n = pictures_.size();
   for (size_t i = 0; i < n; ++i) {
-    hh::Object* dot = engine().create_object("Dot", d);
+    hh::Object* dot = engine_of(*this).create_object("Dot", d);
     auto* rt = dot->add_component<hh::RectTransform>();
     rt->size_delta = {DotSize, DotSize};
     auto* im = dot->add_component<hh::Image>();
@@ -163,12 +163,12 @@ void HouseGallery::MakeDots() {
 
 void HouseGallery::update() {
   if (!IsOpen()) return;
-  hh::Input& in = engine().input();
+  hh::Input& in = engine_of(*this).input();
   if (in.back_pressed_by(backToken_)) {
     CloseGallery();
     return;
   }
-  const hh::Camera* cam = engine().main_camera();
+  const hh::Camera* cam = engine_of(*this).main_camera();
   if (!cam) return;
   const hh::Vec3 at = cam->screen_to_world(in.pointer_position());
   if (in.pointer_pressed()) {
@@ -187,7 +187,7 @@ void HouseGallery::update() {
 }
 
 void HouseGallery::GiveBackKey() {
-  if (backToken_) engine().input().release_back(backToken_);
+  if (backToken_) engine_of(*this).input().release_back(backToken_);
   backToken_ = 0;
 }
 

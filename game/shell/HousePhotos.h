@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/assets.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/storage/store.h"
 #include "engine/time/scheduler.h"
 #include "engine/ui/ui.h"
@@ -28,7 +28,7 @@ void SetShown(const hh::Ref<hh::Object>& o, bool on) {
 // ---- restore ------------------------------------------------------------------------------------
 
 void LockedItems::RestoreLocks() {
-  hh::Store& store = host_.engine().store();
+  hh::Store& store = engine_of(host_).store();
   for (const hh::Ref<hh::Object>& ref : Locks) {
     hh::Object* lock = ref.get();
     if (lock && store.get_int(lock->name()) == 1) Open(lock);
@@ -67,7 +67,7 @@ void LockedItems::OpenAll(const std::string& lockName) {
 void LockedItems::ShowVideoAdPanel() {
   Click();
   SetShown(videoAdPanel, true);
-  selectedLock = host_.engine().events().selected();
+  selectedLock = engine_of(host_).events().selected();
 }
 
 void LockedItems::CloseVideoAdPanel() {
@@ -84,7 +84,7 @@ void LockedItems::showVideoAd() {
     hh::log::info("locks: no lock chosen, so no video");
     return;
   }
-  hh::Engine* engine = &host_.engine();
+  hh::Engine* engine = &engine_of(host_);
   hh::Ref<hh::Component> host(&host_);
   std::string name = lock->name();
   MobAdsNetwork* ads = MobAdsNetwork::instance.get();
@@ -114,7 +114,7 @@ void LockedItems::GrantUnlock(hh::Engine& engine, const std::string& lockName, h
 void LockedItems::onFail() {
   SetShown(noInternetPanel, true);
   // A second failure while the panel shows keeps it up 0.3 s from now, with one pending hide.
-  hh::Scheduler& s = host_.engine().scheduler();
+  hh::Scheduler& s = engine_of(host_).scheduler();
   s.cancel_invokes(&host_, "DisablePanel");
   s.invoke(&host_, "DisablePanel", kNoInternetSeconds);
 }
@@ -129,7 +129,7 @@ void LockedItems::DisablePanel() {
 void LockedItems::LockClicked() {
   Click();
   SetShown(VideoPanel, true);
-  hh::Object* lock = host_.engine().events().selected();
+  hh::Object* lock = engine_of(host_).events().selected();
   if (!lock) return;
   const std::string& name = lock->name();
   int n = 0;
@@ -168,7 +168,7 @@ void ManagerButton::on_enable() {
 
 void ManagerButton::on_disable() {
   if (Pulse <= 0) return;
-  engine().tweens().cancel(pulse_);
+  engine_of(*this).tweens().cancel(pulse_);
   pulse_ = {};
   transform().set_local_scale(restScale_);
 }
@@ -186,12 +186,12 @@ void ManagerButton::awake() {
 }
 
 void ManagerButton::Call() {
-  hh::Object* manager = engine().find_with_tag(kManagerTag);
+  hh::Object* manager = engine_of(*this).find_with_tag(kManagerTag);
   if (!manager) {
     hh::log::warning("ManagerButton '" + object().path() + "': no manager in this scene");
     return;
   }
-  if (!engine().call(manager, Operation))
+  if (!engine_of(*this).call(manager, Operation))
     hh::log::warning("ManagerButton '" + object().path() + "': the manager has no operation '" + Operation + "'");
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "engine/time/tween.h"
 #include "game/ads/MobAdsNetwork.h"
@@ -95,13 +95,13 @@ void ParentalGate::awake() {
   if (g_gate && g_gate.get() != this) {
     hh::log::warning("parental gate: a second gate removes itself");
     finished_ = true;
-    engine().destroy(&object());
+    engine_of(*this).destroy(&object());
     return;
   }
   g_gate = this;
-  backToken_ = engine().input().take_back();
+  backToken_ = engine_of(*this).input().take_back();
   // Three different digits, drawn afresh every time.
-  hh::Random& rnd = engine().random();
+  hh::Random& rnd = engine_of(*this).random();
   for (int i = 0; i < kDigits; ++i) {
     int d = 0;
     bool repeat = true;
@@ -127,7 +127,7 @@ void ParentalGate::start() {
   if (SoundManager* sound = SoundManager::instance.get()) sound->PlayEffect(CallSound);
   // The grown-up waves from the shoulder, away from the head, and sways a little, for as long as
   // the gate is open.
-  hh::Tweens& tw = engine().tweens();
+  hh::Tweens& tw = engine_of(*this).tweens();
   if (hh::Object* arm = Arm.get()) {
     hh::Vec3 e = arm->transform().local_euler();
     arm->transform().set_local_euler({e.x, e.y, e.z + 4.0f});
@@ -142,11 +142,11 @@ void ParentalGate::start() {
 void ParentalGate::update() {
   if (finished_) return;
   FollowCamera();
-  if (engine().input().back_pressed_by(backToken_)) Finish(false);
+  if (engine_of(*this).input().back_pressed_by(backToken_)) Finish(false);
 }
 
 void ParentalGate::on_destroy() {
-  if (backToken_) engine().input().release_back(backToken_);
+  if (backToken_) engine_of(*this).input().release_back(backToken_);
   backToken_ = 0;
   if (g_gate.get() == this) g_gate.reset();
 }
@@ -154,7 +154,7 @@ void ParentalGate::on_destroy() {
 // The gate sits on the screen, not in the world: it covers the camera's view however the scene
 // moves or zooms its camera.
 void ParentalGate::FollowCamera() {
-  hh::Camera* cam = engine().main_camera();
+  hh::Camera* cam = engine_of(*this).main_camera();
   if (!cam) return;
   hh::Vec3 c = cam->transform().position();
   float s = cam->ortho_size / 5.0f;
@@ -177,7 +177,7 @@ void ParentalGate::Press(int digit) {
       if (FilledSlot) slot->sprite = FilledSlot;
       hh::Object& so = slot->object();
       so.transform().set_local_scale({1.3f, 1.3f, 1});
-      engine().tweens().scale(&so, {1, 1, 1}, 0.25f).ease(hh::Ease::OutBack);
+      engine_of(*this).tweens().scale(&so, {1, 1, 1}, 0.25f).ease(hh::Ease::OutBack);
     }
   if (++entered_ == kDigits) Finish(true);
 }
@@ -191,12 +191,12 @@ void ParentalGate::Close() {
 void ParentalGate::Finish(bool passed) {
   finished_ = true;
   hh::log::info(passed ? "parental gate: answered" : "parental gate: closed");
-  if (backToken_) engine().input().release_back(backToken_);
+  if (backToken_) engine_of(*this).input().release_back(backToken_);
   backToken_ = 0;
   if (g_gate.get() == this) g_gate.reset();
   std::function<void()> then = passed ? std::move(passed_) : std::move(refused_);
   passed_ = refused_ = nullptr;
-  engine().destroy(&object());
+  engine_of(*this).destroy(&object());
   if (then) then();
 }
 

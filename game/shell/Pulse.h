@@ -2,7 +2,7 @@
 // scale to a factor on every axis (linear unless a scene asks for another curve, such as the spring
 // of the cutting head).
 #pragma once
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/time/tween.h"
 
 namespace game {
@@ -12,7 +12,7 @@ inline constexpr float kPulseLegSeconds = 0.3f;
 inline hh::TweenId Pulse(hh::Object* o, float factor, float leg_seconds = kPulseLegSeconds,
                          hh::Ease ease = hh::Ease::Linear, float delay_seconds = 0) {
   if (!o) return {};
-  return o->engine().tweens().scale(o, hh::Vec3(factor), leg_seconds).ease(ease).ping_pong().delay(delay_seconds);
+  return engine_of(*o).tweens().scale(o, hh::Vec3(factor), leg_seconds).ease(ease).ping_pong().delay(delay_seconds);
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include "game/shell/SceneFlow.h"
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/time/scheduler.h"
 #include "engine/time/tween.h"
 #include "game/shell/SoundManager.h"
@@ -37,7 +37,7 @@ hh::Object* LoadingOverlayUser::FindLoadingOverlay(hh::Engine& e) {
 }
 
 void LoadingOverlayUser::BindLoadingOverlay() {
-  LoadingPanel = FindLoadingOverlay(engine());
+  LoadingPanel = FindLoadingOverlay(engine_of(*this));
   if (!LoadingPanel) hh::log::warning("no loading overlay in this run; scene changes go without it");
   BindBar();
 }
@@ -46,7 +46,7 @@ void LoadingOverlayUser::StartSceneChange(const char* complete_op) {
   SoundManager::Effect(&SoundManager::buttonClick);
   leaving_ = true;
   if (hh::Object* overlay = LoadingPanel.get()) overlay->set_active(true);
-  engine()
+  engine_of(*this)
       .tweens()
       .value(&object(), 0.0f, 1.0f, kSceneChangeSeconds)
       .ease(hh::Ease::Linear)
@@ -60,8 +60,8 @@ void SceneFlow::LoadSelectedLevel(std::string LoadSceneName) {
 }
 
 void LoadingOverlayUser::LoadScene(const std::string& name) {
-  engine().load_scene(name);
-  engine().scheduler().invoke(this, "OverlayBackAfterFailedLoad", 0.0f);
+  engine_of(*this).load_scene(name);
+  engine_of(*this).scheduler().invoke(this, "OverlayBackAfterFailedLoad", 0.0f);
 }
 
 void LoadingOverlayUser::OverlayBackAfterFailedLoad() {
@@ -76,7 +76,7 @@ void LoadingOverlayUser::OverlayBackAfterFailedLoad() {
 void SceneFlow::LoadNextScene() { LoadScene(SceneName); }
 
 void SceneFlow::HandleBackKey(const char* target, bool extra_click) {
-  if (!engine().input().back_held() || EscapePressed) return;
+  if (!engine_of(*this).input().back_held() || EscapePressed) return;
   if (extra_click) SoundManager::Effect(&SoundManager::buttonClick);
   LoadSelectedLevel(target);
   EscapePressed = true;
@@ -84,7 +84,7 @@ void SceneFlow::HandleBackKey(const char* target, bool extra_click) {
 
 void SceneFlow::SwitchPage(bool first_page) {
   SoundManager::Effect(&SoundManager::buttonClick);
-  hh::Object* sel = engine().events().selected();
+  hh::Object* sel = engine_of(*this).events().selected();
   hh::Object* parent = sel ? sel->parent() : nullptr;
   if (!parent) return;
   if (hh::Object* p = parent->child(0)) p->set_active(first_page);

@@ -1,6 +1,6 @@
 #include "game/shell/SelectionManager.h"
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/shell/UIAnimator.h"
 
@@ -14,7 +14,7 @@ void SelectionManager::reflect(hh::Reflect<SelectionManager>& r) {
 void SelectionManager::start() {
   if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->showBanner();
   BindLoadingOverlay();
-  engine().scheduler().start(this, ButtonsAnimation());
+  engine_of(*this).scheduler().start(this, ButtonsAnimation());
 }
 
 void SelectionManager::update() { HandleBackKey("Main", false); }

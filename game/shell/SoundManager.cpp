@@ -1,6 +1,6 @@
 #include "game/shell/SoundManager.h"
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/storage/store.h"
 
 namespace game {
@@ -23,7 +23,7 @@ void SoundManager::reflect(hh::Reflect<SoundManager>& r) {
 // A second sound manager takes over as instance; the first keeps playing what it plays.
 void SoundManager::awake() {
   instance = this;
-  hh::Store& store = engine().store();
+  hh::Store& store = engine_of(*this).store();
   musicOn_ = store.get_int(kMusicOffKey) != 1;
   soundEffectsOn_ = store.get_int(kSoundEffectsOffKey) != 1;
   if (auto* src = effectSource.get()) effectVolume_ = src->volume;
@@ -46,7 +46,7 @@ void SoundManager::PlayLoop(hh::ClipRef x) {
 
 void SoundManager::SetMusicOn(bool on) {
   musicOn_ = on;
-  engine().store().set_int(kMusicOffKey, on ? 0 : 1);
+  engine_of(*this).store().set_int(kMusicOffKey, on ? 0 : 1);
   auto* src = loopSource.get();
   if (!src) return;
   if (!on) src->stop();
@@ -55,7 +55,7 @@ void SoundManager::SetMusicOn(bool on) {
 
 void SoundManager::SetSoundEffectsOn(bool on) {
   soundEffectsOn_ = on;
-  engine().store().set_int(kSoundEffectsOffKey, on ? 0 : 1);
+  engine_of(*this).store().set_int(kSoundEffectsOffKey, on ? 0 : 1);
   ApplyEffectVolume();
 }
 

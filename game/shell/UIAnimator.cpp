@@ -1,7 +1,7 @@
 #include "game/shell/UIAnimator.h"
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/time/tween.h"
 
 namespace game {
@@ -40,7 +40,7 @@ void UIAnimator::PlayTween(int i) {
   }
   if (!object().active_in_hierarchy()) return;  // sequences run only on active objects
   const TweenProperties& p = tweenProperties[static_cast<size_t>(i)];
-  auto& sched = engine().scheduler();
+  auto& sched = engine_of(*this).scheduler();
   switch (p.tweenType) {
     case TweenType::position: sched.start(this, TweenPosition(p)); break;
     case TweenType::rotation: sched.start(this, TweenRotation(p)); break;
@@ -49,14 +49,14 @@ void UIAnimator::PlayTween(int i) {
 }
 
 void UIAnimator::Take(Channel c, hh::TweenId id) {
-  engine().tweens().cancel(running_[c]);  // an ended tween's id matches nothing
+  engine_of(*this).tweens().cancel(running_[c]);  // an ended tween's id matches nothing
   running_[c] = id;
 }
 
 hh::Sequence UIAnimator::TweenPosition(TweenProperties p) {
   co_await hh::wait(p.waitInStart);
   if (p.SuddenMove) transform().set_position(p.initialVector);
-  auto& tw = engine().tweens();
+  auto& tw = engine_of(*this).tweens();
   Take(kMoveX, tw.move_anchored(&object(), 0, p.finalVector.x, p.time).ease(p.animationType));
   Take(kMoveY, tw.move_anchored(&object(), 1, p.finalVector.y, p.time).ease(p.animationType));
   Take(kMoveZ, tw.move_anchored(&object(), 2, p.finalVector.z, p.time).ease(p.animationType));
@@ -65,13 +65,13 @@ hh::Sequence UIAnimator::TweenPosition(TweenProperties p) {
 hh::Sequence UIAnimator::TweenRotation(TweenProperties p) {
   co_await hh::wait(p.waitInStart);
   if (p.SuddenMove) transform().set_local_euler(p.initialVector);
-  Take(kTurn, engine().tweens().rotate(&object(), p.finalVector, p.time).ease(p.animationType));
+  Take(kTurn, engine_of(*this).tweens().rotate(&object(), p.finalVector, p.time).ease(p.animationType));
 }
 
 hh::Sequence UIAnimator::TweenScale(TweenProperties p) {
   co_await hh::wait(p.waitInStart);
   transform().set_local_scale(p.initialVector);
-  Take(kScale, engine().tweens().scale(&object(), p.finalVector, p.time).ease(p.animationType));
+  Take(kScale, engine_of(*this).tweens().scale(&object(), p.finalVector, p.time).ease(p.animationType));
 }
 
 }  // namespace game

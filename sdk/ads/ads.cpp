@@ -4,7 +4,7 @@
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "sdk/ads/runtime.h"
 #include "sdk/ads/simulation.h"
 

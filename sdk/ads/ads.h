@@ -6,7 +6,7 @@
 // Threading, as with a real SDK: the initialisation callback is delivered on the main thread; every
 // ad event (loaded, failed, opening, closed, left application, reward) is raised on the SDK's
 // worker thread. Handlers that touch scene objects must carry the event to the main thread
-// themselves (engine().queue().post), and must never wait for the main thread: headless, the main
+// themselves (engine_of(*this).queue().post), and must never wait for the main thread: headless, the main
 // thread waits for the worker to finish raising what fell due. All other calls are made from the
 // main thread.
 #pragma once

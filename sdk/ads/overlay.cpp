@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/assets.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "sdk/ads/runtime.h"
 
@@ -25,7 +25,7 @@ void AdOverlay::reflect(Reflect<AdOverlay>& r) {
 
 Object* AdOverlay::make_rect(const std::string& name, Object* parent, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 size,
                              Vec3 pos) {
-  Object* o = engine().create_object(name, parent);
+  Object* o = engine_of(*this).create_object(name, parent);
   auto* rt = o->add_component<RectTransform>();
   rt->anchor_min = amin;
   rt->anchor_max = amax;
@@ -37,7 +37,7 @@ Object* AdOverlay::make_rect(const std::string& name, Object* parent, Vec2 amin,
 
 Image* AdOverlay::add_image(Object* o, const char* sprite, Color c, bool raycast) {
   auto* img = o->add_component<Image>();
-  img->sprite = engine().assets().sprite(sprite);
+  img->sprite = engine_of(*this).assets().sprite(sprite);
   img->color = c;
   img->raycast_target = raycast;
   return img;
@@ -111,7 +111,7 @@ void AdOverlay::build() {
 
 void AdOverlay::follow_camera() {
   // The test ads sit on the screen, not in the world: keep the canvas over the camera's view.
-  Camera* cam = engine().main_camera();
+  Camera* cam = engine_of(*this).main_camera();
   if (!cam) return;
   Vec3 c = cam->transform().position();
   float s = cam->ortho_size / 5.0f;
@@ -185,11 +185,11 @@ void AdOverlay::present(std::shared_ptr<AdState> st) {
   }
   if (Object* l = learn_more_.get()) l->set_active(!rewarded);
   if (Object* c = card_.get()) c->set_active(true);
-  if (!back_token_) back_token_ = engine().input().take_back();
+  if (!back_token_) back_token_ = engine_of(*this).input().take_back();
 }
 
 void AdOverlay::give_back_key() {
-  if (back_token_) engine().input().release_back(back_token_);
+  if (back_token_) engine_of(*this).input().release_back(back_token_);
   back_token_ = 0;
 }
 
@@ -216,12 +216,12 @@ void AdOverlay::learn_more_pressed() {
 }
 
 void AdOverlay::update() {
-  if (back_token_ && engine().input().back_pressed_by(back_token_)) close_pressed();
+  if (back_token_ && engine_of(*this).input().back_pressed_by(back_token_)) close_pressed();
   follow_camera();
   refresh_banner();
   Runtime* rt = existing_runtime();
   if (showing_ && showing_->kind == AdKind::Rewarded && !reward_granted_) {
-    reward_left_ -= engine().delta_time();
+    reward_left_ -= engine_of(*this).delta_time();
     if (reward_left_ <= 0) {
       reward_left_ = 0;
       reward_granted_ = true;
@@ -232,7 +232,7 @@ void AdOverlay::update() {
       t->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(reward_left_))) + " s";
     }
   }
-  if (rt && rt->overlay.get() == this && rt->worker->game_clock()) rt->worker->tick(engine().time());
+  if (rt && rt->overlay.get() == this && rt->worker->game_clock()) rt->worker->tick(engine_of(*this).time());
 }
 
 void AdOverlay::on_destroy() {

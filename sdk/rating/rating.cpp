@@ -5,8 +5,8 @@
 #include "engine/app/log.h"
 #include "engine/app/services.h"
 #include "engine/core/assets.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "engine/storage/store.h"
 #include "engine/ui/ui.h"
@@ -118,7 +118,7 @@ void RateDialog::reflect(Reflect<RateDialog>& r) {
 }
 
 void RateDialog::awake() {
-  Engine& e = engine();
+  Engine& e = engine_of(*this);
   Object* root = &object();
   Object* dim = rect(e, "Dim", root, {0, 0}, {1, 1}, {0, 0}, {0, 0, 0});
   auto* di = dim->add_component<Image>();
@@ -164,23 +164,23 @@ void RateDialog::awake() {
 // The dialog holds the back key over whatever scene it opens on: a press puts the prompt off, as
 // "Later" does, and the scene beneath does not see it (nor the rest of that press).
 void RateDialog::on_enable() {
-  if (!backToken_) backToken_ = engine().input().take_back();
+  if (!backToken_) backToken_ = engine_of(*this).input().take_back();
 }
 
 void RateDialog::on_disable() { GiveBackKey(); }
 
 void RateDialog::GiveBackKey() {
-  if (backToken_) engine().input().release_back(backToken_);
+  if (backToken_) engine_of(*this).input().release_back(backToken_);
   backToken_ = 0;
 }
 
 void RateDialog::update() {
-  if (engine().input().back_pressed_by(backToken_)) {
+  if (engine_of(*this).input().back_pressed_by(backToken_)) {
     Later();
     return;
   }
   // Over the camera's view wherever the camera is.
-  if (Camera* cam = engine().main_camera()) {
+  if (Camera* cam = engine_of(*this).main_camera()) {
     Vec3 c = cam->transform().position();
     float s = cam->ortho_size / 5.0f;
     if (transform().position() != Vec3(c.x, c.y, 0)) transform().set_position({c.x, c.y, 0});
@@ -191,7 +191,7 @@ void RateDialog::update() {
 void RateDialog::close(int32_t new_state) {
   if (closing_) return;
   closing_ = true;
-  Store& s = engine().store();
+  Store& s = engine_of(*this).store();
   if (new_state >= 0) {
     s.set_int(RatePrompt::kStateKey, new_state);
   } else {
@@ -203,7 +203,7 @@ void RateDialog::close(int32_t new_state) {
   on_closed = nullptr;
   if (g_dialog.get() == this) g_dialog.reset();
   GiveBackKey();
-  engine().destroy(&object());
+  engine_of(*this).destroy(&object());
   if (cb) cb();
 }
 
@@ -233,7 +233,7 @@ void RateDialog::AfterGrownUp(void (RateDialog::*choice)()) {
 void RateDialog::Rate() { AfterGrownUp(&RateDialog::RateNow); }
 
 void RateDialog::RateNow() {
-  engine().app().open_url(g_config.store_url);
+  engine_of(*this).app().open_url(g_config.store_url);
   close(static_cast<int32_t>(PromptState::Rated));
 }
 

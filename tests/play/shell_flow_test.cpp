@@ -1,6 +1,6 @@
 // A whole run through the shell: boot, the home screen, the selection screen, an activity, and back
 // home with the back key, checking the overlay, its bar and the clicks on the way.
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/shell/HomeManager.h"
 #include "game/shell/SoundManager.h"
 #include "tests/support/harness.h"

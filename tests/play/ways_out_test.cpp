@@ -7,7 +7,7 @@
 #include <set>
 
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/game.h"
 #include "game/shell/GrownUpsCorner.h"

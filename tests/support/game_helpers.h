@@ -2,7 +2,7 @@
 // an object they look at, where a UI object is in the world, a drag along an arc, and the sound
 // manager for a scene loaded without the boot scene.
 #pragma once
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/shell/SoundManager.h"
 #include "tests/support/harness.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 
 namespace hh::sdl {
 

@@ -20,8 +20,8 @@
 #include "engine/backends/sdl/sdl_audio.h"
 #include "engine/backends/sdl/sdl_draw.h"
 #include "engine/core/assets.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 
 namespace hh::sdl {

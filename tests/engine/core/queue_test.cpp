@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/backends/null/null_platform.h"
 #include "tests/engine/probe.h"
 
 namespace hh::test {
@@ -60,7 +61,7 @@ TEST(MainThreadQueue, WorkPostedWhileTheQueueRunsWaitsForTheNextFrameAndRunsBefo
     EngineConfig cfg;
     cfg.data_dir = ":memory:";
     cfg.content_dir = engine_test_content();
-    Engine other(cfg);
+    Engine other(cfg, null::create_platform(cfg.screen_width, cfg.screen_height));
     other.create_object("B")->add_component<Probe>();
     other.queue().post([&] { ran = true; });
   }

@@ -71,7 +71,7 @@ TEST(SceneLoad, LoadingFromAHookWaitsForTheEndOfTheFrame) {
   root->action = [&](Probe& p, const std::string& hook) {
     if (hook != "update") return;
     p.action = nullptr;
-    p.engine().load_scene_now("Other");
+    engine_of(p).load_scene_now("Other");
     after = p.object().active_in_hierarchy();  // still here: nothing is freed under a running update
   };
   h.frame();

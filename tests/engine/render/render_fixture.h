@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/app/platform.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "tests/support/engine/driver.h"
 
 namespace hh::test {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/backends/null/null_platform.h"
 #include "tests/engine/probe.h"
 #include "tests/support/engine/kill.h"
 
@@ -41,7 +42,7 @@ TEST(Store, AWriteSurvivesAKillRightAfterIt) {
   char c = RunThenKill([&] {
     EngineConfig cfg;
     cfg.data_dir = dir.path();
-    Engine e(cfg);
+    Engine e(cfg, null::create_platform(cfg.screen_width, cfg.screen_height));
     bool ok = e.store().set_int("PrivacyPanelShownOnce", 1) && e.store().set_int("Lock_Door", 7);
     return ok ? 'w' : 'x';
   });

@@ -92,7 +92,7 @@ struct Runner : Component {
   }
   SequenceHandle inner;
   Sequence StopsItsStarter(SequenceHandle* outer) {
-    engine().scheduler().stop(*outer);
+    engine_of(*this).scheduler().stop(*outer);
     steps.push_back("stopped the starter");
     co_await wait(0.1f);
     steps.push_back("inner done");
@@ -100,7 +100,7 @@ struct Runner : Component {
   Sequence Starter(SequenceHandle* self) {
     co_await wait(0);  // its own handle is known from here on
     steps.push_back("starter");
-    inner = engine().scheduler().start(this, StopsItsStarter(self));
+    inner = engine_of(*this).scheduler().start(this, StopsItsStarter(self));
     steps.push_back("starter goes on until its next wait");
     co_await wait(0.1f);
     steps.push_back("starter never resumes");

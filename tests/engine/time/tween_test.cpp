@@ -141,8 +141,8 @@ struct Chain : Component {
   TweenId victim;
   void Next() {
     ++completions;
-    if (completions < 3) engine().tweens().value(&object(), 0, 1, 0.1f).on_complete("Next");
-    engine().tweens().cancel(victim);
+    if (completions < 3) engine_of(*this).tweens().value(&object(), 0, 1, 0.1f).on_complete("Next");
+    engine_of(*this).tweens().cancel(victim);
   }
   static void reflect(Reflect<Chain>& r) { r.op("Next", &Chain::Next); }
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/build/BuildHouseManager.h"
 #include "game/demo/FrameDemo.h"
 #include "tests/support/game_helpers.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/log.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "game/game.h"
 #include "game/monkey/Monkey.h"

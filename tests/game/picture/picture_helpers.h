@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/picture/Line.h"
 #include "game/picture/MatchingObjs.h"
 #include "game/picture/Rope.h"

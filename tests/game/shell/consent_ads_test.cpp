@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "sdk/ads/simulation.h"
 #include "tests/support/harness.h"

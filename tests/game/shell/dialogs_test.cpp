@@ -1,5 +1,5 @@
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/shell/ConsentAndPolicy.h"
 #include "game/shell/ExitPopUp.h"

@@ -1,7 +1,7 @@
 // The grown-ups' corner: behind the gate from a quiet button, the back key, the music and sound
 // switches kept across restarts and honoured, and the consent question asked again.
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/storage/store.h"
 #include "engine/time/tween.h"
 #include "game/ads/MobAdsNetwork.h"

@@ -4,8 +4,8 @@
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/render/render.h"
 #include "engine/time/tween.h"
 #include "game/shell/HomeManager.h"

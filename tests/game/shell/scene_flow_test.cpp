@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/game.h"
 #include "game/shell/HomeManager.h"
 #include "game/shell/SceneFlow.h"

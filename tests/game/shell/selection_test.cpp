@@ -1,4 +1,4 @@
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/shell/SelectionManager.h"
 #include "tests/game/shell/shell_fixture.h"
 

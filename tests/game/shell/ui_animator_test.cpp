@@ -1,4 +1,4 @@
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "game/shell/UIAnimator.h"
 #include "tests/support/harness.h"
 
