@@ -2,6 +2,7 @@
 
 #include "engine/app/log.h"
 #include "engine/loop/engine.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/shell/CompletionBar.h"
@@ -107,7 +108,74 @@ void HouseInteriorManager::ScaleCanvas2Children(float k) {
     engine_of(*this).tweens().scale(c, hh::Vec3(k), kBounceSeconds).ease(hh::Ease::Linear);
 }
 
-void HouseInteriorManager::update() { HandleBackKey("SelectionScene", true); }
+void HouseInteriorManager::update() {
+  HandleBackKey("SelectionScene", true);
+  RemindNextStep();
+}
+
+namespace {
+
+// The object a button passes with its operation `op`, or null.
+hh::Object* PassedBy(const hh::Object* o, const char* op) {
+  auto* b = o ? o->get_component<hh::Button>() : nullptr;
+  if (!b) return nullptr;
+  for (const hh::ClickBinding& c : b->on_click)
+    if (c.op == op && c.has_object) return c.object.get();
+  return nullptr;
+}
+
+// The piece the panel's designs furnish.
+hh::Object* PieceOf(hh::Object* panel) {
+  hh::Object* design = panel ? FirstChoosable(panel) : nullptr;
+  return PassedBy(design, "ChangeItem");
+}
+
+bool Furnished(const hh::Object* piece) {
+  auto* img = piece ? piece->get_component<hh::Image>() : nullptr;
+  return img && img->color.a == 1.0f;
+}
+
+}  // namespace
+
+// A child who stops for a while is shown the next thing to press again, with the same hand the panels
+// use: a design for the open panel's piece while it has none, else the button of a piece that has
+// none yet, and Done once it is there.
+void HouseInteriorManager::RemindNextStep() {
+  hh::Input& in = engine_of(*this).input();
+  hh::Object* hand = Hand.get();
+  if (!hand) return;
+  if (in.pointer_pressed() || in.pointer_held() || completing_) {
+    idle_ = 0;
+    if (reminding_) SetShown(Hand, false);  // the touch has taken over; a panel shows it again
+    reminding_ = false;
+    return;
+  }
+  idle_ += engine_of(*this).delta_time();
+  if (idle_ < kIdleHintSeconds || hand->active_self()) return;
+  hh::Object* target = nullptr;
+  hh::Object* open = nullptr;
+  if (hh::Object* c = Canvas.get())
+    for (size_t i = 0; i < kDesignPanels && !open; ++i)
+      if (hh::Object* p = c->child(i); p && p->active_self()) open = p;
+  if (open && !Furnished(PieceOf(open))) target = FirstChoosable(open);
+  if (!target && ItemsPlacingCounter >= kPiecesForDone) {
+    hh::Object* done = Done.get();
+    auto* b = done ? done->get_component<hh::Button>() : nullptr;
+    if (b && b->interactable && !engine_of(*this).tweens().any_on(done)) target = done;
+  }
+  if (!target)
+    if (hh::Object* c2 = Canvas2.get())
+      for (hh::Object* c : c2->children())
+        if (hh::Object* panel = PassedBy(c, "ShowPanelforItemsChangning"); panel && c->active_self())
+          if (hh::Object* piece = PieceOf(panel); piece && !Furnished(piece)) {
+            target = c;
+            break;
+          }
+  if (!target) return;
+  hand->transform().set_position(target->transform().position());
+  SetShown(Hand, true);
+  reminding_ = true;
+}
 
 // ---- panels -------------------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 // children bounce in the intro.
 #pragma once
 #include <vector>
+#include "game/shell/HintHand.h"
 
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
@@ -76,6 +77,9 @@ class HouseInteriorManager : public SceneFlow, public LockedItems {
   static void ShowPagingButtons(hh::Object* panel);
   // Puts the hand on the first design of `panel` that can be chosen now, if there is one.
   void PointHandAt(hh::Object* panel);
+  void RemindNextStep();
+  float idle_ = 0;  // seconds without a touch
+  bool reminding_ = false;
 
   bool completing_ = false;  // Done pressed: one bar per visit
   bool revealed_ = false;    // ShowAdInt has run: one reveal per visit

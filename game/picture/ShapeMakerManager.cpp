@@ -10,6 +10,8 @@
 #include "engine/time/tween.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/picture/Line.h"
+#include "game/picture/MatchingObjs.h"
+#include "game/picture/miniGameCollision.h"
 #include "game/shell/DragAndDrop.h"
 #include "game/shell/Pulse.h"
 #include "game/shell/SoundManager.h"
@@ -171,8 +173,41 @@ void ShapeMakerManager::StopAnim() {
 
 void ShapeMakerManager::update() {
   HandleBackKey("Main", true);
-  // The first press, wherever it is, is the child taking over: the hint goes for good.
+  // The first press, wherever it is, is the child taking over: the first hint goes for good.
   if (DrawingHint && engine_of(*this).input().pointer_pressed()) hints_.Stop(DrawingHint);
+  RemindNextStroke();
+}
+
+// A child who stops drawing for a while is shown the next stroke again: the crayon to the checkpoint
+// it can reach now, or the dot drawn from to the dot to reach.
+void ShapeMakerManager::RemindNextStroke() {
+  hh::Object* from = nullptr;
+  hh::Object* to = nullptr;
+  const bool intro = BG && BG->active_self();
+  hh::Object* crayon = TapDrag.get();
+  auto* crayon_box = crayon ? crayon->get_component<hh::BoxCollider>() : nullptr;
+  if (!finished_ && !intro && crayon_box && crayon_box->enabled()) {
+    if (hh::Object* shape = WorkingShape())
+      for (hh::Object* c : shape->children())
+        if (auto* box = c->get_component<hh::BoxCollider>();
+            box && box->enabled() && c->get_component<miniGameCollision>()) {
+          from = crayon;
+          to = c;
+          break;
+        }
+  } else if (hh::Object* dots = SelectedShape.get(); !finished_ && !intro && dots) {
+    // The dot that draws now (or, before the first press, the one to press) and the one after it.
+    for (size_t i = 0; i + 1 < dots->child_count(); ++i) {
+      auto* m = dots->child(i)->get_component<MatchingObjs>();
+      auto* box = dots->child(i)->get_component<hh::BoxCollider>();
+      if (m && (m->LineStart || (box && box->enabled()))) {
+        from = dots->child(i);
+        to = dots->child(i + 1);
+        break;
+      }
+    }
+  }
+  hints_.Remind(this, DrawingHand, from, to);
 }
 
 }  // namespace game

@@ -62,6 +62,7 @@ class ShapeMakerManager : public SceneFlow {
   static ShapeMakerManager* Find(hh::Engine& e);
   // The working shape (entry 0 of AllShapes), or null.
   hh::Object* WorkingShape() const;
+  void RemindNextStroke();
 
  private:
   void ChangeImage();

@@ -95,9 +95,14 @@ void PuzzleManager::ShowPictureOnBoard() {
     hh::log::warning("puzzle: the board has " + std::to_string(board->child_count()) + " cells, not " +
                      std::to_string(kPuzzlePieces));
   const std::vector<hh::SpriteRef>& picture = *AllPuzzleSps[static_cast<size_t>(RandomPuzzle)];
-  for (size_t i = 0; i < board->child_count(); ++i)
-    if (auto* sr = board->child(i)->get_component<hh::SpriteRenderer>())
-      sr->sprite = i < picture.size() ? picture[i] : nullptr;
+  for (size_t i = 0; i < board->child_count(); ++i) {
+    hh::Object* cell = board->child(i);
+    hh::SpriteRef sprite = i < picture.size() ? picture[i] : nullptr;
+    if (auto* sr = cell->get_component<hh::SpriteRenderer>()) sr->sprite = sprite;
+    // The faint picture under the cell: where the pieces go, before any is pressed.
+    if (hh::Object* ghost = cell->find_child("Ghost"))
+      if (auto* sr = ghost->get_component<hh::SpriteRenderer>()) sr->sprite = sprite;
+  }
 }
 
 void PuzzleManager::GetRandomImages() {
@@ -161,6 +166,12 @@ void PuzzleManager::MarkFilled(hh::Object* cell) {
 void PuzzleManager::update() {
   HandleBackKey("Main", true);
   PointerStep();
+  // A child who stops is shown again where a piece on offer goes.
+  hh::Object* piece = nullptr;
+  for (hh::Ref<hh::Image>& slot : PuzzleImagesSlots)
+    if (hh::Image* img = slot.get(); img && img->object().active_in_hierarchy() && !piece) piece = &img->object();
+  hh::Object* cell = piece ? CellOf(piece->get_component<hh::Image>()->sprite) : nullptr;
+  hints_.Remind(this, Hand, piece, cell && !Filled(cell) ? cell : nullptr);
 }
 
 ToolControllerBase* PuzzleManager::ControllerFor(hh::Object* o) const {

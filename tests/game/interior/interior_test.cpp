@@ -106,6 +106,30 @@ TEST(Interior, OpeningAPanelClosesEveryOtherAndPointsTheHandAtItsFirstDesign) {
   EXPECT_EQ(At(Hand(h)), At(Design(h, "Sofa", 1)));
 }
 
+// Every piece gets a hint, not only the first: a child still for a while is shown the button of a
+// piece with no design yet (a panel that opens shows the hand on its design, as before), and Done
+// once it is there.
+TEST(Interior, TheHandComesBackAfterAStillWhileForTheNextPieceAndDone) {
+  Harness h;
+  LoadInterior(h);
+  auto still = [&] { h.seconds(game::kIdleHintSeconds + 0.1f); };
+  still();
+  ASSERT_TRUE(Hand(h)->active_self());
+  EXPECT_EQ(At(Hand(h)), At(PanelButton(h, "Sofa"))) << "the first piece without a design";
+  Furnish(h, "Sofa", 0);
+  EXPECT_FALSE(Hand(h)->active_self());
+  still();
+  ASSERT_TRUE(Hand(h)->active_self());
+  EXPECT_EQ(At(Hand(h)), At(PanelButton(h, "Armchair"))) << "the sofa has one: the next piece";
+  h.tap({0, -4.5f, 0});
+  EXPECT_FALSE(Hand(h)->active_self()) << "a touch takes the hint away";
+  for (const char* piece : {"Armchair", "Lamp", "Rug"}) Furnish(h, piece, 1);
+  h.seconds(1.0f);  // Done comes in
+  still();
+  ASSERT_TRUE(Hand(h)->active_self());
+  EXPECT_EQ(At(Hand(h)), At(Done(h)));
+}
+
 TEST(Interior, ADesignFurnishesItsPieceWithStarsAndACheerAndARepeatDoesNotCount) {
   Harness h;
   LoadInterior(h);

@@ -172,7 +172,8 @@ TEST_F(ShortLists, ATemplateWithMorePlacesMovesOnlyTheCheckpointsThereAre) {
 
 namespace {
 
-// Once the drawing can begin, a hand shows the first stroke until the child's first press.
+// Once the drawing can begin, a hand shows the first stroke until the child's first press, and
+// the next stroke again whenever the child has stopped for a while.
 TEST(ShapeMaker, AHandShowsTheFirstStrokeUntilTheFirstPress) {
   struct Case {
     const char* scene;
@@ -192,8 +193,13 @@ TEST(ShapeMaker, AHandShowsTheFirstStrokeUntilTheFirstPress) {
     h.press(Vec3(-6, -4, 0));
     h.release();
     EXPECT_FALSE(hand->active_self());
-    h.seconds(6.0f);
-    EXPECT_FALSE(hand->active_self()) << "gone for good";
+    h.seconds(game::kIdleHintSeconds - 0.5f);
+    EXPECT_FALSE(hand->active_self()) << "gone while the child may still be drawing";
+    h.seconds(0.5f + game::kHintWaitSeconds + 0.1f);
+    EXPECT_TRUE(hand->active_self()) << "back once the child has been still for a while";
+    h.press(Vec3(-6, -4, 0));
+    EXPECT_FALSE(hand->active_self()) << "and gone at the next touch";
+    h.release();
   }
 }
 

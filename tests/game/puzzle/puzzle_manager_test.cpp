@@ -104,8 +104,33 @@ TEST(PuzzleManager, APressOnAPieceStopsTheHintAndShowsItsCellAndALetGoAwayFromTh
   EXPECT_GE(piece->transform().local_scale().x, 1.0f);
   EXPECT_LE(piece->transform().local_scale().x, 1.06f);
   EXPECT_EQ(PuzzleManager::PuzzlePartsCounter, 0);
-  h.seconds(4.0f);
-  EXPECT_FALSE(Hand(h)->active_self()) << "the hint never comes back";
+  h.seconds(game::kIdleHintSeconds - 0.5f);
+  EXPECT_FALSE(Hand(h)->active_self()) << "the first hint does not come back while the child plays";
+  // Still for a while: the hand shows again where the first piece on offer goes.
+  h.seconds(0.5f + game::kHintWaitSeconds + game::kHintMoveSeconds + 0.05f);
+  ASSERT_TRUE(Hand(h)->active_self());
+  Object* first = Offered(h).front();
+  EXPECT_LT(glm::length(hh::Vec2(Hand(h)->transform().position() - CellOf(h, first)->transform().position())), 0.05f);
+  h.press({-2, 4.6f, 0});
+  EXPECT_FALSE(Hand(h)->active_self()) << "a touch takes it away";
+  h.release();
+}
+
+// The board shows from the start, faintly, the picture the pieces make: every cell's ghost shows
+// its piece, below the cell, which stays clear until its piece is held or placed.
+TEST(PuzzleManager, TheBoardShowsTheFaintPictureWherePiecesGo) {
+  Harness h;
+  LoadPuzzle(h);
+  for (Object* cell : Board(h)->children()) {
+    Object* ghost = cell->find_child("Ghost");
+    ASSERT_NE(ghost, nullptr);
+    auto* sr = Renderer(ghost);
+    EXPECT_EQ(sr->sprite, Renderer(cell)->sprite);
+    EXPECT_GT(sr->color.a, 0.1f);
+    EXPECT_LT(sr->color.a, 0.5f) << "faint: a placed piece stands out";
+    EXPECT_LT(sr->sorting_order, Renderer(cell)->sorting_order);
+    EXPECT_EQ(ColourOf(cell).a, 0.0f);
+  }
 }
 
 TEST(PuzzleManager, APieceOverAWrongCellStaysInTheHandAndNoCellChanges) {
