@@ -1,8 +1,8 @@
 #include "game/interior/HouseInteriorManager.h"
 
 #include "engine/app/log.h"
-#include "engine/loop/engine.h"
 #include "engine/input/input.h"
+#include "engine/loop/engine.h"
 #include "engine/ui/ui.h"
 #include "game/ads/MobAdsNetwork.h"
 #include "game/shell/CompletionBar.h"
