@@ -68,7 +68,8 @@ Step Drag(Finger& f, Pick pick, Route route, float speed = kHandSpeed) {
         return false;
       }
       case 2:
-        if (m->SelectedReference && e.time() - st->since < 2.0) {
+        // The machine cuts the outline it is let go over: no waiting on it.
+        if (m->SelectedReference && e.time() - st->since < 2.0 && m->SelectedReference->name() != "CuttingMachine") {
           f.move(e, f.at());
           return false;
         }
