@@ -25,6 +25,7 @@ struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
 struct SDL_FRect;
+struct SDL_FPoint;
 struct _TTF_Font;
 
 namespace hh::sdl {
@@ -80,6 +81,9 @@ class SdlDraw {
   // Large sprites with nothing see-through copied in the target's format (on), or blended as any
   // other (off, to compare).
   void set_opaque_copies(bool on) { opaque_copies_ = on; }
+  // A turned quad larger than the screen is cut to what shows of it (on), or drawn whole (off, to
+  // compare: it takes temporaries of its whole size).
+  void set_cut_turned(bool on) { cut_turned_ = on; }
 
   // Sprites are rasterised at the size they are drawn: exactly, when the sprite is new this frame or
   // a size has been asked for kSettleFrames frames in a row; else (a pulse, a zoom) at the step at
@@ -131,6 +135,7 @@ class SdlDraw {
   bool shown_part(const DrawItem& it, const Tex& t, Shown& p);
   void draw_upright(Tex& t, const Want& want, bool flip_v, const Shown& p, uint32_t m);
   bool clip_scaled(bool flip_v, SDL_Rect& src, SDL_Rect& dst) const;
+  bool cut_turned(double angle, bool flip_v, SDL_Rect& src, SDL_FRect& dst, SDL_FPoint& centre) const;
   static void blend(Tex& t, bool on);
   SDL_Texture* tinted(Tex& t, uint32_t mod);
   // Turned, mirrored and scaled copies (sdl_draw_turn.cpp).
@@ -155,6 +160,7 @@ class SdlDraw {
   bool software_ = false;       // the software renderer: whole-pixel meshes, pre-tinted copies
   bool async_ = false;
   bool own_turning_ = true;
+  bool cut_turned_ = true;
   bool opaque_copies_ = true;
   bool trace_ = std::getenv("HH_TRACE_RASTER") && std::strcmp(std::getenv("HH_TRACE_RASTER"), "1") == 0;
   bool landed_ = false;  // a raster made off the main thread was added since the last draw

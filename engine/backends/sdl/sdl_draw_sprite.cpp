@@ -21,6 +21,7 @@ void SdlDraw::draw_sprite(const DrawItem& it) {
   }
   SDL_FRect dst{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
   SDL_FPoint centre{it.center.x - p.x0, it.center.y - p.y0};
+  if (!cut_turned(static_cast<double>(angle), it.flip_v, p.src, dst, centre)) return;
   if (software_ && own_turning_ && draw_turned(*t, p.src, dst, static_cast<double>(angle), centre.x, centre.y, flip, m))
     return;
   set_mod(t->tex, t->mod, m);
@@ -119,6 +120,46 @@ bool SdlDraw::clip_scaled(bool flip_v, SDL_Rect& src, SDL_Rect& dst) const {
   s2.h = std::max(1, std::min(src.y + src.h, src.y + static_cast<int>(std::ceil(sy1 * ky))) - s2.y);
   src = s2;
   dst = {l2, t2, r2 - l2, b2 - t2};
+  return true;
+}
+
+// A turned quad larger than the screen cut to the part of it that can show: the software renderer
+// scales and turns the whole quad through temporaries of its size on every draw (a sprite 200 world
+// units wide took over a gigabyte and seconds a frame). The view's corners are turned back into the
+// quad, and the quad cut to their box (on whole source pixels), to be turned about the same point.
+// A quad no larger than the screen is left whole. False when nothing of it shows.
+bool SdlDraw::cut_turned(double angle, bool flip_v, SDL_Rect& src, SDL_FRect& dst, SDL_FPoint& centre) const {
+  const double vw = std::max(clip_.w, 1.0f), vh = std::max(clip_.h, 1.0f);
+  if (!cut_turned_ || (static_cast<double>(dst.w) <= vw && static_cast<double>(dst.h) <= vh)) return true;
+  if (!(dst.w > 0) || !(dst.h > 0)) return false;
+  const double rad = angle * (M_PI / 180.0), cs = std::cos(rad), sn = std::sin(rad);
+  const double ox = static_cast<double>(dst.x + centre.x), oy = static_cast<double>(dst.y + centre.y);
+  double qx0 = 1e300, qy0 = 1e300, qx1 = -1e300, qy1 = -1e300;
+  for (int k = 0; k < 4; ++k) {
+    const double px = static_cast<double>(clip_.x) + ((k & 1) ? vw : 0.0) - ox;
+    const double py = static_cast<double>(clip_.y) + ((k & 2) ? vh : 0.0) - oy;
+    // Turned back (the quad turns clockwise on screen), from the quad's corner.
+    const double qx = cs * px + sn * py + static_cast<double>(centre.x),
+                 qy = -sn * px + cs * py + static_cast<double>(centre.y);
+    qx0 = std::min(qx0, qx), qx1 = std::max(qx1, qx), qy0 = std::min(qy0, qy), qy1 = std::max(qy1, qy);
+  }
+  // A pixel more all round for the sampling at the edges.
+  qx0 = std::max(qx0 - 2, 0.0), qy0 = std::max(qy0 - 2, 0.0);
+  qx1 = std::min(qx1 + 2, static_cast<double>(dst.w)), qy1 = std::min(qy1 + 2, static_cast<double>(dst.h));
+  if (!(qx1 > qx0) || !(qy1 > qy0)) return false;
+  // On whole pixels of the source; a mirrored quad takes its top rows from the source's bottom.
+  const double kx = src.w / static_cast<double>(dst.w), ky = src.h / static_cast<double>(dst.h);
+  const int sx0 = static_cast<int>(std::floor(qx0 * kx)), sx1 = std::min(src.w, static_cast<int>(std::ceil(qx1 * kx)));
+  const double ry0 = flip_v ? static_cast<double>(dst.h) - qy1 : qy0, ry1 = flip_v ? static_cast<double>(dst.h) - qy0 : qy1;
+  const int sy0 = static_cast<int>(std::floor(ry0 * ky)), sy1 = std::min(src.h, static_cast<int>(std::ceil(ry1 * ky)));
+  if (sx1 <= sx0 || sy1 <= sy0) return false;
+  const double cx0 = sx0 / kx, cx1 = sx1 / kx;
+  const double cy0 = flip_v ? static_cast<double>(dst.h) - sy1 / ky : sy0 / ky,
+               cy1 = flip_v ? static_cast<double>(dst.h) - sy0 / ky : sy1 / ky;
+  src = {src.x + sx0, src.y + sy0, sx1 - sx0, sy1 - sy0};
+  centre = {static_cast<float>(static_cast<double>(centre.x) - cx0), static_cast<float>(static_cast<double>(centre.y) - cy0)};
+  dst = {static_cast<float>(static_cast<double>(dst.x) + cx0), static_cast<float>(static_cast<double>(dst.y) + cy0),
+         static_cast<float>(cx1 - cx0), static_cast<float>(cy1 - cy0)};
   return true;
 }
 

@@ -667,6 +667,10 @@ void Offscreen::set_own_turning(bool on) {
   if (draw_) draw_->set_own_turning(on);
 }
 
+void Offscreen::set_cut_turned(bool on) {
+  if (draw_) draw_->set_cut_turned(on);
+}
+
 void Offscreen::set_opaque_copies(bool on) {
   if (draw_) draw_->set_opaque_copies(on);
 }

@@ -64,6 +64,7 @@ class Offscreen {
   void set_texture_budget(size_t bytes);  // sprite textures kept (least recently used go first)
   void set_own_turning(bool on);          // SdlDraw::set_own_turning
   void set_opaque_copies(bool on);        // SdlDraw::set_opaque_copies
+  void set_cut_turned(bool on);           // SdlDraw::set_cut_turned
 
  private:
   int width_, height_;

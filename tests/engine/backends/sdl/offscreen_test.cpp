@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/backends/sdl/sdl_draw.h"
 #include "engine/backends/sdl/sdl_platform.h"
@@ -19,6 +20,10 @@
 using namespace hh;
 using hh::test::add_camera;
 using hh::test::add_sprite;
+using hh::test::EngineDriver;
+using hh::test::EngineDriverOptions;
+using hh::test::error_lines;
+using hh::test::render_options;
 using hh::test::RenderWorld;
 using hh::test::TempDir;
 
@@ -203,6 +208,55 @@ TEST(Offscreen, ABrokenSpriteFileIsReportedOnceAndDrawsNothing) {
   }
 }
 
+// A drawing that would keep the rasteriser busy for minutes (a stroked path of thousands of points:
+// 20 000 took two and a half) is refused before it gets there; one within the bounds is drawn.
+TEST(Offscreen, ADrawingTooCostlyToRasteriseIsRefusedWithItsReason) {
+  auto zigzag = [](int points) {
+    std::string d = "M0 0";
+    for (int i = 0; i < points; ++i) d += " L" + std::to_string(i * 7919 % 1000) + " " + std::to_string(i * 104729 % 1000);
+    return "<path d=\"" + d + " Z\" fill=\"#f00\" stroke=\"#000\" stroke-width=\"3\"/>";
+  };
+  const struct {
+    const char* stem;
+    std::string body;
+    const char* says;  // "" when it is drawn
+  } cases[] = {
+      {"long_path", zigzag(1100), "a path holds 2202 numbers, more than 2048"},
+      {"many_paths", zigzag(1000) + zigzag(1000) + zigzag(1000) + zigzag(1000) + zigzag(1000) + zigzag(1000) +
+                         zigzag(1000) + zigzag(1000) + zigzag(1000),
+       "the drawing's paths hold more than 16384 numbers"},
+      {"many_shapes", [] {
+         std::string r;
+         for (int i = 0; i < 4200; ++i) r += "<rect width=\"5\" height=\"5\"/>";
+         return r;
+       }(),
+       "the drawing has more than 4096 elements"},
+      {"within", zigzag(1000) + zigzag(1000), ""},
+  };
+  TempDir content;
+  for (const auto& c : cases)
+    std::ofstream(content.path() + "/" + c.stem + ".svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">" << c.body << "</svg>";
+  EngineDriverOptions o = render_options(320, 180);
+  o.content_dir = content.path();
+  EngineDriver d(o);
+  Engine& e = d.engine();
+  add_camera(e);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stem);
+    Object* sprite = &add_sprite(e, c.stem, c.stem)->object();
+    log::clear();
+    sdl::Offscreen target(320, 180, "");
+    target.draw(e);
+    size_t refused = 0;
+    for (const std::string& line : error_lines()) refused += line.find(c.says) != std::string::npos;
+    EXPECT_EQ(refused, *c.says ? 1u : 0u) << ::testing::PrintToString(error_lines());
+    EXPECT_EQ(target.stats().rasterised > 0, !*c.says);
+    e.destroy(sprite);
+    d.frames(1);
+  }
+}
+
 // A file whose own header (past what the loader reads) declares a far taller picture than the
 // size it was given: the raster stays within the size asked for instead of taking gigabytes.
 TEST(Offscreen, AnSvgThatLiesAboutItsSizeIsRasterisedWithinBounds) {
@@ -379,6 +433,48 @@ TEST(Offscreen, TurnedMirroredAndPulsingSpritesHaveTheSamePixelsAsSdlDrawingThem
   own.draw(*w.e);
   ASSERT_TRUE(own.pixels(empty));
   EXPECT_GT(exactly_differing(drawn, empty), 10u * 1000u);
+}
+
+// A turned sprite far larger than the screen (200 world units) is cut to what shows before it is
+// turned: the same pixels as turning it whole (which took temporaries of its whole size, over a
+// gigabyte), with textures of the screen's order.
+TEST(Offscreen, ATurnedSpriteFarLargerThanTheScreenIsTurnedOnlyWhereItShows) {
+  RenderWorld w(nullptr, 320, 180);
+  add_camera(*w.e);
+  Object* big = &add_sprite(*w.e, "Big", "t_arrow", {0, 0, 0})->object();
+  sdl::Offscreen cut(320, 180, ""), whole(320, 180, "");
+  cut.set_own_turning(false);  // both as SDL turns: only the cut differs
+  whole.set_own_turning(false);
+  whole.set_cut_turned(false);
+  const struct {
+    float scale, angle, x, y;
+    bool mirrored;
+  } poses[] = {{25, 23, 0, 0, false}, {40, 200, 3, -2, true}, {30, 77, -6, 2.5f, false}};
+  for (const auto& p : poses) {
+    SCOPED_TRACE(p.angle);
+    big->transform().set_local_scale({p.scale, p.mirrored ? -p.scale : p.scale, 1});
+    big->transform().set_local_euler({0, 0, p.angle});
+    big->transform().set_local_position({p.x, p.y, 0});
+    w.frames(1);
+    cut.draw(*w.e);
+    whole.draw(*w.e);
+    sdl::Pixels a, b;
+    ASSERT_TRUE(cut.pixels(a));
+    ASSERT_TRUE(whole.pixels(b));
+    // Its edges may fall a pixel over (the cut starts on a whole pixel of the source); a part
+    // turned about another point or cut from elsewhere moves thousands.
+    EXPECT_LE(differing_pixels(a, b), 320 * 180 / 100);
+    EXPECT_GT(std::count_if(a.argb.begin(), a.argb.end(), [&](uint32_t px) { return px != a.argb[0]; }), 1000)
+        << "an edge of it shows";
+  }
+  // At 200 world units, drawn as the game draws it: from textures of the screen's order.
+  big->transform().set_local_scale({200, 200, 1});
+  big->transform().set_local_euler({0, 0, 30});
+  w.frames(1);
+  sdl::Offscreen game(320, 180, "");
+  game.draw(*w.e);
+  EXPECT_GT(game.stats().turned, 0u);
+  EXPECT_LE(game.stats().texture_bytes, size_t{320} * 180 * 4 * 8);
 }
 
 // A background with nothing see-through is copied in the target's format instead of blended: while
