@@ -76,7 +76,8 @@ std::string svg_markup_error(const std::string& t) {
     }
     ++i;
     if (i < n && t[i] == '/') ++i;
-    else if (++elements > kMaxElements) return "the drawing has more than " + std::to_string(kMaxElements) + " elements";
+    else if (++elements > kMaxElements)
+      return "the drawing has more than " + std::to_string(kMaxElements) + " elements";
     const size_t name_at = i;
     while (i < n && is_name(t[i])) ++i;
     if (i == name_at || std::isdigit(static_cast<unsigned char>(t[name_at]))) return "a tag has no name " + at(open);

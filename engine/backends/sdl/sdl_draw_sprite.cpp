@@ -150,14 +150,16 @@ bool SdlDraw::cut_turned(double angle, bool flip_v, SDL_Rect& src, SDL_FRect& ds
   // On whole pixels of the source; a mirrored quad takes its top rows from the source's bottom.
   const double kx = src.w / static_cast<double>(dst.w), ky = src.h / static_cast<double>(dst.h);
   const int sx0 = static_cast<int>(std::floor(qx0 * kx)), sx1 = std::min(src.w, static_cast<int>(std::ceil(qx1 * kx)));
-  const double ry0 = flip_v ? static_cast<double>(dst.h) - qy1 : qy0, ry1 = flip_v ? static_cast<double>(dst.h) - qy0 : qy1;
+  const double ry0 = flip_v ? static_cast<double>(dst.h) - qy1 : qy0,
+               ry1 = flip_v ? static_cast<double>(dst.h) - qy0 : qy1;
   const int sy0 = static_cast<int>(std::floor(ry0 * ky)), sy1 = std::min(src.h, static_cast<int>(std::ceil(ry1 * ky)));
   if (sx1 <= sx0 || sy1 <= sy0) return false;
   const double cx0 = sx0 / kx, cx1 = sx1 / kx;
   const double cy0 = flip_v ? static_cast<double>(dst.h) - sy1 / ky : sy0 / ky,
                cy1 = flip_v ? static_cast<double>(dst.h) - sy0 / ky : sy1 / ky;
   src = {src.x + sx0, src.y + sy0, sx1 - sx0, sy1 - sy0};
-  centre = {static_cast<float>(static_cast<double>(centre.x) - cx0), static_cast<float>(static_cast<double>(centre.y) - cy0)};
+  centre = {static_cast<float>(static_cast<double>(centre.x) - cx0),
+            static_cast<float>(static_cast<double>(centre.y) - cy0)};
   dst = {static_cast<float>(static_cast<double>(dst.x) + cx0), static_cast<float>(static_cast<double>(dst.y) + cy0),
          static_cast<float>(cx1 - cx0), static_cast<float>(cy1 - cy0)};
   return true;

@@ -14,37 +14,63 @@ namespace {
 // Made before main, so that it outlasts a drawer still at work while the program ends.
 std::mutex g_ttf_mutex;
 
-// A text's lines: its own line breaks, then words wrapped to max_w pixels (0: not wrapped).
-void lay_out(TTF_Font* f, const std::string& text, int max_w, std::vector<std::string>& lines) {
+// A text's lines: its own line breaks, then words wrapped to max_w pixels (0: not wrapped). At
+// most max_lines lines of at most max_line_w pixels: a text beyond them is more than the screen can
+// show, and is left as soon as that is known (a text of millions of characters laid out whole took
+// seconds and gigabytes). False then.
+bool lay_out(TTF_Font* f, const std::string& text, int max_w, size_t max_lines, int max_line_w,
+             std::vector<std::string>& lines) {
+  auto width = [&](const std::string& s) {
+    int w = 0;
+    TTF_SizeUTF8(f, s.c_str(), &w, nullptr);
+    return w;
+  };
+  auto add = [&](std::string line, int w) {
+    if (w > max_line_w || lines.size() >= max_lines) return false;
+    lines.push_back(std::move(line));
+    return true;
+  };
   size_t start = 0;
   while (start <= text.size()) {
     size_t nl = text.find('\n', start);
     std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     if (max_w <= 0) {
-      lines.push_back(para);
+      if (!add(para, para.empty() ? 0 : width(para))) return false;
     } else {
       std::string cur;
+      int cur_w = 0;
       size_t p = 0;
       while (p <= para.size()) {
         size_t sp = para.find(' ', p);
         std::string word = para.substr(p, sp == std::string::npos ? std::string::npos : sp - p);
         std::string cand = cur.empty() ? word : cur + " " + word;
-        int w = 0;
-        TTF_SizeUTF8(f, cand.c_str(), &w, nullptr);
+        const int w = width(cand);
         if (cur.empty() || w <= max_w) {
-          cur = cand;
+          cur = std::move(cand);
+          cur_w = w;
         } else {
-          lines.push_back(cur);
-          cur = word;
+          if (!add(std::move(cur), cur_w)) return false;
+          cur = std::move(word);
+          cur_w = width(cur);
         }
+        if (cur_w > max_line_w) return false;  // one word wider than the screen can show
         if (sp == std::string::npos) break;
         p = sp + 1;
       }
-      lines.push_back(cur);
+      if (!add(std::move(cur), cur_w)) return false;
     }
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
+  return true;
+}
+
+// The start of a text for a log line, cut on a whole character.
+std::string opening(const std::string& text) {
+  if (text.size() <= 24) return text;
+  size_t n = 24;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0u) == 0x80u) --n;
+  return text.substr(0, n) + "...";
 }
 
 }  // namespace
@@ -86,7 +112,16 @@ SdlDraw::TextBlock* SdlDraw::text_block(const std::string& text, int pt, int max
   block->line_h = TTF_FontHeight(f);
   block->last_used = frame_;
   std::vector<std::string> lines;
-  lay_out(f, text, max_w, lines);
+  // At most twice the screen each way: what is beyond never shows, whatever moves it.
+  const int most_w = 2 * std::max(screen_w_, 320), most_h = 2 * std::max(screen_h_, 180);
+  const size_t most_lines = static_cast<size_t>(most_h / std::max(block->line_h, 1) + 1);
+  if (!lay_out(f, text, max_w, most_lines, most_w, lines)) {
+    // Kept, empty, like any other: laid out once, said once.
+    lines.clear();
+    log::error("draw: the text \"" + opening(text) + "\" (" + std::to_string(text.size()) + " bytes at " +
+               std::to_string(pt) + " pt) is larger than the screen can show (" + std::to_string(most_lines) +
+               " lines at most, each at most " + std::to_string(most_w) + " pixels wide); it is not drawn");
+  }
   SDL_Color fg = sdl_color(c);
   fg.a = 255;
   for (const std::string& line : lines) {

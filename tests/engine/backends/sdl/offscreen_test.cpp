@@ -15,6 +15,7 @@
 #include "engine/core/assets.h"
 #include "engine/render/render.h"
 #include "engine/time/tween.h"
+#include "engine/ui/ui.h"
 #include "tests/engine/render/render_fixture.h"
 
 using namespace hh;
@@ -213,7 +214,8 @@ TEST(Offscreen, ABrokenSpriteFileIsReportedOnceAndDrawsNothing) {
 TEST(Offscreen, ADrawingTooCostlyToRasteriseIsRefusedWithItsReason) {
   auto zigzag = [](int points) {
     std::string d = "M0 0";
-    for (int i = 0; i < points; ++i) d += " L" + std::to_string(i * 7919 % 1000) + " " + std::to_string(i * 104729 % 1000);
+    for (int i = 0; i < points; ++i)
+      d += " L" + std::to_string(i * 7919 % 1000) + " " + std::to_string(i * 104729 % 1000);
     return "<path d=\"" + d + " Z\" fill=\"#f00\" stroke=\"#000\" stroke-width=\"3\"/>";
   };
   const struct {
@@ -222,10 +224,12 @@ TEST(Offscreen, ADrawingTooCostlyToRasteriseIsRefusedWithItsReason) {
     const char* says;  // "" when it is drawn
   } cases[] = {
       {"long_path", zigzag(1100), "a path holds 2202 numbers, more than 2048"},
-      {"many_paths", zigzag(1000) + zigzag(1000) + zigzag(1000) + zigzag(1000) + zigzag(1000) + zigzag(1000) +
-                         zigzag(1000) + zigzag(1000) + zigzag(1000),
+      {"many_paths",
+       zigzag(1000) + zigzag(1000) + zigzag(1000) + zigzag(1000) + zigzag(1000) + zigzag(1000) + zigzag(1000) +
+           zigzag(1000) + zigzag(1000),
        "the drawing's paths hold more than 16384 numbers"},
-      {"many_shapes", [] {
+      {"many_shapes",
+       [] {
          std::string r;
          for (int i = 0; i < 4200; ++i) r += "<rect width=\"5\" height=\"5\"/>";
          return r;
@@ -254,6 +258,53 @@ TEST(Offscreen, ADrawingTooCostlyToRasteriseIsRefusedWithItsReason) {
     EXPECT_EQ(target.stats().rasterised > 0, !*c.says);
     e.destroy(sprite);
     d.frames(1);
+  }
+}
+
+// A text larger than the screen can show (millions of characters wrapped, one word of millions, a
+// line of millions unwrapped, a flood of line breaks, a line taller than the screen) is refused
+// with one line as soon as that is known, instead of laid out and rendered whole (seconds and
+// gigabytes); a text that fits is drawn.
+TEST(Offscreen, ATextLargerThanTheScreenCanShowIsRefusedOnce) {
+  const struct {
+    const char* what;
+    std::string text;
+    float font_size;
+    bool rect, drawn;
+  } cases[] = {
+      {"wrapped",
+       [] {
+         std::string t;
+         for (int i = 0; i < 200000; ++i) t += "word ";
+         return t;
+       }(),
+       0.5f, true, false},
+      {"one word", std::string(1000000, 'w'), 0.5f, true, false},
+      {"unwrapped", std::string(1000000, 'w'), 0.5f, false, false},
+      {"breaks", std::string(100000, '\n') + "x", 0.5f, true, false},
+      {"huge", "Hello", 10000, true, false},
+      {"fits", "Hello, builder!", 0.5f, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderWorld w(nullptr, 320, 180);
+    add_camera(*w.e);
+    Object* canvas = w.e->create_object("Canvas");
+    canvas->add_component<Canvas>();
+    Object* label = w.e->create_object("Label", canvas);
+    if (c.rect) label->add_component<RectTransform>()->size_delta = {5, 1};
+    auto* tx = label->add_component<Text>();
+    tx->text = c.text;
+    tx->font_size = c.font_size;
+    ASSERT_FALSE(w.e->assets().font_file().empty());
+    sdl::Offscreen target(320, 180, w.e->assets().font_file());
+    log::clear();
+    for (int i = 0; i < 3; ++i) target.draw(*w.e);  // laid out once
+    size_t said = 0;
+    for (const std::string& line : error_lines())
+      said += line.find("is larger than the screen can show") != std::string::npos;
+    EXPECT_EQ(said, c.drawn ? 0u : 1u);
+    EXPECT_EQ(target.stats().text_rendered > 0, c.drawn);
   }
 }
 
