@@ -272,6 +272,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<hh::Platform> platform;
   if (o.headless) {
     platform = hh::null::create_platform(cfg.screen_width, cfg.screen_height);
+    // A headless run speaks the desktop's language, as the window does.
+    static_cast<hh::null::NullPlatform&>(*platform).set_preferred_locales(hh::sdl::preferred_locales());
   } else {
     platform = hh::sdl::create_window_platform({});
     if (!platform) {

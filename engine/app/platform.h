@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hh {
 
@@ -24,6 +25,9 @@ class Platform {
   virtual void set_screen_never_sleeps(bool) {}
   virtual void set_cursor_visible(bool) {}
   virtual bool open_url(const std::string&) { return false; }
+  // The languages the device's user prefers, most preferred first, as "de_DE", "pt-BR" or "fr"
+  // (empty when the system says nothing).
+  virtual std::vector<std::string> preferred_locales() const { return {}; }
   virtual bool screenshot(Engine&, const std::string&) { return false; }
 };
 

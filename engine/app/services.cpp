@@ -26,6 +26,8 @@ bool AppServices::open_url(const std::string& url) {
   return ok;
 }
 
+std::vector<std::string> AppServices::preferred_locales() const { return platform_.preferred_locales(); }
+
 Random::Random(uint32_t seed) {
   if (seed == 0) seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   gen_.seed(seed);

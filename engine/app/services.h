@@ -26,6 +26,8 @@ class AppServices {
   // Opens a URL with the platform's opener, never through a shell; every URL is recorded.
   bool open_url(const std::string& url);
   const std::vector<std::string>& opened_urls() const { return opened_; }
+  // The user's preferred languages, most preferred first, as the platform reports them now.
+  std::vector<std::string> preferred_locales() const;
 
  private:
   Platform& platform_;

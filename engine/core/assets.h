@@ -88,6 +88,9 @@ bool read_svg_size(const std::string& file, float& w, float& h);
 // only that rectangle, so a sheet's region can be rasterised on its own, as sharp as a loose
 // sprite at any size. "" if the file cannot be read.
 std::string svg_region_text(const std::string& file, float rx, float ry, float rw, float rh);
+// A table of texts by key: a JSON object (comments allowed) whose values are all strings, at most
+// 1 MB. False, with the reason in err and nothing in out, when the file is not such a table.
+bool read_text_table(const std::string& file, std::map<std::string, std::string>& out, std::string& err);
 // Length in seconds of a WAV or OGG file (OGG: estimated from the last granule); 0 if unknown.
 float read_clip_length(const std::string& file);
 

@@ -143,6 +143,8 @@ void MobAdsNetwork::HideBanner() {
   if (bannerView) bannerView->hide();
 }
 
+bool MobAdsNetwork::BannerShowing() const { return bannerView && bannerView->is_visible(); }
+
 void MobAdsNetwork::loadBanner() {
   if (bannerView) {
     bannerView->destroy();

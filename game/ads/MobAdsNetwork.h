@@ -35,6 +35,7 @@ class MobAdsNetwork : public hh::Component {
   void InitializeAds();
   void showBanner();
   void HideBanner();
+  bool BannerShowing() const;  // a banner is loaded and not hidden
   void loadBanner();
   void LoadInterstitial();
   void LoadInterstitial(int id);

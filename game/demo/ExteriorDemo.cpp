@@ -68,8 +68,7 @@ Step Drag(Finger& f, Pick pick, Route route, float speed = kHandSpeed) {
         return false;
       }
       case 2:
-        // The machine cuts the outline it is let go over: no waiting on it.
-        if (m->SelectedReference && e.time() - st->since < 2.0 && m->SelectedReference->name() != "CuttingMachine") {
+        if (m->SelectedReference && e.time() - st->since < 2.0) {
           f.move(e, f.at());
           return false;
         }

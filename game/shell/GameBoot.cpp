@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "game/shell/HomeManager.h"
 #include "game/shell/ParentalGate.h"
+#include "game/shell/PlayClock.h"
 #include "game/shell/SoundManager.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void GameBoot::start() {
   target_ = start_scene.empty() ? NextScene : start_scene;
   start_scene.clear();
   ParentalGate::GuardRatePrompt(engine_of(*this));
+  PlayClock::Make(engine_of(*this));
   // A second visit of the boot scene finds the sound manager of the first and makes no other.
   if (!SoundManager::instance) {
     if (!engine_of(*this).instantiate(soundManagerPrefab))

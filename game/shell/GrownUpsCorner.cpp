@@ -5,7 +5,9 @@
 #include "engine/loop/engine.h"
 #include "engine/storage/store.h"
 #include "game/ads/MobAdsNetwork.h"
+#include "game/shell/Language.h"
 #include "game/shell/ParentalGate.h"
+#include "game/shell/PlayClock.h"
 #include "game/shell/SoundManager.h"
 
 namespace game {
@@ -31,12 +33,14 @@ void GrownUpsCorner::reflect(hh::Reflect<GrownUpsCorner>& r) {
       .field("SoundOnSprite", &GrownUpsCorner::SoundOnSprite)
       .field("SoundOffSprite", &GrownUpsCorner::SoundOffSprite)
       .field("ConsentLabel", &GrownUpsCorner::ConsentLabel)
+      .field("LimitLabel", &GrownUpsCorner::LimitLabel)
       .field("PrivacyPageUrl", &GrownUpsCorner::PrivacyPageUrl)
       .field("CloseAfterIdleSeconds", &GrownUpsCorner::CloseAfterIdleSeconds);
   r.op("Open", &GrownUpsCorner::Open)
       .op("CloseCorner", &GrownUpsCorner::CloseCorner)
       .op("ToggleMusic", &GrownUpsCorner::ToggleMusic)
       .op("ToggleSounds", &GrownUpsCorner::ToggleSounds)
+      .op("NextLimit", &GrownUpsCorner::NextLimit)
       .op("ShowPrivacy", &GrownUpsCorner::ShowPrivacy)
       .op("AskConsentAgain", &GrownUpsCorner::AskConsentAgain)
       .op("RateGame", &GrownUpsCorner::RateGame)
@@ -136,6 +140,12 @@ void GrownUpsCorner::ToggleSounds() {
   Refresh();
 }
 
+void GrownUpsCorner::NextLimit() {
+  SoundManager::Effect(&SoundManager::buttonClick);
+  PlayClock::SetLimitMinutes(engine_of(*this), PlayClock::NextLimit(PlayClock::LimitMinutes(engine_of(*this))));
+  Refresh();
+}
+
 void GrownUpsCorner::ShowPrivacy() {
   SoundManager::Effect(&SoundManager::buttonClick);
   if (ConsentAndPolicy* consent = Consent.get()) consent->ShowPrivacy();
@@ -165,12 +175,17 @@ void GrownUpsCorner::Refresh() {
   SoundManager* s = SoundManager::instance.get();
   bool music = s ? s->MusicOn() : true;
   bool sounds = s ? s->SoundEffectsOn() : true;
+  hh::Engine& e = engine_of(*this);
   if (hh::Image* i = MusicImage.get()) i->sprite = music ? MusicOnSprite : MusicOffSprite;
-  if (hh::Text* t = MusicLabel.get()) t->text = music ? "Music\non" : "Music\noff";
+  if (hh::Text* t = MusicLabel.get()) t->text = Language::Text(e, music ? "corner.music_on" : "corner.music_off");
   if (hh::Image* i = SoundImage.get()) i->sprite = sounds ? SoundOnSprite : SoundOffSprite;
-  if (hh::Text* t = SoundLabel.get()) t->text = sounds ? "Sounds\non" : "Sounds\noff";
-  bool personalised = engine_of(*this).store().get_int("ConsentSet") == 1;
-  if (hh::Text* t = ConsentLabel.get()) t->text = personalised ? "Personalised\nads: yes" : "Personalised\nads: no";
+  if (hh::Text* t = SoundLabel.get()) t->text = Language::Text(e, sounds ? "corner.sounds_on" : "corner.sounds_off");
+  bool personalised = e.store().get_int("ConsentSet") == 1;
+  if (hh::Text* t = ConsentLabel.get()) t->text = Language::Text(e, personalised ? "corner.ads_yes" : "corner.ads_no");
+  int limit = PlayClock::LimitMinutes(e);
+  if (hh::Text* t = LimitLabel.get())
+    t->text = limit ? Language::Format(e, "corner.limit_on", {{"n", std::to_string(limit)}})
+                    : Language::Text(e, "corner.limit_off");
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 // The grown-ups' corner on the home screen, behind the parental gate: music and sound effects on
-// or off, the privacy policy (and its page online), the consent question again, and rating the
-// game. Reached from a small, quiet button that neither pulses nor moves. While it is open, a
+// or off, a daily play-time limit (see PlayClock), the privacy policy (and its page online), the consent question
+// again, and rating the game. Reached from a small, quiet button that neither pulses nor moves. While it is open, a
 // grown-up is in charge: what it opens needs no second answer at the gate.
 #pragma once
 #include <string>
@@ -26,6 +26,7 @@ class GrownUpsCorner : public hh::Component {
   hh::SpriteRef SoundOnSprite = nullptr;
   hh::SpriteRef SoundOffSprite = nullptr;
   hh::Ref<hh::Text> ConsentLabel;
+  hh::Ref<hh::Text> LimitLabel;
   std::string PrivacyPageUrl;  // the full privacy policy online
   // A corner left alone this long closes itself, so that a child who finds it open meets the gate.
   float CloseAfterIdleSeconds = 60.0f;
@@ -34,6 +35,7 @@ class GrownUpsCorner : public hh::Component {
   void CloseCorner();
   void ToggleMusic();
   void ToggleSounds();
+  void NextLimit();    // off, 10, 20, 30 minutes a day, and round again
   void ShowPrivacy();  // the privacy policy panel, over the corner
   void AskConsentAgain();
   void RateGame();         // the game's store page

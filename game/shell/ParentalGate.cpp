@@ -7,6 +7,8 @@
 #include "engine/render/render.h"
 #include "engine/time/tween.h"
 #include "game/ads/MobAdsNetwork.h"
+#include "game/shell/Language.h"
+#include "game/shell/ScreenCover.h"
 #include "game/shell/SoundManager.h"
 #include "sdk/rating/rating.h"
 
@@ -16,23 +18,57 @@ namespace {
 
 hh::Ref<ParentalGate> g_gate;
 hh::Ref<hh::Object> g_pass;  // shown while a grown-up who answered is in charge
-
-const char* const kWords[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+GateQuestion g_last;         // the question asked last in this run
 
 }  // namespace
 
 void ParentalGate::reflect(hh::Reflect<ParentalGate>& r) {
   r.field("Words", &ParentalGate::Words)
       .field("Slots", &ParentalGate::Slots)
+      .field("SlotTexts", &ParentalGate::SlotTexts)
       .field("FilledSlot", &ParentalGate::FilledSlot)
       .field("Figure", &ParentalGate::Figure)
       .field("Arm", &ParentalGate::Arm)
       .field("CallSound", &ParentalGate::CallSound);
-  r.op("Press", &ParentalGate::Press).op("Close", &ParentalGate::Close);
+  r.op("Press", &ParentalGate::Press).op("Enter", &ParentalGate::Enter).op("Close", &ParentalGate::Close);
   r.on_reset([] {
     g_gate.reset();
     g_pass.reset();
+    g_last = {};
   });
+}
+
+// ---- the question -------------------------------------------------------------------------------
+
+GateQuestion GateQuestion::Draw(hh::Random& rnd, const GateQuestion& last) {
+  for (;;) {
+    GateQuestion q(rnd.range(kLow, kHigh + 1), rnd.range(kLow, kHigh + 1));
+    if (!(q == last)) return q;
+  }
+}
+
+std::vector<int> GateQuestion::AnswerDigits() const {
+  std::vector<int> out;
+  for (int n = Answer(); n > 0; n /= 10) out.insert(out.begin(), n % 10);
+  if (out.empty()) out.push_back(0);
+  return out;
+}
+
+GateQuestion::Result GateQuestion::Digit(int d) {
+  std::vector<int> digits = AnswerDigits();
+  if (entered_ >= static_cast<int>(digits.size()) || digits[static_cast<size_t>(entered_)] != d) return Result::Refused;
+  ++entered_;
+  return Result::Going;
+}
+
+GateQuestion::Result GateQuestion::Ok() {
+  return entered_ == static_cast<int>(AnswerDigits().size()) ? Result::Passed : Result::Refused;
+}
+
+std::string ParentalGate::Wording(hh::Engine& e, const GateQuestion& q) {
+  return Language::Format(e, "gate.question",
+                          {{"a", Language::Text(e, "number." + std::to_string(q.A()))},
+                           {"b", Language::Text(e, "number." + std::to_string(q.B()))}});
 }
 
 // ---- asking -------------------------------------------------------------------------------------
@@ -100,29 +136,14 @@ void ParentalGate::awake() {
   }
   g_gate = this;
   backToken_ = engine_of(*this).input().take_back();
-  // Three different digits, drawn afresh every time.
-  hh::Random& rnd = engine_of(*this).random();
-  for (int i = 0; i < kDigits; ++i) {
-    int d = 0;
-    bool repeat = true;
-    while (repeat) {
-      d = rnd.range(0, 10);
-      repeat = false;
-      for (int j = 0; j < i; ++j) repeat = repeat || answer_[static_cast<size_t>(j)] == d;
-    }
-    answer_[static_cast<size_t>(i)] = d;
-  }
+  question_ = GateQuestion::Draw(engine_of(*this).random(), g_last);
+  g_last = question_;
   FollowCamera();
 }
 
 void ParentalGate::start() {
   if (finished_) return;
-  std::string words;
-  for (int i = 0; i < kDigits; ++i) {
-    if (i) words += ",  ";
-    words += kWords[answer_[static_cast<size_t>(i)]];
-  }
-  if (hh::Text* t = Words.get()) t->text = words;
+  if (hh::Text* t = Words.get()) t->text = Wording(engine_of(*this), question_);
   else hh::log::warning("parental gate: no Words text on '" + object().path() + "'");
   if (SoundManager* sound = SoundManager::instance.get()) sound->PlayEffect(CallSound);
   // The grown-up waves from the shoulder, away from the head, and sways a little, for as long as
@@ -151,35 +172,40 @@ void ParentalGate::on_destroy() {
   if (g_gate.get() == this) g_gate.reset();
 }
 
-// The gate sits on the screen, not in the world: it covers the camera's view however the scene
-// moves or zooms its camera.
-void ParentalGate::FollowCamera() {
-  hh::Camera* cam = engine_of(*this).main_camera();
-  if (!cam) return;
-  hh::Vec3 c = cam->transform().position();
-  float s = cam->ortho_size / 5.0f;
-  hh::Transform& t = transform();
-  if (t.position() != hh::Vec3(c.x, c.y, 0)) t.set_position({c.x, c.y, 0});
-  if (t.local_scale() != hh::Vec3(s, s, 1)) t.set_local_scale({s, s, 1});
-}
+void ParentalGate::FollowCamera() { CoverCamera(engine_of(*this), transform()); }
 
 // ---- answering ----------------------------------------------------------------------------------
 
 void ParentalGate::Press(int digit) {
   if (finished_) return;
-  if (digit != answer_[static_cast<size_t>(entered_)]) {
-    Finish(false);  // quietly: no sound of failure, the gate just goes
-    return;
+  int at = question_.Entered();
+  GateQuestion::Result r = question_.Digit(digit);
+  if (r == GateQuestion::Result::Going) {
+    SoundManager::Effect(&SoundManager::buttonClick);
+    if (static_cast<size_t>(at) < SlotTexts.size())
+      if (hh::Text* t = SlotTexts[static_cast<size_t>(at)].get()) t->text = std::to_string(digit);
+    if (static_cast<size_t>(at) < Slots.size())
+      if (hh::Image* slot = Slots[static_cast<size_t>(at)].get()) {
+        if (FilledSlot) slot->sprite = FilledSlot;
+        hh::Object& so = slot->object();
+        so.transform().set_local_scale({1.3f, 1.3f, 1});
+        engine_of(*this).tweens().scale(&so, {1, 1, 1}, 0.25f).ease(hh::Ease::OutBack);
+      }
   }
-  SoundManager::Effect(&SoundManager::buttonClick);
-  if (static_cast<size_t>(entered_) < Slots.size())
-    if (hh::Image* slot = Slots[static_cast<size_t>(entered_)].get()) {
-      if (FilledSlot) slot->sprite = FilledSlot;
-      hh::Object& so = slot->object();
-      so.transform().set_local_scale({1.3f, 1.3f, 1});
-      engine_of(*this).tweens().scale(&so, {1, 1, 1}, 0.25f).ease(hh::Ease::OutBack);
-    }
-  if (++entered_ == kDigits) Finish(true);
+  Settle(r);
+}
+
+void ParentalGate::Enter() {
+  if (finished_) return;
+  GateQuestion::Result r = question_.Ok();
+  if (r == GateQuestion::Result::Passed) SoundManager::Effect(&SoundManager::buttonClick);
+  Settle(r);
+}
+
+// Quietly, whichever way: no sound of failure, the gate just goes.
+void ParentalGate::Settle(GateQuestion::Result r) {
+  if (r == GateQuestion::Result::Passed) Finish(true);
+  else if (r == GateQuestion::Result::Refused) Finish(false);
 }
 
 void ParentalGate::Close() {

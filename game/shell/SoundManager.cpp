@@ -1,7 +1,11 @@
 #include "game/shell/SoundManager.h"
 
+#include <algorithm>
+
 #include "engine/loop/engine.h"
 #include "engine/storage/store.h"
+#include "game/shell/ParentalGate.h"
+#include "game/shell/PlayClock.h"
 
 namespace game {
 
@@ -27,13 +31,16 @@ void SoundManager::awake() {
   musicOn_ = store.get_int(kMusicOffKey) != 1;
   soundEffectsOn_ = store.get_int(kSoundEffectsOffKey) != 1;
   if (auto* src = effectSource.get()) effectVolume_ = src->volume;
+  if (auto* src = loopSource.get()) musicVolume_ = src->volume;
   ApplyEffectVolume();
 }
 
 void SoundManager::start() { object().keep_across_loads(); }
 
 void SoundManager::PlayEffect(hh::ClipRef x) {
-  if (!soundEffectsOn_) return;
+  // Every step a child gets right is cheered: the play clock hears it, sounds on or off.
+  if (x && (x == CongratsSound || x == CompletionSound)) PlayClock::StepDone();
+  if (!soundEffectsOn_ || (resting_ && !ParentalGate::IsOpen())) return;
   if (auto* src = effectSource.get()) src->play_one_shot(x);
 }
 
@@ -68,6 +75,12 @@ void SoundManager::ApplyEffectVolume() {
 bool SoundManager::EffectsAllowed() {
   SoundManager* s = instance.get();
   return !s || s->soundEffectsOn_;
+}
+
+void SoundManager::SetResting(bool on) { resting_ = on; }
+
+void SoundManager::SetMusicShare(float share) {
+  if (auto* src = loopSource.get()) src->volume = musicVolume_ * std::clamp(share, 0.0f, 1.0f);
 }
 
 void SoundManager::StopLoop() {

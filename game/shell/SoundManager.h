@@ -37,6 +37,10 @@ class SoundManager : public hh::Component {
   void SetSoundEffectsOn(bool on);  // from the next effect on; also silences direct plays on effectSource
   // Whether effects may sound: for components that play on a source of their own.
   static bool EffectsAllowed();
+  // While the game rests (the play-time limit), the scene under the resting screen plays no
+  // effects (the parental gate's own still sound) and the music's share of its volume fades.
+  void SetResting(bool on);
+  void SetMusicShare(float share);  // 0 to 1 of the music source's own volume
 
   void awake() override;
   void start() override;
@@ -47,6 +51,8 @@ class SoundManager : public hh::Component {
   bool musicOn_ = true;
   bool soundEffectsOn_ = true;
   float effectVolume_ = 1.0f;  // the effect source's own volume, given back when effects come on
+  float musicVolume_ = 1.0f;   // the music source's own volume
+  bool resting_ = false;
 };
 
 }  // namespace game

@@ -12,8 +12,10 @@
 #include "game/shell/GrownUpsCorner.h"
 #include "game/shell/HomeManager.h"
 #include "game/shell/HouseGallery.h"
+#include "game/shell/Language.h"
 #include "game/shell/LockedItems.h"
 #include "game/shell/ParentalGate.h"
+#include "game/shell/PlayClock.h"
 #include "game/shell/SelectionManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIAnimator.h"
@@ -41,6 +43,8 @@ void register_shell_types() {
   // The ad manager's store link leaves the game through the grown-ups' gate.
   MobAdsNetwork::SetLinkOpener(&ParentalGate::OpenUrl);
   hh::register_type<Celebration>("Celebration");
+  hh::register_type<Translated>("Translated");
+  hh::register_type<PlayClock>("PlayClock");
 }
 
 }  // namespace game

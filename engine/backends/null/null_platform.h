@@ -3,6 +3,8 @@
 // stepped by the caller's fixed clock.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/app/platform.h"
 
@@ -19,9 +21,13 @@ class NullPlatform final : public Platform {
   bool open_url(const std::string&) override { return true; }  // noted by the app services
   bool wall_clock() const override { return false; }
   bool has_window() const override { return false; }
+  // No system to ask: the languages are whatever a test or a headless run sets (none at first).
+  std::vector<std::string> preferred_locales() const override { return locales_; }
+  void set_preferred_locales(std::vector<std::string> l) { locales_ = std::move(l); }
 
  private:
   int width_, height_;
+  std::vector<std::string> locales_;
 };
 
 // A null backend of this screen size in pixels.

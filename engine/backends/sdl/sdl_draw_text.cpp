@@ -2,10 +2,12 @@
 // to its width) and rendered once while it is shown unchanged, and drawing it turned and faded.
 #include <SDL_ttf.h>
 
+#include <limits>
 #include <string_view>
 
 #include "engine/app/log.h"
 #include "engine/backends/sdl/sdl_draw_internal.h"
+#include "engine/backends/sdl/sdl_platform.h"
 
 namespace hh::sdl {
 
@@ -76,6 +78,32 @@ std::string opening(const std::string& text) {
 }  // namespace
 
 std::mutex& ttf_mutex() { return g_ttf_mutex; }
+
+bool measure_text(const std::string& font_file, const std::string& text, float line_px, float max_w, TextLayout& out) {
+  out = {};
+  std::lock_guard<std::mutex> l(ttf_mutex());
+  if (TTF_Init() != 0) return false;
+  bool ok = false;
+  if (TTF_Font* probe = TTF_OpenFont(font_file.c_str(), 40)) {
+    // The point size the drawing picks for this line height (see draw_text).
+    float per_pt = static_cast<float>(TTF_FontHeight(probe)) / 40.0f;
+    if (per_pt <= 0) per_pt = 1.625f;
+    TTF_CloseFont(probe);
+    if (TTF_Font* f = TTF_OpenFont(font_file.c_str(), std::clamp(round_px(line_px / per_pt), 4, 512))) {
+      ok = lay_out(f, text, max_w > 0 ? static_cast<int>(std::floor(max_w)) : 0, std::numeric_limits<size_t>::max(),
+                   std::numeric_limits<int>::max(), out.lines);
+      out.line_h = TTF_FontHeight(f);
+      for (const std::string& line : out.lines) {
+        int w = 0;
+        TTF_SizeUTF8(f, line.c_str(), &w, nullptr);
+        out.widest = std::max(out.widest, w);
+      }
+      TTF_CloseFont(f);
+    }
+  }
+  TTF_Quit();
+  return ok;
+}
 
 _TTF_Font* SdlDraw::font(int pt) {
   if (auto it = fonts_.find(pt); it != fonts_.end()) return it->second;

@@ -29,15 +29,25 @@ std::unique_ptr<Platform> create_window_platform(const WindowOptions& opt);
 struct WindowStats {
   uint64_t steps = 0;
   uint64_t presented = 0;
-  uint64_t rasterised_here = 0;  // sprites rasterised on the main thread while drawing
-  uint64_t held = 0;             // frames a scene change kept the picture before it on screen
 };
 const WindowStats* window_stats(const Platform* p);  // null when p is not the window
 // When the window's next frame is due (in ticks of any clock), given when this one was due (0: this
 // is the first), the time now and the display's period; the loop sleeps until then when it is ahead.
 uint64_t next_frame_due(uint64_t due, uint64_t now, uint64_t period);
+// The system's preferred languages, most preferred first ("de_DE", "fr"); empty when it says nothing.
+std::vector<std::string> preferred_locales();
 // Renders the engine's current frame offscreen with the software renderer and writes a PNG.
 bool render_screenshot(Engine& engine, const std::string& png_path, int width = 1280, int height = 720);
+
+// How the drawing lays a text out: at a line height of line_px pixels in a box max_w pixels wide
+// (0: not wrapped), its lines (its own breaks, then words wrapped), the widest one's width and the
+// height of a line, in pixels. False when the font cannot be opened.
+struct TextLayout {
+  std::vector<std::string> lines;
+  int widest = 0;
+  int line_h = 0;
+};
+bool measure_text(const std::string& font_file, const std::string& text, float line_px, float max_w, TextLayout& out);
 
 // Pixels of an image, row by row from the top left, each 0xAARRGGBB.
 using Pixels = Picture;

@@ -298,7 +298,8 @@ TEST_F(MobAds, PackageNameLinesAndTheStoreLink) {
   m->RateUs();
   h2.frame();
   ASSERT_NE(game::ParentalGate::Current(), nullptr);
-  for (int d : game::ParentalGate::Current()->Answer()) game::ParentalGate::Current()->Press(d);
+  for (int d : game::ParentalGate::Current()->Question().AnswerDigits()) game::ParentalGate::Current()->Press(d);
+  game::ParentalGate::Current()->Enter();
   ASSERT_FALSE(h2->app().opened_urls().empty());
   EXPECT_EQ(h2->app().opened_urls().back(), "market://details?id=");
 }

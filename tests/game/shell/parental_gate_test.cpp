@@ -1,5 +1,8 @@
-// The parental gate: a right answer opens the way, a wrong digit, the close button and the back key
-// close it quietly, and the numbers change with the seed.
+// The parental gate: the right product typed and confirmed opens the way; a wrong key, the close
+// button and the back key close it quietly; the questions follow the seed; and a child tapping at
+// random over the real keypad passes less than once in a thousand tries.
+#include <cstdio>
+#include <map>
 #include <set>
 
 #include "engine/app/log.h"
@@ -33,19 +36,18 @@ Outcome* AskGate(Harness& h) {
   return &o;
 }
 
-// A digit that is not the next one of the answer.
-int WrongDigit(const ParentalGate& g, int at) {
-  for (int d = 0; d < 10; ++d)
-    if (d != g.Answer()[static_cast<size_t>(at)]) return d;
-  return 0;
-}
-
 bool GateShown(Harness& h) {
   hh::Object* o = h.find("ParentalGate");
   return o && !o->destroyed();
 }
 
-TEST(ParentalGate, TheRightNumbersInOrderOpenTheWay) {
+using game::GateQuestion;
+using gate_test::Ok;
+
+// A digit that is not the answer's digit at this place.
+int WrongDigit(const GateQuestion& q, size_t at) { return (q.AnswerDigits()[at] + 1) % 10; }
+
+TEST(ParentalGate, TheRightProductTypedAndConfirmedOpensTheWay) {
   Harness h;
   shell_test::Boot(h);
   h.seconds(1.0f);
@@ -56,19 +58,28 @@ TEST(ParentalGate, TheRightNumbersInOrderOpenTheWay) {
   EXPECT_EQ(h.sounds("grownup"), calls + 1) << "a chime calls a grown-up";
   EXPECT_TRUE(h->tweens().any_on(h.find("ParentalGate/Panel/Grownup/Arm"))) << "the grown-up waves";
 
-  // The three different numbers, as words.
-  const char* words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-  auto a = g->Answer();
-  EXPECT_NE(a[0], a[1]);
-  EXPECT_NE(a[1], a[2]);
-  EXPECT_NE(a[0], a[2]);
-  EXPECT_EQ(g->Words->text, std::string(words[a[0]]) + ",  " + words[a[1]] + ",  " + words[a[2]]);
+  // Two numbers from six to nine, in words.
+  const GateQuestion& q = g->Question();
+  const char* words[] = {"six", "seven", "eight", "nine"};
+  ASSERT_GE(q.A(), 6);
+  ASSERT_LE(q.A(), 9);
+  ASSERT_GE(q.B(), 6);
+  ASSERT_LE(q.B(), 9);
+  EXPECT_EQ(g->Words->text, std::string("What is ") + words[q.A() - 6] + " times " + words[q.B() - 6] + "?");
+  std::vector<int> digits = q.AnswerDigits();
+  ASSERT_EQ(digits.size(), 2u);
+  EXPECT_EQ(digits[0] * 10 + digits[1], q.A() * q.B());
 
   h.seconds(0.5f);  // the panel's entrance
-  for (int i = 0; i < 3; ++i) {
-    h.click(Key(h, a[static_cast<size_t>(i)]));
-    EXPECT_EQ(o->passed, i == 2 ? 1 : 0);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    h.click(Key(h, digits[i]));
+    EXPECT_EQ(h.find("ParentalGate/Panel/Slot" + std::to_string(i) + "/Digit")->get_component<hh::Text>()->text,
+              std::to_string(digits[i]));
   }
+  EXPECT_TRUE(ParentalGate::IsOpen()) << "the answer waits for the check";
+  EXPECT_EQ(o->passed, 0);
+  h.click(Ok(h));
+  EXPECT_EQ(o->passed, 1);
   EXPECT_EQ(o->refused, 0);
   EXPECT_FALSE(ParentalGate::IsOpen());
   h.frame();
@@ -76,8 +87,9 @@ TEST(ParentalGate, TheRightNumbersInOrderOpenTheWay) {
   EXPECT_EQ(h->scene_name(), "Main");
 }
 
-TEST(ParentalGate, AWrongDigitTheCloseButtonAndTheBackKeyCloseItQuietly) {
-  for (int way = 0; way < 3; ++way) {
+TEST(ParentalGate, AWrongKeyTheCloseButtonAndTheBackKeyCloseItQuietly) {
+  enum Way { WrongFirst, WrongSecond, CheckTooEarly, ThirdDigit, CloseButton, BackKey };
+  for (Way way : {WrongFirst, WrongSecond, CheckTooEarly, ThirdDigit, CloseButton, BackKey}) {
     SCOPED_TRACE(way);
     Harness h;
     shell_test::Boot(h);
@@ -85,18 +97,25 @@ TEST(ParentalGate, AWrongDigitTheCloseButtonAndTheBackKeyCloseItQuietly) {
     Outcome* o = AskGate(h);
     ParentalGate* g = ParentalGate::Current();
     ASSERT_NE(g, nullptr);
+    const GateQuestion q = g->Question();
     h.seconds(0.5f);
-    h.click(Key(h, g->Answer()[0]));  // one right digit first
-    ASSERT_TRUE(ParentalGate::IsOpen());
     size_t clicks = h.sounds("click");
-    if (way == 0) h.click(Key(h, WrongDigit(*g, 1)));
-    if (way == 1) h.click(h.find("ParentalGate/Panel/Close"));
-    if (way == 2) h.back();
+    if (way != WrongFirst) h.click(Key(h, q.AnswerDigits()[0]));  // a right digit first
+    if (way == ThirdDigit) h.click(Key(h, q.AnswerDigits()[1]));
+    ASSERT_TRUE(ParentalGate::IsOpen());
+    switch (way) {
+      case WrongFirst: h.click(Key(h, WrongDigit(q, 0))); break;
+      case WrongSecond: h.click(Key(h, WrongDigit(q, 1))); break;
+      case CheckTooEarly: h.click(Ok(h)); break;
+      case ThirdDigit: h.click(Key(h, 0)); break;
+      case CloseButton: h.click(h.find("ParentalGate/Panel/Close")); break;
+      case BackKey: h.back(); break;
+    }
     EXPECT_EQ(o->passed, 0);
     EXPECT_EQ(o->refused, 1);
     EXPECT_FALSE(ParentalGate::IsOpen());
     EXPECT_FALSE(GateShown(h));
-    if (way == 0) {
+    if (way == WrongFirst) {
       EXPECT_EQ(h.sounds("click"), clicks) << "no sound for a wrong answer";
     }
     // The back key that closed the gate did not also open the exit dialog.
@@ -131,31 +150,91 @@ TEST(ParentalGate, TheBackKeyThatClosesItDoesNotAlsoLeaveTheScene) {
   EXPECT_EQ(h->scene_name(), "Main");
 }
 
-TEST(ParentalGate, AnswersDifferWithTheSeedAndRepeatWithIt) {
-  auto answer = [](uint32_t seed) {
+TEST(ParentalGate, QuestionsFollowTheSeedAndChangeEveryTime) {
+  auto questions = [](uint32_t seed) {
     hh::test::HarnessOptions opt;
     opt.seed = seed;
     Harness h(opt);
     shell_test::Boot(h);
-    AskGate(h);
-    return ParentalGate::Current()->Answer();
+    std::vector<std::pair<int, int>> asked;
+    for (int i = 0; i < 6; ++i) {
+      AskGate(h);
+      const GateQuestion& q = ParentalGate::Current()->Question();
+      asked.emplace_back(q.A(), q.B());
+      ParentalGate::Current()->Close();
+      h.frame();
+    }
+    return asked;
   };
-  std::set<std::array<int, 3>> seen;
-  for (uint32_t seed = 1; seed <= 6; ++seed) seen.insert(answer(seed));
-  EXPECT_GT(seen.size(), 3u);
-  EXPECT_EQ(answer(42), answer(42));
+  std::vector<std::pair<int, int>> first = questions(42);
+  EXPECT_EQ(first, questions(42)) << "the same seed asks the same questions";
+  EXPECT_NE(first, questions(43));
+  for (size_t i = 1; i < first.size(); ++i) EXPECT_NE(first[i], first[i - 1]) << "asked again, a new question";
+  // Every pair from six to nine comes up.
+  hh::Random rnd(7);
+  std::set<std::pair<int, int>> seen;
+  GateQuestion last;
+  for (int i = 0; i < 400; ++i) {
+    last = GateQuestion::Draw(rnd, last);
+    seen.insert({last.A(), last.B()});
+  }
+  EXPECT_EQ(seen.size(), 16u);
+}
 
-  // Asked again in the same run, the gate draws new numbers.
+// A child tapping at random anywhere on the screen, over the gate as it is laid out: each tap is
+// what the real gate's hit test finds under a random point. A million tries, each a new question
+// and as many taps as it takes for the gate to close or open, pass at most once in a thousand.
+TEST(ParentalGate, AMillionRandomTapSequencesRarelyPass) {
   Harness h;
   shell_test::Boot(h);
-  std::set<std::array<int, 3>> in_one_run;
-  for (int i = 0; i < 4; ++i) {
-    AskGate(h);
-    in_one_run.insert(ParentalGate::Current()->Answer());
-    ParentalGate::Current()->Close();
-    h.frame();
-  }
-  EXPECT_GT(in_one_run.size(), 1u);
+  AskGate(h);
+  h.seconds(0.6f);  // the panel fully in
+  enum Action { Nothing = -1, OkKey = 10, CloseKey = 11 };
+  const int cell = 8, cols = 1920 / cell, rows = 1080 / cell;
+  std::vector<int> map(static_cast<size_t>(cols * rows), Nothing);
+  std::map<int, int> cells_of;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) {
+      hh::Vec2 p{(static_cast<float>(x) + 0.5f) * cell, (static_cast<float>(y) + 0.5f) * cell};
+      int action = Nothing;
+      for (hh::Object* o = h->events().hit_test(p); o && action == Nothing; o = o->parent())
+        if (auto* b = o->get_component<hh::Button>())
+          for (const hh::ClickBinding& c : b->on_click) {
+            if (c.op == "Press") action = std::get<int>(c.arg);
+            if (c.op == "Enter") action = OkKey;
+            if (c.op == "Close") action = CloseKey;
+          }
+      map[static_cast<size_t>(y * cols + x)] = action;
+      ++cells_of[action];
+    }
+  for (int a = 0; a <= CloseKey; ++a) EXPECT_GT(cells_of[a], 0) << "key " << a << " can be hit";
+
+  auto run = [&](const std::vector<int>& targets, uint32_t seed) {
+    hh::Random rnd(seed);
+    GateQuestion last;
+    int passed = 0;
+    for (int n = 0; n < 1000000; ++n) {
+      GateQuestion q = last = GateQuestion::Draw(rnd, last);
+      GateQuestion::Result r = GateQuestion::Result::Going;
+      for (int tap = 0; tap < 10000 && r == GateQuestion::Result::Going; ++tap) {
+        int a = targets[static_cast<size_t>(rnd.range(0, static_cast<int>(targets.size())))];
+        if (a == OkKey) r = q.Ok();
+        else if (a == CloseKey) r = GateQuestion::Result::Refused;
+        else if (a != Nothing) r = q.Digit(a);
+      }
+      passed += r == GateQuestion::Result::Passed ? 1 : 0;
+    }
+    return passed;
+  };
+  int anywhere = run(map, 1);
+  // A child who only ever hits a key (each key as likely) does no better.
+  std::vector<int> keys;
+  for (int a = 0; a <= CloseKey; ++a) keys.push_back(a);
+  int keys_only = run(keys, 2);
+  std::printf("parental gate: random taps passed %d in a million (anywhere), %d (keys only)\n", anywhere, keys_only);
+  EXPECT_LE(anywhere, 1000);
+  EXPECT_LE(keys_only, 1000);
+  EXPECT_GT(anywhere, 0) << "the right sequence must be possible";
 }
 
 TEST(ParentalGate, ItTakesEveryPressAndASecondAskIsTurnedDown) {
