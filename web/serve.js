@@ -8,8 +8,6 @@ const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
 
-const site = path.resolve(process.argv[2] || '.');
-const port = Number(process.argv[3] || 8080);
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
@@ -30,54 +28,66 @@ function compressed(file, stat, encoding) {
   return c[encoding];
 }
 
-const server = http.createServer((req, res) => {
-  let name;
-  try {
-    name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-  } catch (e) {
-    res.writeHead(400).end();
-    return;
-  }
-  if (name.endsWith('/')) name += 'index.html';
-  const file = path.join(site, path.normalize(name));
-  // Only what lies inside the site folder is served.
-  if (file !== site && !file.startsWith(site + path.sep)) {
-    res.writeHead(403).end();
-    return;
-  }
-  fs.stat(file, (err, stat) => {
-    if (err || !stat.isFile()) {
-      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+// A server of the folder `site` (not listening yet).
+function createServer(site) {
+  site = path.resolve(site);
+  return http.createServer((req, res) => {
+    let name;
+    try {
+      name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    } catch (e) {
+      res.writeHead(400).end();
       return;
     }
-    const headers = {
-      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Cross-Origin-Opener-Policy': 'same-origin',
-      'Cross-Origin-Embedder-Policy': 'require-corp',
-      'Cross-Origin-Resource-Policy': 'same-origin',
-      'Cache-Control': 'no-cache',
-      'Vary': 'Accept-Encoding',
-    };
-    const accept = String(req.headers['accept-encoding'] || '');
-    const encoding = /\bbr\b/.test(accept) ? 'br' : /\bgzip\b/.test(accept) ? 'gzip' : '';
-    let body = null;
-    if (encoding && !/\.png$/.test(file)) {
-      body = compressed(file, stat, encoding);
-      headers['Content-Encoding'] = encoding;
-    }
-    if (req.method === 'HEAD') {
-      res.writeHead(200, headers).end();
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(site, path.normalize(name));
+    // Only what lies inside the site folder is served.
+    if (file !== site && !file.startsWith(site + path.sep)) {
+      res.writeHead(403).end();
       return;
     }
-    if (req.method !== 'GET') {
-      res.writeHead(405).end();
-      return;
-    }
-    res.writeHead(200, headers);
-    if (body) res.end(body);
-    else fs.createReadStream(file).pipe(res);
+    fs.stat(file, (err, stat) => {
+      if (err || !stat.isFile()) {
+        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+        return;
+      }
+      const headers = {
+        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+        'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp',
+        'Cross-Origin-Resource-Policy': 'same-origin',
+        'Cache-Control': 'no-cache',
+        'Vary': 'Accept-Encoding',
+      };
+      const accept = String(req.headers['accept-encoding'] || '');
+      const encoding = /\bbr\b/.test(accept) ? 'br' : /\bgzip\b/.test(accept) ? 'gzip' : '';
+      let body = null;
+      if (encoding && !/\.png$/.test(file)) {
+        body = compressed(file, stat, encoding);
+        headers['Content-Encoding'] = encoding;
+      }
+      if (req.method === 'HEAD') {
+        res.writeHead(200, headers).end();
+        return;
+      }
+      if (req.method !== 'GET') {
+        res.writeHead(405).end();
+        return;
+      }
+      res.writeHead(200, headers);
+      if (body) res.end(body);
+      else fs.createReadStream(file).pipe(res);
   });
-});
-server.listen(port, '127.0.0.1', () => {
-  console.log(`web: serving ${site} on http://localhost:${server.address().port}/ (Ctrl-C stops)`);
-});
+  });
+}
+
+module.exports = { createServer };
+
+if (require.main === module) {
+  const site = path.resolve(process.argv[2] || '.');
+  const port = Number(process.argv[3] || 8080);
+  const server = createServer(site);
+  server.listen(port, '127.0.0.1', () => {
+    console.log(`web: serving ${site} on http://localhost:${server.address().port}/ (Ctrl-C stops)`);
+  });
+}

@@ -16,6 +16,7 @@ set(HH_WEB_SITE "${CMAKE_BINARY_DIR}/site")
 file(MAKE_DIRECTORY "${HH_WEB_SITE}")
 
 function(hh_web_game target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/app/web_probe.cpp)  # what the page test asks
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY
                                                                               "${HH_WEB_SITE}")
   find_file(HH_WEB_FONT Andika-Regular.ttf PATHS /usr/share/fonts/truetype/andika NO_DEFAULT_PATH
@@ -42,7 +43,8 @@ function(hh_web_game target)
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=256MB
     -sENVIRONMENT=web,worker
-    -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency
+    -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,ccall
+    -sEXPORTED_FUNCTIONS=_main,_hh_web_probe
     -sFORCE_FILESYSTEM=1
     # What SDL's sound and timer code calls in the page (an emscripten port would add the same;
     # in a file, as their names begin with a dollar sign).
