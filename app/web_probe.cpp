@@ -16,14 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/camera.h"
 #include "engine/core/engine.h"
-#include "engine/render/render.h"
 #include "engine/storage/store.h"
-#include "engine/ui/ui.h"
-#include "game/build/BuildHouseManager.h"
 #include "game/demo/DemoScript.h"
 #include "game/demo/FrameDemo.h"
-#include "game/shell/DragAndDrop.h"
 
 namespace {
 
@@ -58,29 +55,12 @@ std::string where(hh::Engine& e, const std::string& name) {
 }
 
 std::string first_part(hh::Engine& e) {
-  hh::Object* m_obj = e.find_with_tag(game::kManagerTag);
-  auto* m = m_obj ? m_obj->get_component<game::BuildHouseManager>() : nullptr;
-  if (!m || !m->House) return "{}";
-  for (hh::Object* tray : {m->HouseParts1.get(), m->HouseParts2.get(), m->HouseParts3.get()}) {
-    if (!tray || !tray->active_in_hierarchy()) continue;
-    std::vector<hh::Object*> parts;
-    for (hh::Object* c : tray->children())
-      if (c->name() == "Part" && c->active_self()) parts.push_back(c);
-    if (parts.empty()) continue;
-    hh::Object* part = parts.front();
-    auto* img = part->get_component<hh::Image>();
-    if (!img || part->transform().local_scale().x < 0.99f) return "{}";  // still popping in
-    for (hh::Object* place : m->House->children()) {
-      auto* sr = place->get_component<hh::SpriteRenderer>();
-      if (!sr || !game::BuildHouseManager::SameSprite(place, img->sprite) || sr->color.a >= 1.0f) continue;
-      std::string route;
-      for (hh::Vec3 p : game::autoplay::PartRoute(game::autoplay::CentreOf(part), place->transform().position()))
-        route += (route.empty() ? "" : ",") + on_screen(e, p);
-      return "{\"left\":" + std::to_string(parts.size()) + ",\"route\":[" + route + "]}";
-    }
-    return "{}";
-  }
-  return "{}";
+  size_t left = 0;
+  std::vector<hh::Vec3> way = game::autoplay::NextPartRoute(e, left);
+  if (way.empty()) return "{}";
+  std::string route;
+  for (hh::Vec3 p : way) route += (route.empty() ? "" : ",") + on_screen(e, p);
+  return "{\"left\":" + std::to_string(left) + ",\"route\":[" + route + "]}";
 }
 
 }  // namespace

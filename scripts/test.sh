@@ -22,6 +22,14 @@ python3 scripts/check_layers.py
 cmake --preset default -DHH_WERROR=ON >/dev/null
 cmake --build build/default -j "$jobs"
 ctest --preset default -j "$jobs"
+
+# The browser build (scripts/web.sh: the libraries from Debian's sources, cached outside the clone,
+# then the game) and its test in Debian's Chromium, by touch (scripts/web_test.sh).
+if [ "${HH_SKIP_WEB:-0}" != "1" ]; then
+  echo "test: the browser build and its test in Chromium"
+  HH_WEB_JOBS="$jobs" bash scripts/web.sh
+  bash scripts/web_test.sh
+fi
 cmake --preset release -DHH_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"
 

@@ -247,6 +247,26 @@ std::vector<hh::Vec3> PartRoute(hh::Vec3 from, hh::Vec3 to, int points) {
   return out;
 }
 
+std::vector<hh::Vec3> NextPartRoute(hh::Engine& e, size_t& left) {
+  left = 0;
+  game::BuildHouseManager* m = Manager(e);
+  if (!m) return {};
+  for (hh::Object* tray : {m->HouseParts1.get(), m->HouseParts2.get(), m->HouseParts3.get()}) {
+    if (!tray || !tray->active_in_hierarchy()) continue;
+    hh::Object* first = nullptr;
+    for (hh::Object* c : tray->children())
+      if (c->name() == "Part" && c->active_self()) {
+        if (!first) first = c;
+        ++left;
+      }
+    if (!first) continue;
+    hh::Object* place = FreePlace(m->House.get(), first);
+    if (!place || first->transform().local_scale().x < 0.99f) return {};
+    return PartRoute(CentreOf(first), place->transform().position());
+  }
+  return {};
+}
+
 std::vector<hh::Vec3> HammerHeadRoute(const hh::Object* house, hh::Vec3 head, const hh::Object* nail) {
   auto* nail_box = nail ? nail->get_component<hh::BoxCollider>() : nullptr;
   if (!house || !nail_box) return {head};
