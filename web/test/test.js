@@ -131,7 +131,7 @@ async function firstVisit(server, profile) {
     await game.started();
     check(await game.page.evaluate(() => crossOriginIsolated), 'the page is cross-origin isolated');
     await game.until('where Accept', (a) => a.x !== undefined, 'the consent question');
-    await game.shot('web-consent.png');
+    await game.shot('screenshot-web-consent.png');
     await game.tap('Accept');
     await game.until('store ConsentSet', (a) => a.has, 'the consent answer stored');
     check((await game.store('ConsentSet')).value === 1, 'the consent answer is stored');
@@ -153,7 +153,7 @@ async function firstVisit(server, profile) {
     const after = await game.until('part', (a) => a.left !== undefined && a.left < part.left, 'the part taken by the frame', 10000);
     check(after.left === part.left - 1, 'the first part dragged by touch is on its place on the frame');
     await sleep(500);
-    await game.shot('web-frame.png');
+    await game.shot('screenshot-web-frame.png');
 
     await game.page.goBack();  // the browser's back: the game's back key
     await game.scene('SelectionScene', 30000);
@@ -212,7 +212,7 @@ async function offline(profile) {
     check((await game.store('ConsentSet')).has && (await game.store('201')).value === 1,
           'after the browser restarts the consent answer and the unlock are still there');
     await sleep(1000);
-    await game.shot('web-offline-home.png');
+    await game.shot('screenshot-web-offline.png');
   } finally {
     await browser.close();
   }
