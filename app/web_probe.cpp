@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/camera/camera.h"
-#include "engine/core/engine.h"
+#include "engine/loop/engine.h"
 #include "engine/storage/store.h"
 #include "game/demo/DemoScript.h"
 #include "game/demo/FrameDemo.h"

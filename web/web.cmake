@@ -11,6 +11,10 @@ add_link_options(-pthread -fexceptions)
 # names, which the compiler accepts with a deprecation note that says nothing about the game.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# wasm is 32-bit: a 64-bit value narrowed to a size (a file's length into a read) is a warning the
+# desktop builds cannot show. It stays a warning here, not an error, so that code written and tested
+# on the desktop never stops the page from building; scripts/web.sh prints it.
+add_compile_options(-Wno-error=shorten-64-to-32)
 
 set(HH_WEB_SITE "${CMAKE_BINARY_DIR}/site")
 file(MAKE_DIRECTORY "${HH_WEB_SITE}")

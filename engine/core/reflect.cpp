@@ -210,7 +210,7 @@ bool read_json_file(const std::string& path, size_t max_bytes, Json& out, std::s
   }
   in.seekg(0);
   std::string text(static_cast<size_t>(size), '\0');
-  in.read(text.data(), size);
+  in.read(text.data(), static_cast<std::streamsize>(size));  // at most max_bytes: fits a 32-bit size too
   if (in.gcount() != size) {
     err = "cannot read the file";
     return false;

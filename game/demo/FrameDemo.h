@@ -4,8 +4,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/loop/engine.h"
 #include "game/demo/DemoScript.h"
 
 namespace game::autoplay {
