@@ -28,8 +28,9 @@ function compressed(file, stat, encoding) {
   return c[encoding];
 }
 
-// A server of the folder `site` (not listening yet).
-function createServer(site) {
+// A server of the folder `site` (not listening yet). With { isolation: false } it sends no
+// cross-origin isolation headers, as a plain static host would not.
+function createServer(site, { isolation = true } = {}) {
   site = path.resolve(site);
   return http.createServer((req, res) => {
     let name;
@@ -53,12 +54,14 @@ function createServer(site) {
       }
       const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Cross-Origin-Opener-Policy': 'same-origin',
-        'Cross-Origin-Embedder-Policy': 'require-corp',
-        'Cross-Origin-Resource-Policy': 'same-origin',
         'Cache-Control': 'no-cache',
         'Vary': 'Accept-Encoding',
       };
+      if (isolation) {
+        headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+        headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+        headers['Cross-Origin-Resource-Policy'] = 'same-origin';
+      }
       const accept = String(req.headers['accept-encoding'] || '');
       const encoding = /\bbr\b/.test(accept) ? 'br' : /\bgzip\b/.test(accept) ? 'gzip' : '';
       let body = null;

@@ -4,7 +4,7 @@
 //      onto its place, the browser's back as the back key, a wall unlocked by the rewarded video;
 //   2. a reload: the consent answer and the unlock are still there;
 //   3. the browser closed, the server stopped and the network off: the game starts again from the
-//      service worker's copy, with what it kept;
+//      service worker's copy, with what it kept; and on a host that sends no headers, it starts too;
 //   4. the demo in the page (index.html?demo&seed=1): every "demo: NAME done" line, exit code 0.
 // The page's own answers (app/web_probe.cpp) say where to touch; the touches go through the browser.
 //   node web/test/test.js SITE [--shots DIR] [--demo-names A,B,...] [--only NAME]
@@ -33,8 +33,8 @@ if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const log = (text) => console.log('web test: ' + text);
 
-function listen() {
-  const server = createServer(site);
+function listen(options) {
+  const server = createServer(site, options);
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 const urlOf = (server, rest) => `http://localhost:${server.address().port}/${rest}`;
@@ -218,6 +218,27 @@ async function offline(profile) {
   }
 }
 
+// A host that sends no headers (plain static hosting): the first visit loads once more through the
+// service worker, which adds them, and the game starts.
+async function plainHost() {
+  const lines = [];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hh-web-plain-'));
+  const server = await listen({ isolation: false });
+  const browser = await launch(profile);
+  try {
+    const game = new Game(await open(browser, lines), lines);
+    await game.page.goto(urlOf(server, 'index.html'));
+    await game.started();
+    check(await game.page.evaluate(() => crossOriginIsolated),
+          'on a host that sends no headers the game starts, isolated by its service worker');
+  } finally {
+    await browser.close();
+    server.closeAllConnections();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 async function demo(server) {
   const lines = [];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hh-web-demo-'));
@@ -263,6 +284,7 @@ async function demo(server) {
       await new Promise((r) => server.close(r));
       await offline(profile);
       server = await listen();
+      await plainHost();
     }
     if (!only || only === 'demo') await demo(server);
     log('passed');
