@@ -8,8 +8,13 @@ namespace {
 std::mutex g_mu;
 bool g_capture = false;
 bool g_echo = true;
-std::vector<Line> g_lines;
 size_t g_errors = 0;
+// The kept lines are never destroyed: threads still running at exit (a picture being kept, the ads'
+// worker) and the destructors of other statics log after this file's statics would be gone.
+std::vector<Line>& kept() {
+  static auto* v = new std::vector<Line>();
+  return *v;
+}
 }  // namespace
 
 void write(Level level, std::string_view text) {
@@ -19,7 +24,7 @@ void write(Level level, std::string_view text) {
     const char* mark = level == Level::Error ? "error: " : (level == Level::Warning ? "warning: " : "");
     std::fprintf(stderr, "%s%.*s\n", mark, static_cast<int>(text.size()), text.data());
   }
-  if (g_capture) g_lines.push_back({level, std::string(text)});
+  if (g_capture) kept().push_back({level, std::string(text)});
 }
 
 void info(std::string_view text) { write(Level::Info, text); }
@@ -36,25 +41,25 @@ void set_echo(bool on) {
 }
 std::vector<Line> lines() {
   std::lock_guard<std::mutex> lock(g_mu);
-  return g_lines;
+  return kept();
 }
 std::vector<std::string> texts() {
   std::lock_guard<std::mutex> lock(g_mu);
   std::vector<std::string> out;
-  for (auto& l : g_lines) out.push_back(l.text);
+  for (auto& l : kept()) out.push_back(l.text);
   return out;
 }
 bool contains(std::string_view text) { return count(text) > 0; }
 size_t count(std::string_view text) {
   std::lock_guard<std::mutex> lock(g_mu);
   size_t n = 0;
-  for (auto& l : g_lines)
+  for (auto& l : kept())
     if (l.text == text) ++n;
   return n;
 }
 void clear() {
   std::lock_guard<std::mutex> lock(g_mu);
-  g_lines.clear();
+  kept().clear();
 }
 size_t error_count() {
   std::lock_guard<std::mutex> lock(g_mu);

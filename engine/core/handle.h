@@ -44,9 +44,10 @@ class SlotTable {
     if (id.serial != 0 && id.slot < ptr_.size() && serial_[id.slot] == id.serial) return ptr_[id.slot];
     return nullptr;
   }
+  // Never destroyed: handles held by statics are read by their destructors at exit.
   static SlotTable& global() {
-    static SlotTable t;
-    return t;
+    static auto* t = new SlotTable();
+    return *t;
   }
 
  private:

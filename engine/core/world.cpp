@@ -8,10 +8,12 @@
 namespace hh {
 
 namespace {
-// Worlds alive, oldest first; the newest is current(). Tests make many, one after another.
+// Worlds alive, oldest first; the newest is current(). Tests make many, one after another. Never
+// destroyed: when the process ends without unwinding (exit() from a library), the destructors of
+// other statics still ask for the current world.
 std::vector<World*>& live_worlds() {
-  static std::vector<World*> v;
-  return v;
+  static auto* v = new std::vector<World*>();
+  return *v;
 }
 }  // namespace
 

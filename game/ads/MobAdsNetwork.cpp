@@ -15,9 +15,6 @@ namespace game {
 namespace ads = hh::sdk::ads;
 
 hh::Ref<MobAdsNetwork> MobAdsNetwork::instance;
-std::unique_ptr<ads::BannerView> MobAdsNetwork::bannerView;
-std::unique_ptr<ads::InterstitialAd> MobAdsNetwork::interstitial;
-std::unique_ptr<ads::RewardedAd> MobAdsNetwork::rewardedAd;
 
 void MobAdsNetwork::reflect(hh::Reflect<MobAdsNetwork>& r) {
   r.field("BannerID", &MobAdsNetwork::BannerID)
@@ -38,12 +35,7 @@ void MobAdsNetwork::reflect(hh::Reflect<MobAdsNetwork>& r) {
       .op("RateUs", &MobAdsNetwork::RateUs)
       .op("RetryInterstitial", &MobAdsNetwork::RetryInterstitial)
       .op("RetryRewardedAd", &MobAdsNetwork::RetryRewardedAd);
-  r.on_reset([] {
-    instance.reset();
-    bannerView.reset();
-    interstitial.reset();
-    rewardedAd.reset();
-  });
+  r.on_reset([] { instance.reset(); });
 }
 
 // The events of a real ads SDK arrive on its own thread; the handlers change scene objects and run

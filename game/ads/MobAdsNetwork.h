@@ -67,10 +67,11 @@ class MobAdsNetwork : public hh::Component {
   using InterstitialAd = hh::sdk::ads::InterstitialAd;
   using RewardedAd = hh::sdk::ads::RewardedAd;
 
-  // The SDK's ads, class-wide like instance.
-  static std::unique_ptr<BannerView> bannerView;
-  static std::unique_ptr<InterstitialAd> interstitial;
-  static std::unique_ptr<RewardedAd> rewardedAd;
+  // The SDK's ads, held by the one manager (kept across scene loads) and gone with it: they reach
+  // the engine's ads runtime when they are destroyed, so nothing outliving the engine may hold them.
+  std::unique_ptr<BannerView> bannerView;
+  std::unique_ptr<InterstitialAd> interstitial;
+  std::unique_ptr<RewardedAd> rewardedAd;
 
   hh::sdk::ads::AdRequest CreateAdRequest();
   void OnInitializationComplete();

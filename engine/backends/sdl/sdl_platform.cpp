@@ -18,6 +18,7 @@
 #include "engine/app/services.h"
 #include "engine/audio/audio.h"
 #include "engine/backends/sdl/sdl_audio.h"
+#include "engine/backends/sdl/sdl_display.h"
 #include "engine/backends/sdl/sdl_draw.h"
 #include "engine/core/assets.h"
 #include "engine/input/input.h"
@@ -79,6 +80,9 @@ class WindowPlatform final : public Platform {
 
   ~WindowPlatform() override {
     draw_.reset();
+    // Closing a window on a display that is gone waits for ever for the server's answer: the
+    // window and the video system are left to the end of the process.
+    if (display_lost()) return;
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -177,6 +181,11 @@ class WindowPlatform final : public Platform {
           break;
         default: break;
       }
+    }
+    // The display is gone: the game ends as if the window were closed, and nothing more is drawn.
+    if (display_lost()) {
+      e.app().quit();
+      hidden_ = true;
     }
   }
 
@@ -442,6 +451,7 @@ std::unique_ptr<Platform> create_window_platform(const WindowOptions& opt) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
+  watch_display(win);
   SDL_SetWindowMinimumSize(win, 320, 180);
   SDL_EnableScreenSaver();  // SDL keeps the screen awake by default; the game decides (app().set_screen_never_sleeps)
   SDL_Renderer* r = nullptr;
@@ -662,7 +672,10 @@ class SdlPictures : public PictureBackend {
 };
 }  // namespace
 
-std::shared_ptr<PictureBackend> make_picture_backend() { return std::make_shared<SdlPictures>(); }
+std::shared_ptr<PictureBackend> make_picture_backend() {
+  hold_shared_formats();  // the pictures may be drawn on a thread of their own
+  return std::make_shared<SdlPictures>();
+}
 
 bool render_screenshot(Engine& engine, const std::string& png_path, int width, int height) {
   allow_without_display(&engine);
