@@ -18,7 +18,7 @@ python3 scripts/check_layers.py
 # Warnings (-Wall -Wextra -Wshadow -Wconversion, the whole tree) are errors here, in each build type:
 # RelWithDebInfo (default: everything, tested), Release (release: everything, as a packager builds it),
 # Debug (asan: everything, tested) with gcc; RelWithDebInfo with clang (fuzz: the game, the fuzzers)
-# and under ThreadSanitizer (tsan: the sdk's and the ads' tests).
+# and under ThreadSanitizer (tsan: the sdk's and the ads' tests, and the game in a window).
 cmake --preset default -DHH_WERROR=ON >/dev/null
 cmake --build build/default -j "$jobs"
 ctest --preset default -j "$jobs"
@@ -59,9 +59,16 @@ if [ "${HH_SKIP_SANITIZERS:-0}" != "1" ]; then
 
   # The ads run their events on a worker thread: ThreadSanitizer checks the hand-over.
   cmake --preset tsan -DHH_WERROR=ON >/dev/null
-  cmake --build build/tsan -j "$jobs" --target test_sdk test_game_ads test_game_shell
+  cmake --build build/tsan -j "$jobs" --target test_sdk test_game_ads test_game_shell hammerhouse
+  # The whole demo in a window, where the sprites are rasterised on a worker and the pictures kept
+  # on a thread of their own: about four minutes of play on the wall clock, mostly waiting, so it
+  # runs beside the tests below.
+  TSAN_OPTIONS=halt_on_error=1 bash tests/window/window_demo.sh build/tsan/hammerhouse build/tsan/window-demo.log \
+    >build/tsan/window-demo.out &
+  window_demo=$!
   TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -R "test_sdk|test_game_ads"
   # The locked items take the rewarded video's answer from the ads' worker: their tests alone (the
   # shell's other tests fork after starting threads, which ThreadSanitizer cannot follow).
   TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/test_game_shell --gtest_filter='Locks.*'
+  wait "$window_demo" || { cat build/tsan/window-demo.out; echo "the window demo failed; its log is in build/tsan/window-demo.log"; exit 1; }
 fi

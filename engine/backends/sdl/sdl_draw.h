@@ -185,4 +185,12 @@ class SdlDraw {
   std::unique_ptr<Worker> worker_;
 };
 
+// SDL keeps one record per pixel format for every surface of that format, whichever thread made
+// it: made with the first such surface, freed with the last, under a lock of SDL's own. The formats
+// the drawing threads share (the rasters' and the rasteriser's own) are held from before the first
+// of those threads starts until the process ends, so that no record is made or freed while another
+// thread reads it; a thread checker, which cannot see SDL's lock, then sees each record made before
+// any thread starts. Call it on the main thread before starting a thread that makes surfaces.
+void hold_shared_formats();
+
 }  // namespace hh::sdl

@@ -138,6 +138,13 @@ std::string SdlDraw::Doc::window(float doc_w, float doc_h, float x, float y, flo
   return out;
 }
 
+void hold_shared_formats() {
+  // Never given back: the records are SDL's, and a few bytes each.
+  static SDL_PixelFormat* const held[] = {SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888),
+                                          SDL_AllocFormat(SDL_PIXELFORMAT_ABGR8888)};
+  (void)held;
+}
+
 SDL_Surface* rasterise_svg(const std::string& svg, int w, int h, std::string& err) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;

@@ -48,7 +48,10 @@ void SdlDraw::Worker::run() {
 
 void SdlDraw::set_async(bool on) {
   async_ = on;
-  if (on && !worker_) worker_ = std::make_unique<Worker>();
+  if (on && !worker_) {
+    hold_shared_formats();
+    worker_ = std::make_unique<Worker>();
+  }
 }
 
 bool SdlDraw::busy() const {
