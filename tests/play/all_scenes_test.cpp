@@ -9,13 +9,6 @@ std::vector<std::string> shipped_scenes() {
   return h->assets().scene_names();
 }
 
-std::vector<std::string> error_lines() {
-  std::vector<std::string> out;
-  for (auto& l : hh::log::lines())
-    if (l.level == hh::log::Level::Error) out.push_back(l.text);
-  return out;
-}
-
 }  // namespace
 
 TEST(ShippedScenes, EveryOneLoadsCleanAndRuns) {
@@ -26,7 +19,7 @@ TEST(ShippedScenes, EveryOneLoadsCleanAndRuns) {
     hh::test::Harness h;
     ASSERT_TRUE(h.load(name));
     h.seconds(5.0f);
-    EXPECT_EQ(error_lines(), std::vector<std::string>{});
+    EXPECT_EQ(h.errors(), std::vector<std::string>{});
   }
 }
 
@@ -38,6 +31,6 @@ TEST(ShippedScenes, EveryOneRunsAfterBoot) {
     ASSERT_TRUE(h.boot());
     ASSERT_TRUE(h->load_scene_now(name));
     h.seconds(5.0f);
-    EXPECT_EQ(error_lines(), std::vector<std::string>{});
+    EXPECT_EQ(h.errors(), std::vector<std::string>{});
   }
 }

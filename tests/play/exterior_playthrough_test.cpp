@@ -200,7 +200,7 @@ TEST(ExteriorPlaythrough, TheWholeExteriorFromBootToNextIntoTheInterior) {
   EXPECT_EQ(h.find("House")->transform().local_scale(), Vec3(1, 1, 1)) << "zoomed in";
   WallsRoofAndCuts(h);
   WindowsDoorDesignAndFence(h);
-  for (const std::string& line : h.log()) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
   h.click(Manager(h)->Next.get());
   h.seconds(3.2f);
   EXPECT_EQ(h->scene_name(), "HouseInterior");

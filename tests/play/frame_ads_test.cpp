@@ -78,7 +78,7 @@ TEST(FrameAds, WithNoAdToGiveTheRevealStillComes) {
   h.seconds(1.2f);
   for (const char* name : {"Canvas/Home", "Canvas/Reload", "Canvas/Next"})
     EXPECT_NEAR(h.find(name)->transform().position().y, -3.55f, 0.01f) << name;
-  for (auto& line : hh::log::lines()) EXPECT_NE(line.level, hh::log::Level::Error) << line.text;
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ TEST(FramePlaythrough, FromTheSelectionScreenToTheFinishedFrame) {
   EXPECT_TRUE(m->LoadingPanel->active_self());
   h.seconds(3.2f);
   EXPECT_EQ(h->scene_name(), "HouseExterior");
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
 }
 
 // The demo's scripted child gets from the boot scene to the frame on its own and finishes it.
@@ -165,6 +166,7 @@ TEST(FramePlaythrough, TheDemoPlaysTheFrameFromBootToTheEnd) {
   EXPECT_NE(out.find("demo: BuildHouse done\n"), std::string::npos) << out;
   EXPECT_EQ(BuildHouseManager::HousePartsCounter, 12);
   EXPECT_EQ(BuildHouseManager::HouseNailsCounter, 6);
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
 }
 
 }  // namespace

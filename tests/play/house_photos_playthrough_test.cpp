@@ -83,6 +83,7 @@ TEST(HousePhotosPlay, AFinishedExteriorLeavesOnePictureOfItsWallsWithoutTheButto
   const std::string folder = HousePhotos::Folder(h.engine());
   const auto kept = HousePhotos::List(folder);
   ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
   Picture photo;
   ASSERT_TRUE(hh::sdl::read_png(kept[0].file, photo));
   EXPECT_EQ(photo.width, HousePhotos::kMaxWidth);
@@ -137,6 +138,7 @@ TEST(HousePhotosPlay, AFurnishedRoomIsKeptBesideTheHousesWithoutItsPanelsAndShow
   const auto kept = HousePhotos::List(HousePhotos::Folder(h.engine()));
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].kind, HousePhotos::Kind::Room);
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
   Picture room;
   ASSERT_TRUE(hh::sdl::read_png(kept[0].file, room));
   // Where the piece buttons and the Done button are on the screen, the picture shows the room. The

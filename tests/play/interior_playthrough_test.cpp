@@ -109,7 +109,7 @@ TEST(InteriorPlaythrough, FromTheExteriorsNextThroughTheWholeRoomIntoThePuzzle) 
   // The room is finished: its buttons are under the mask.
   h.click(PanelButton(h, "Lamp"));
   EXPECT_FALSE(Panel(h, "Lamp")->active_self());
-  for (const std::string& line : h.log()) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
 
   // The pulsing puzzle button leads to the puzzle.
   h.click(m->PuzzleButton.get());

@@ -56,6 +56,7 @@ TEST(PicturePlaythrough, TracingAWholeShapeFromTheHomeScreen) {
   h.click(m->Home.get());
   h.seconds(3.2f);
   EXPECT_EQ(h->scene_name(), "Main");
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
 }
 
 TEST(PicturePlaythrough, DrawingTheDotToDotRocketFromTheHomeScreen) {
@@ -78,6 +79,7 @@ TEST(PicturePlaythrough, DrawingTheDotToDotRocketFromTheHomeScreen) {
   h.seconds(3.2f);
   EXPECT_EQ(h->scene_name(), "DotToDot");
   EXPECT_EQ(ShapeMakerManager::LinesCounter, 16) << "the run's count stays";
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
 }
 
 }  // namespace

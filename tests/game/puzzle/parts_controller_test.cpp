@@ -173,7 +173,7 @@ TEST_F(OddContent, APieceWhoseNameIsNoPlaceShowsNoCellWhenPressed) {
   EXPECT_EQ(m->SelectedReference.get(), star);
   for (Object* cell : Board(h)->children()) EXPECT_EQ(ColourOf(cell), (hh::Color{0, 0, 0, 0})) << cell->name();
   h.release();
-  EXPECT_FALSE(h.logged("error"));
+  EXPECT_EQ(h.errors(), std::vector<std::string>{});
 }
 
 TEST(PieceNumber, OnlyTheWholeNumbersOneToTwelveNameAPlace) {
