@@ -110,8 +110,6 @@ void PlayClock::on_destroy() {
     Save();
     instance.reset();
   }
-  if (backToken_) engine_of(*this).input().release_back(backToken_);
-  backToken_ = 0;
 }
 
 void PlayClock::NewDayIfDue() {
@@ -199,7 +197,6 @@ void PlayClock::Rest() {
   hh::log::info("play clock: resting");
   if (hh::Object* s = Screen.get()) s->set_active(true);
   else hh::log::warning("play clock: no resting screen set on '" + object().path() + "'");
-  if (!backToken_) backToken_ = engine_of(*this).input().take_back();
   if (SoundManager* s = SoundManager::instance.get()) s->SetResting(true);
   HideBanner();
   if (hh::Object* h = House.get()) {
@@ -226,8 +223,6 @@ void PlayClock::Wake() {
   Save();
   if (hh::Object* h = House.get()) engine_of(*this).tweens().cancel_all(h);
   if (hh::Object* s = Screen.get()) s->set_active(false);
-  if (backToken_) engine_of(*this).input().release_back(backToken_);
-  backToken_ = 0;
   if (SoundManager* s = SoundManager::instance.get()) {
     s->SetResting(false);
     s->SetMusicShare(1);

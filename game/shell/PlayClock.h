@@ -75,7 +75,6 @@ class PlayClock : public hh::Component {
   bool sceneStarted_ = false;  // a new scene began since the last frame
   std::string scene_;
   float fade_ = 1;  // the music's share while resting, down to 0
-  int backToken_ = 0;
   bool bannerHidden_ = false;  // the banner was showing when the rest came
 };
 
