@@ -224,6 +224,10 @@ void MobAdsNetwork::RemoveInterstitialEvents() {
 }
 
 void MobAdsNetwork::ShowInterstitial() {
+  if (resting_) {
+    hh::log::info("interstitial: not shown while the game rests");
+    return;
+  }
   if (interstitial && interstitial->is_loaded()) interstitial->show();
 }
 

@@ -36,6 +36,8 @@ class MobAdsNetwork : public hh::Component {
   void showBanner();
   void HideBanner();
   bool BannerShowing() const;  // a banner is loaded and not hidden
+  // While the game rests (the play-time limit) no interstitial is shown over the resting screen.
+  void SetResting(bool on) { resting_ = on; }
   void loadBanner();
   void LoadInterstitial();
   void LoadInterstitial(int id);
@@ -63,6 +65,7 @@ class MobAdsNetwork : public hh::Component {
 
  private:
   static inline LinkOpener linkOpener_ = nullptr;
+  bool resting_ = false;
   using BannerView = hh::sdk::ads::BannerView;
   using InterstitialAd = hh::sdk::ads::InterstitialAd;
   using RewardedAd = hh::sdk::ads::RewardedAd;

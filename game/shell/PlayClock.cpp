@@ -142,7 +142,7 @@ void PlayClock::update() {
   }
   const float dt = engine_of(*this).delta_time();
   if (resting_) {
-    HideBanner();  // also one that comes up only now (the ads just started)
+    QuietAds();  // also a banner that comes up only now (the ads just started)
     if (fade_ > 0) {
       fade_ = MusicFadeSeconds > 0 ? std::max(0.0f, fade_ - dt / MusicFadeSeconds) : 0.0f;
       if (SoundManager* s = SoundManager::instance.get()) s->SetMusicShare(fade_);
@@ -173,9 +173,12 @@ void PlayClock::update() {
   if (due && !grown_up) Rest();
 }
 
-// Nothing but the sleeping house: the banner goes while the game rests, and comes back after.
-void PlayClock::HideBanner() {
-  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get(); ads && ads->BannerShowing()) {
+// Nothing but the sleeping house: no banner and no interstitial while the game rests; the banner
+// comes back after.
+void PlayClock::QuietAds() {
+  MobAdsNetwork* ads = MobAdsNetwork::instance.get();
+  if (ads) ads->SetResting(true);
+  if (ads && ads->BannerShowing()) {
     ads->HideBanner();
     bannerHidden_ = true;
   }
@@ -198,7 +201,7 @@ void PlayClock::Rest() {
   if (hh::Object* s = Screen.get()) s->set_active(true);
   else hh::log::warning("play clock: no resting screen set on '" + object().path() + "'");
   if (SoundManager* s = SoundManager::instance.get()) s->SetResting(true);
-  HideBanner();
+  QuietAds();
   if (hh::Object* h = House.get()) {
     h->transform().set_local_scale({1, 1, 1});
     engine_of(*this).tweens().scale(h, {1.025f, 0.975f, 1}, 2.2f).ease(hh::Ease::InOutSine).ping_pong();
@@ -227,7 +230,10 @@ void PlayClock::Wake() {
     s->SetResting(false);
     s->SetMusicShare(1);
   }
-  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get(); ads && bannerHidden_) ads->showBanner();
+  if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
+    ads->SetResting(false);
+    if (bannerHidden_) ads->showBanner();
+  }
   bannerHidden_ = false;
 }
 

@@ -62,7 +62,7 @@ class PlayClock : public hh::Component {
   void Save();
   void Rest();
   void Wake();
-  void HideBanner();
+  void QuietAds();
   bool AtRest();  // nothing in hand: a menu screen with the finger up
 
   float played_ = 0;
@@ -74,7 +74,7 @@ class PlayClock : public hh::Component {
   bool resting_ = false;
   bool sceneStarted_ = false;  // a new scene began since the last frame
   std::string scene_;
-  float fade_ = 1;  // the music's share while resting, down to 0
+  float fade_ = 1;             // the music's share while resting, down to 0
   bool bannerHidden_ = false;  // the banner was showing when the rest came
 };
 

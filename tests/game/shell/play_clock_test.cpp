@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/loop/engine.h"
 #include "engine/storage/store.h"
+#include "game/ads/MobAdsNetwork.h"
 #include "game/shell/GrownUpsCorner.h"
 #include "game/shell/PlayClock.h"
 #include "game/shell/SoundManager.h"
@@ -126,6 +127,17 @@ TEST(PlayClock, TheRestingScreenIsCalmAndOnlyTheGateLeadsBack) {
   SoundManager::Effect(&SoundManager::CongratsSound);
   EXPECT_EQ(h.sounds("click"), clicks);
   EXPECT_EQ(h.sounds("congrats"), 0u) << "the scene under it is silent";
+  // No ads over it: the banner is hidden (also the one the first start of the ads brings) and an
+  // interstitial asked for by the scene under it stays away.
+  game::MobAdsNetwork* ads = game::MobAdsNetwork::instance.get();
+  ASSERT_NE(ads, nullptr);
+  ASSERT_TRUE(ads->initialized);
+  EXPECT_FALSE(ads->BannerShowing());
+  ads->LoadInterstitial();
+  h.seconds(2.0f);
+  ads->ShowInterstitial();
+  h.frames(2);
+  EXPECT_FALSE(game::MobAdsNetwork::FullScreenAdShowing());
 
   h.click(h.find("RestScreen/Screen/GrownUpsButton"));
   ASSERT_TRUE(game::ParentalGate::IsOpen());
@@ -138,6 +150,7 @@ TEST(PlayClock, TheRestingScreenIsCalmAndOnlyTheGateLeadsBack) {
   EXPECT_FALSE(RestShown(h));
   EXPECT_FLOAT_EQ(s->loopSource->volume, music);
   EXPECT_LT(Clock()->PlayedToday(), 1.0f) << "a fresh stretch of the limit";
+  EXPECT_TRUE(ads->BannerShowing()) << "the banner is back";
   // Back to play: the home screen's buttons and its gear work again.
   h.click(h.find("Canvas/GrownUpsButton"));
   ASSERT_TRUE(gate_test::AnswerGate(h));
