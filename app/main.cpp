@@ -37,6 +37,8 @@ const char* const kUsage =
     "  --scene NAME           start in this scene (after the boot scene)\n"
     "  --screenshot FILE      after the last frame, render it offscreen and write a PNG\n"
     "  --demo                 a scripted child plays every activity; exit 0 when all are done\n"
+    "  --hurried              with --demo: the child is in a hurry (fast strokes, rough drops, quick\n"
+    "                         taps, pauses, the back key under ads and panels)\n"
     "  --ad-network MODE      the simulated ad network: online, offline or no-fill\n"
     "  --ad-latency S         seconds the simulated ad network takes to answer\n"
     "  --content DIR          where the scenes, sprites, sounds and font are (default: beside the binary)\n"
@@ -125,6 +127,9 @@ int parse(int argc, char** argv, Options& o) {
       } else if (arg == "--headless") {
         flag();
         o.headless = true;
+      } else if (arg == "--hurried") {
+        flag();
+        o.hurried = true;
       } else if (arg == "--demo") {
         flag();
         o.demo = true;
@@ -178,6 +183,7 @@ int parse(int argc, char** argv, Options& o) {
   }
   if (o.monkey && (o.demo || o.frames >= 0 || !o.start_scene.empty() || !o.screenshot.empty()))
     return usage_error("--monkey plays by itself: not with --demo, --frames, --scene or --screenshot");
+  if (o.hurried && !o.demo) return usage_error("--hurried is how the demo's child plays: give it with --demo");
   return 0;
 }
 

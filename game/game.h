@@ -28,6 +28,7 @@ struct LaunchOptions {
   // persistent objects exist (and takes it once: a later visit of the boot scene goes home).
   std::string start_scene;
   bool demo = false;                  // --demo: the scripted child (game/demo/DemoDriver.h)
+  bool hurried = false;               // --hurried (with --demo): the child plays as a hurried four-year-old
   long long monkey = 0;               // --monkey N: N random events (game/monkey/Monkey.h); 0 = none
   std::string ad_network = "online";  // --ad-network online|offline|no-fill: the simulated network
   float ad_latency = 0.5f;            // --ad-latency S: seconds the simulated network takes

@@ -71,6 +71,11 @@ class Driver {
  public:
   int result() const { return result_; }
   bool step(hh::Engine& e) {
+    if (!paced_) {
+      const LaunchOptions& o = session(e).launch;
+      SetPace(o.hurried, o.seed);
+      paced_ = true;
+    }
     const auto& list = Activities();
     if (current_ >= list.size()) {
       result_ = failures_ == 0 ? 0 : 1;
@@ -169,6 +174,7 @@ class Driver {
   int still_ = 0;
   int failures_ = 0;
   int result_ = 1;
+  bool paced_ = false;
 };
 
 Demo::Demo() : driver_(std::make_unique<Driver>()) {}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/services.h"
 #include "engine/core/object.h"
 #include "engine/loop/engine.h"
 
@@ -25,6 +26,26 @@ class Finger {
   hh::Vec3 at_{0, 0, 0};
   bool down_ = false;
 };
+
+// How the child plays. The calm child of --demo holds on until a drop is taken; the hurried one
+// (--demo --hurried) moves HurriedSpeed times as fast, lets go as soon as it gets there, drops
+// things beside their place by up to half of its size, stops for a few seconds in the middle of
+// each activity (the hand has to come back) and presses the back key while ads and panels cover
+// the screen. Its choices come from its own numbers, seeded from --seed, so a seed replays a run.
+inline constexpr float kHurriedSpeed = 3.5f;
+struct Pace {
+  bool hurried = false;
+  float speed = 1.0f;  // times the calm speeds of the strokes and drags
+  hh::Random rng{1};
+};
+Pace& CurrentPace();
+void SetPace(bool hurried, uint32_t seed);
+inline bool Hurried() { return CurrentPace().hurried; }
+
+// Where a hurried child lets go of something meant for `target` at `at`: beside it by up to half
+// of the target's size (its collider, or its rectangle), in a direction of its own. `at` itself for
+// the calm child.
+hh::Vec3 RoughDrop(const hh::Object* target, hh::Vec3 at);
 
 // A step runs once per frame until it returns true (finished).
 using Step = std::function<bool(hh::Engine&)>;
@@ -52,6 +73,15 @@ Step Tap(Finger& f, hh::Ref<hh::Object> target);
 // The end of a house scene: the finger is lifted, a grown-up closes the full-screen ad if one shows
 // (one tap a second on its close button), and the step is over once `ready` says the way on is there.
 Step WaitForTheWayOn(Finger& f, std::function<bool(hh::Engine&)> ready);
+// The hurried child stops and looks: the finger lifted for a few seconds, until the hint hand shows
+// the way again (an error line if it does not within ten seconds). Nothing for the calm child.
+Step IdlePause(const char* where);
+// A quick press of the back key (down for one frame); with `expect_scene`, an error line if the
+// scene changes in the next seconds (what covered the screen should have taken the key).
+Step BackPress(bool expect_scene_stays);
+// Whether a hint hand shows: an active object named "Hand" or "DrawingHand" of the scene.
+bool HintShowing(hh::Engine& e);
+
 // Moves the finger towards `to` at `speed` units per second for this frame; true once it is there.
 bool Toward(hh::Engine& e, Finger& f, hh::Vec3 to, float speed);
 

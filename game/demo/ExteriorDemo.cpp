@@ -25,8 +25,17 @@ game::HouseExteriorManager* Manager(hh::Engine& e) {
 using Pick = std::function<hh::Object*(game::HouseExteriorManager&)>;
 using Route = std::function<std::vector<hh::Vec3>(game::HouseExteriorManager&, hh::Object*)>;
 
+// What the exterior has taken so far: a drop that changes none of it was not taken.
+int Taken(game::HouseExteriorManager& m) {
+  const game::ExteriorProgress& p = m.Progress();
+  auto* fence = m.FenceIcon ? m.FenceIcon->get_component<hh::Button>() : nullptr;
+  return p.WallsCounter + p.MachineCounter + p.DesignsCounter + p.WindowsPlaced + p.DoorsPlaced +
+         (fence && !fence->interactable ? 1 : 0) + (m.DoneForWindowsCalled ? 1 : 0);
+}
+
 // Puts the finger on what `pick` gives once it stands still, moves it along `route` at `speed`,
-// keeps it there until the drop is taken (or 2 s), and lifts it.
+// keeps it there until the drop is taken (or 2 s), and lifts it. The hurried child lets go as soon
+// as it is there, and tries again if the drop was not taken.
 Step Drag(Finger& f, Pick pick, Route route, float speed = kHandSpeed) {
   struct State {
     int phase = 0;
@@ -36,6 +45,8 @@ Step Drag(Finger& f, Pick pick, Route route, float speed = kHandSpeed) {
     hh::Ref<hh::Object> held;
     hh::Vec3 last{0};
     int still = 0;  // frames it has stood in one place
+    int taken = 0;  // Taken() at the press
+    int tries = 0;
   };
   auto st = std::make_shared<State>();
   return [&f, pick, route, speed, st](hh::Engine& e) {
@@ -53,6 +64,8 @@ Step Drag(Finger& f, Pick pick, Route route, float speed = kHandSpeed) {
         if (st->still < 5) return false;
         st->held = o->ref();
         st->way = route(*m, o);
+        st->next = 0;
+        st->taken = Taken(*m);
         f.down(e, CentreOf(o));
         st->phase = 1;
         return false;
@@ -68,11 +81,21 @@ Step Drag(Finger& f, Pick pick, Route route, float speed = kHandSpeed) {
         return false;
       }
       case 2:
-        if (m->SelectedReference && e.time() - st->since < 2.0) {
+        // The machine cuts the outline it is let go over: no waiting on it.
+        if (m->SelectedReference && e.time() - st->since < 2.0 && m->SelectedReference->name() != "CuttingMachine" &&
+            !Hurried()) {
           f.move(e, f.at());
           return false;
         }
         f.up(e);
+        st->phase = 3;
+        return false;
+      case 3:  // the frame after the release: was it taken?
+        if (Hurried() && Taken(*m) == st->taken && ++st->tries < 4) {
+          st->phase = 0;
+          st->still = 0;
+          return false;
+        }
         return true;
     }
     return true;
@@ -140,7 +163,7 @@ Route To(std::function<hh::Object*(game::HouseExteriorManager&)> target) {
   return [target](game::HouseExteriorManager& m, hh::Object*) -> std::vector<hh::Vec3> {
     hh::Object* t = target(m);
     if (!t) return {};
-    return {Flat(At(t))};
+    return {Flat(RoughDrop(t, At(t)))};
   };
 }
 
@@ -183,13 +206,19 @@ void PlanExterior(Script& s, Finger& f) {
   s.then(Wait(0.8f));
   s.then(
       Drag(f, first_of([](M& m) { return m.RoofSelectionPanel.get(); }), To([](M& m) { return m.HouseRoof.get(); })));
+  if (Hurried()) s.then(IdlePause("HouseExterior"));  // the roof on, the hand shows Done
   s.then(TapWhenStill(f, [](M& m) { return m.DoneButton.get(); }));
   // The five cuts: the rectangles along their sides, the round window last.
   for (auto outline : {&M::Window3, &M::Window1, &M::Door, &M::Window2, &M::Circle}) {
     s.then(Wait(0.6f));
+    if (outline == &M::Door && Hurried()) s.then(IdlePause("HouseExterior"));  // two cut: the next outline
     s.then(Drag(
         f, [](M& m) { return m.CuttingMachine.get(); },
-        [outline](M& m, hh::Object*) { return MachineRoute((m.*outline).get()); }));
+        [outline](M& m, hh::Object*) {
+          std::vector<hh::Vec3> way = MachineRoute((m.*outline).get());
+          if (!way.empty()) way.back() = Flat(RoughDrop((m.*outline).get(), way.back()));
+          return way;
+        }));
     if (outline == &M::Circle) {
       s.then(WaitUntil([](hh::Engine& e) {
         M* m = Manager(e);

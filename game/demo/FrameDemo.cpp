@@ -102,14 +102,14 @@ bool Follow(hh::Engine& e, Finger& f, const std::vector<hh::Vec3>& route, size_t
             const hh::Object* wait_for, double& waiting_since) {
   if (next >= route.size()) return true;
   hh::Vec3 at = f.at();
-  if (wait_for && glm::length(hh::Vec2(at) - hh::Vec2(wait_for->transform().position())) > kCaughtUp &&
+  if (wait_for && !Hurried() && glm::length(hh::Vec2(at) - hh::Vec2(wait_for->transform().position())) > kCaughtUp &&
       e.time() - waiting_since < 1.0) {
     f.move(e, at);
     return false;
   }
   hh::Vec3 to = route[next];
   hh::Vec3 d = to - at;
-  float len = glm::length(d), stepped = speed * std::max(e.delta_time(), 1.0f / 60.0f);
+  float len = glm::length(d), stepped = speed * CurrentPace().speed * std::max(e.delta_time(), 1.0f / 60.0f);
   if (len <= stepped) {
     f.move(e, to);
     ++next;
@@ -126,6 +126,7 @@ Step DragPart(Finger& f, hh::Ref<hh::Object> part_ref) {
     std::vector<hh::Vec3> route;
     size_t next = 1;
     double since = 0;
+    int tries = 0;
   };
   auto st = std::make_shared<State>();
   return [&f, part_ref, st](hh::Engine& e) {
@@ -137,9 +138,10 @@ Step DragPart(Finger& f, hh::Ref<hh::Object> part_ref) {
         if (part->transform().local_scale().x < 0.99f) return false;
         hh::Object* place = FreePlace(m->House.get(), part);
         if (!place) return true;
-        st->route = PartRoute(CentreOf(part), place->transform().position());
+        st->route = PartRoute(CentreOf(part), RoughDrop(place, place->transform().position()));
         f.down(e, st->route.front());
         st->phase = 1;
+        st->next = 1;
         return false;
       }
       case 1:  // along the arc until the frame takes the part
@@ -152,14 +154,21 @@ Step DragPart(Finger& f, hh::Ref<hh::Object> part_ref) {
           st->phase = 2;
         }
         return false;
-      case 2:  // at the place: the part catches up with the finger
-        if (part && part->active_self() && e.time() - st->since < 2.0) {
+      case 2:  // at the place: the part catches up with the finger (the hurried child lets go)
+        if (part && part->active_self() && e.time() - st->since < 2.0 && !Hurried()) {
           f.move(e, f.at());
           return false;
         }
         st->phase = 3;
         return false;
-      default: f.up(e); return true;
+      default:
+        f.up(e);
+        // Dropped beside it and put back: the hurried child tries again.
+        if (Hurried() && part && part->active_self() && ++st->tries < 4) {
+          st->phase = 0;
+          return false;
+        }
+        return true;
     }
   };
 }
@@ -222,7 +231,7 @@ Step StrikeNail(Finger& f, hh::Ref<hh::Object> nail_ref) {
         }
         return false;
       case 3:
-        if (game::BuildHouseManager::HouseNailsCounter == st->count && e.time() - st->since < 1.5) {
+        if (game::BuildHouseManager::HouseNailsCounter == st->count && e.time() - st->since < 1.5 && !Hurried()) {
           f.move(e, f.at());
           return false;
         }
@@ -322,6 +331,7 @@ void PlanFrame(Script& s, Finger& f) {
       return t && t->active_in_hierarchy();
     }));
     s.then(Wait(0.6f));
+    if (panel == 1 && Hurried()) s.then(IdlePause("BuildHouse"));  // between two trays, the hand shows the next part
     s.then([&s, &f, tray](hh::Engine& e) {
       std::vector<Step> steps;
       if (hh::Object* t = tray(e))
@@ -338,11 +348,15 @@ void PlanFrame(Script& s, Finger& f) {
     std::vector<Step> steps;
     game::BuildHouseManager* m = Manager(e);
     hh::Object* house = m ? m->House.get() : nullptr;
-    for (size_t i = 0; house && i < kNailCount; ++i)
-      if (hh::Object* nail = house->child(kFirstNailChild + i)) {
-        steps.push_back(StrikeNail(f, nail->ref()));
-        steps.push_back(Wait(0.3f));
-      }
+    // The hurried hammer may strike another nail than the one it went for: a second round takes
+    // those still standing (a struck nail's step is over at once).
+    for (int round = 0; round < (Hurried() ? 2 : 1); ++round)
+      for (size_t i = 0; house && i < kNailCount; ++i)
+        if (hh::Object* nail = house->child(kFirstNailChild + i)) {
+          steps.push_back(StrikeNail(f, nail->ref()));
+          steps.push_back(Wait(0.3f));
+          if (round == 0 && i == 2 && Hurried()) steps.push_back(IdlePause("BuildHouse"));
+        }
     s.first(std::move(steps));
     return true;
   });

@@ -72,6 +72,48 @@ Pick InCanvas(std::string path) {
   };
 }
 
+// Taps what `pick` gives as soon as it is there (a pulsing button never stands still).
+Step TapNow(Finger& f, Pick pick) {
+  auto tap = std::make_shared<Step>();
+  return [&f, pick, tap](hh::Engine& e) {
+    if (*tap) return (*tap)(e);
+    hh::Object* o = pick(e);
+    if (o && Reachable(e, o)) *tap = Tap(f, o->ref());
+    return false;
+  };
+}
+
+// The first lock of the room still shut, if its page is showing.
+hh::Object* ShownLock(hh::Engine& e) {
+  M* m = Manager(e);
+  if (!m) return nullptr;
+  for (const hh::Ref<hh::Object>& l : m->Locks)
+    if (l && l->active_in_hierarchy() && Reachable(e, l.get())) return l.get();
+  return nullptr;
+}
+
+// The hurried child taps a lock, and presses the back key over the offer; taps it again, watches,
+// and presses the back key over the video. Each cover takes the key: the room stays, and an error
+// line says so if a cover is still up afterwards.
+void BackUnderCovers(Script& s, Finger& f) {
+  auto cover_gone = [](const char* name) {
+    return [name](hh::Engine& e) {
+      if (FindActive(e, name)) hh::log::error(std::string("demo: the back key did not close ") + name);
+      return true;
+    };
+  };
+  auto open_offer = [](hh::Engine& e) -> hh::Object* { return ShownLock(e); };
+  s.then([&s, &f, open_offer, cover_gone](hh::Engine& e) {
+    if (!ShownLock(e)) return true;  // unlocked in an earlier run: nothing to offer
+    s.first({TapWhenReady(f, open_offer), WaitUntil([](hh::Engine& en) { return FindActive(en, "VideoAdPanel"); }),
+             Wait(0.3f), BackPress(true), cover_gone("VideoAdPanel"), TapWhenReady(f, open_offer),
+             WaitUntil([](hh::Engine& en) { return FindActive(en, "VideoAdPanel"); }), Wait(0.3f),
+             TapNow(f, [](hh::Engine& en) { return FindActive(en, "Watch"); }), Wait(0.5f), BackPress(true),
+             cover_gone("FullScreenAd"), cover_gone("VideoAdPanel")});
+    return true;
+  });
+}
+
 }  // namespace
 
 void PlanInterior(Script& s, Finger& f) {
@@ -89,8 +131,10 @@ void PlanInterior(Script& s, Finger& f) {
     std::string panel = std::string(c.piece) + "Panel/";
     s.then(TapWhenReady(f, InCanvas2(std::string(c.piece) + "Button")));
     if (c.page) s.then(TapWhenReady(f, InCanvas(panel + c.page)));
+    if (c.page && Hurried()) BackUnderCovers(s, f);  // the sofa's second page has a lock
     s.then(TapWhenReady(f, InCanvas(panel + c.design)));
     s.then(Wait(0.6f));
+    if (std::string(c.piece) == "Lamp" && Hurried()) s.then(IdlePause("HouseInterior"));
   }
   s.then(TapWhenReady(f, [](hh::Engine& e) {
     M* m = Manager(e);

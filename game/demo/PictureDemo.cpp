@@ -86,28 +86,52 @@ void PlanPicture(Script& s, Finger& f) {
     return box && box->enabled();
   }));
   s.then(Wait(0.5f));
-  s.then(DrawAlong(f, [](hh::Engine& e) {
-    std::vector<hh::Vec3> route;
-    ShapeMakerManager* m = Manager(e);
-    hh::Object* shape = m ? m->WorkingShape() : nullptr;
-    if (!shape || !m->TapDrag) return route;
-    route.push_back(Flat(m->TapDrag->transform().position()));
-    for (size_t i = 1; i < shape->child_count(); ++i) route.push_back(Flat(shape->child(i)->transform().position()));
-    return route;
-  }));
+  // From the crayon through the checkpoints first..last-1 (child indices).
+  auto along = [](size_t first, size_t last) {
+    return [first, last](hh::Engine& e) {
+      std::vector<hh::Vec3> route;
+      ShapeMakerManager* m = Manager(e);
+      hh::Object* shape = m ? m->WorkingShape() : nullptr;
+      if (!shape || !m->TapDrag) return route;
+      route.push_back(Flat(m->TapDrag->transform().position()));
+      for (size_t i = first; i < std::min(last, shape->child_count()); ++i)
+        route.push_back(Flat(shape->child(i)->transform().position()));
+      return route;
+    };
+  };
+  if (!Hurried()) {
+    s.then(DrawAlong(f, along(1, 1000)));
+  } else {
+    // Half way round the hurried child lets go and stops; the crayon waits on the last checkpoint.
+    s.then(DrawAlong(f, along(1, 8)));
+    s.then(IdlePause("MakePicture"));
+    s.then(DrawAlong(f, along(8, 1000)));
+  }
   LiftAndWait(s, f);
 }
 
 void PlanDots(Script& s, Finger& f) {
   TapIntro(s, f);
   s.then(Wait(0.8f));
-  s.then(DrawAlong(f, [](hh::Engine& e) {
-    std::vector<hh::Vec3> route;
-    ShapeMakerManager* m = Manager(e);
-    if (!m || !m->SelectedShape) return route;
-    for (hh::Object* dot : m->SelectedShape->children()) route.push_back(Flat(dot->transform().position()));
-    return route;
-  }));
+  // The dots first..last-1, from the first of them.
+  auto dots = [](size_t first, size_t last) {
+    return [first, last](hh::Engine& e) {
+      std::vector<hh::Vec3> route;
+      ShapeMakerManager* m = Manager(e);
+      if (!m || !m->SelectedShape) return route;
+      const std::vector<hh::Object*>& all = m->SelectedShape->children();
+      for (size_t i = first; i < std::min(last, all.size()); ++i) route.push_back(Flat(all[i]->transform().position()));
+      return route;
+    };
+  };
+  if (!Hurried()) {
+    s.then(DrawAlong(f, dots(0, 1000)));
+  } else {
+    // Half way the finger is lifted for a while; the line waits and follows it again from the dot.
+    s.then(DrawAlong(f, dots(0, 9)));
+    s.then(IdlePause("DotToDot"));
+    s.then(DrawAlong(f, dots(8, 1000)));
+  }
   LiftAndWait(s, f);
 }
 

@@ -45,6 +45,7 @@ Step PlaceOnePiece(Finger& f) {
     std::vector<hh::Vec3> route;
     size_t next = 1;
     double since = 0;
+    int tries = 0;
   };
   auto st = std::make_shared<State>();
   return [&f, st](hh::Engine& e) {
@@ -57,8 +58,10 @@ Step PlaceOnePiece(Finger& f) {
         if (!piece) return PuzzleManager::PuzzlePartsCounter >= kPuzzlePieces;
         auto* img = piece->get_component<hh::Image>();
         st->count = PuzzleManager::PuzzlePartsCounter;
-        st->route = PartRoute(CentreOf(piece), m->CellOf(img->sprite)->transform().position());
+        hh::Object* cell = m->CellOf(img->sprite);
+        st->route = PartRoute(CentreOf(piece), RoughDrop(cell, cell->transform().position()));
         f.down(e, st->route.front());
+        st->next = 1;
         st->phase = 1;
         return false;
       }
@@ -71,13 +74,17 @@ Step PlaceOnePiece(Finger& f) {
         if (SlideToward(e, f, st->route[st->next], kPieceSpeed)) ++st->next;
         return false;
       }
-      case 2:  // on the cell: the piece catches up with the finger
-        if (!taken && e.time() - st->since < kHoldAtCell) {
+      case 2:  // on the cell: the piece catches up with the finger (the hurried child lets go)
+        if (!taken && e.time() - st->since < kHoldAtCell && !Hurried()) {
           f.move(e, f.at());
           return false;
         }
         f.up(e);
-        return true;
+        st->phase = 3;
+        return false;
+      case 3:  // the frame after the release: dropped beside its cell, the hurried child tries again
+        if (Hurried() && !taken && ++st->tries < 4) st->phase = 0;
+        return st->phase != 0;
       default: return true;
     }
   };
@@ -110,6 +117,7 @@ void PlanPuzzle(Script& s, Finger& f) {
         [](hh::Engine& e) { return ReadyPiece(e) != nullptr || PuzzleManager::PuzzlePartsCounter >= kPuzzlePieces; }));
     s.then(Wait(0.3f));
     s.then(PlaceOnePiece(f));
+    if (i == kPuzzlePieces / 2 && Hurried()) s.then(IdlePause("MiniGamePuzzle"));
   }
   // The picture in the middle, Home and Reload risen and still.
   s.then(WaitUntil([](hh::Engine& e) {

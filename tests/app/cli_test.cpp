@@ -74,6 +74,8 @@ TEST(CommandLine, BadOptionsPrintTheUsageAndExitTwo) {
       "--monkey 0",
       "--monkey 99999999999999999999",
       "--monkey 5 --demo",
+      "--hurried",
+      "--headless --hurried --frames 3",
       "--monkey 5 --frames 3",
   };
   for (const char* args : bad) {
@@ -189,4 +191,38 @@ TEST(CommandLine, TheMonkeyPrintsOneSummaryLineAndReplaysItsSeed) {
   EXPECT_EQ(summary(a).rfind("monkey: 300 events (", 0), 0u) << a.out;
   EXPECT_NE(summary(a).find("error lines, no stuck state"), std::string::npos) << a.out;
   EXPECT_EQ(summary(run("--headless --monkey 300 --seed 5")), summary(a));
+}
+
+// The hurried child plays every activity the calm one does: the same "done" lines, no error line
+// (an idle pause whose hint did not come back, a back press that left a scene under what covered
+// it), and the same seed gives the same run.
+TEST(CommandLine, TheHurriedDemoFinishesWhatTheCalmOneDoesAndReplaysItsSeed) {
+  auto lines = [](const std::string& out, const std::string& prefix) {
+    std::string kept;
+    size_t at = 0;
+    while (at < out.size()) {
+      size_t end = out.find('\n', at);
+      std::string line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (line.rfind(prefix, 0) == 0) kept += line + "\n";
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return kept;
+  };
+  hh::test::TempDir calm_data, a_data, b_data;
+  Outcome calm = run("--headless --demo --seed 3 --frames 60000 --data-dir " + calm_data.path());
+  Outcome a = run("--headless --demo --hurried --seed 3 --frames 60000 --data-dir " + a_data.path());
+  Outcome b = run("--headless --demo --hurried --seed 3 --frames 60000 --data-dir " + b_data.path());
+  ASSERT_EQ(calm.code, 0) << calm.out;
+  EXPECT_EQ(a.code, 0) << a.out;
+  EXPECT_NE(lines(calm.out, "demo: "), "");
+  EXPECT_EQ(lines(a.out, "demo: "), lines(calm.out, "demo: "));
+  EXPECT_EQ(lines(a.out, "error:"), "");
+  EXPECT_NE(a.out.find("RewardedAdClosed"), std::string::npos) << "the back key closed the video";
+  // The same seed, the same run (the data folders' names aside).
+  auto same = [&](std::string out, const std::string& dir) {
+    for (size_t p; (p = out.find(dir)) != std::string::npos;) out.replace(p, dir.size(), "DATA");
+    return out;
+  };
+  EXPECT_EQ(same(a.out, a_data.path()), same(b.out, b_data.path()));
 }
