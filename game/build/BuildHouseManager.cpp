@@ -257,4 +257,9 @@ float BuildHouseManager::GrowToPlace(const hh::Object* part, hh::SpriteRef sprit
 
 void BuildHouseManager::PulseHammer(hh::Object* hammer) { Pulse(hammer, kPulseScale); }
 
+// A part (a piece) grown in the hand goes home at its size in the tray.
+float BuildHouseManager::HomeScaleOf(hh::Object* o) const {
+  return o->name() == kPartName ? 1.0f : DragAndDropManager::HomeScaleOf(o);
+}
+
 }  // namespace game

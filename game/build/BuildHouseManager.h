@@ -68,6 +68,7 @@ class BuildHouseManager : public DragAndDropManager {
   void OnRelease(hh::Object* o) override;
   hh::Vec3 HoldTarget(hh::Object* o, hh::Vec3 finger) const override;
   float PulseScaleOf(hh::Object* o) const override;
+  float HomeScaleOf(hh::Object* o) const override;
 
  private:
   void StopHints(bool hammer_hint_too);  // and hides the hand

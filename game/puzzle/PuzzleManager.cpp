@@ -196,4 +196,9 @@ void PuzzleManager::OnRelease(hh::Object* o) {
   PulsePiece(o, kGlideBackSeconds);  // back home: take me again
 }
 
+// A part (a piece) grown in the hand goes home at its size in the tray.
+float PuzzleManager::HomeScaleOf(hh::Object* o) const {
+  return o->name() == kPuzzlePieceName ? 1.0f : DragAndDropManager::HomeScaleOf(o);
+}
+
 }  // namespace game

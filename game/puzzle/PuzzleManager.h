@@ -63,6 +63,7 @@ class PuzzleManager : public DragAndDropManager {
   bool ClickOnPress() const override { return true; }
   void OnPress(hh::Object* o) override;
   void OnRelease(hh::Object* o) override;
+  float HomeScaleOf(hh::Object* o) const override;
 
  private:
   hh::Sequence HandAnimation(hh::Ref<hh::Object> InitialPosition, hh::Ref<hh::Object> FinalPos);

@@ -173,7 +173,8 @@ void DragAndDropManager::Release() {
   }
   previews_.clear();
   FinishGlide(o);
-  hh::Vec3 to = InView(o, initialPos, PulseScaleOf(o));
+  const float pulse = PulseScaleOf(o);
+  hh::Vec3 to = InView(o, initialPos, pulse > 0 ? std::max(pulse, HomeScaleOf(o)) : HomeScaleOf(o));
   hh::TweenId id = engine_of(*this).tweens().move(o, to, kGlideBackSeconds).ease(hh::Ease::OutQuad);
   gliding_.push_back({o->ref(), to, id});
   SelectedReference.reset();
@@ -209,7 +210,7 @@ hh::Vec3 DragAndDropManager::InView(hh::Object* o, hh::Vec3 to, float grows_to) 
   }
   hh::Vec3 at = o->transform().position();
   float s = o->transform().local_scale().x;
-  float grow = s > 0 && grows_to > s ? grows_to / s : 1.0f;  // room for the pulse
+  float grow = s > 0 && grows_to > 0 ? grows_to / s : 1.0f;  // room for the pulse, or the size at home
   hh::Vec3 centre = cam->transform().position();
   float half_h = cam->ortho_size, half_w = half_h * cam->aspect;
   for (int a = 0; a < 2; ++a) {

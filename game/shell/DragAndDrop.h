@@ -128,11 +128,14 @@ class DragAndDropManager : public SceneFlow {
   virtual hh::Color WithdrawnColour(hh::Object*) const { return {0, 0, 0, 0}; }
   // The scale the object's pulse reaches, so that its way back leaves room for it (0: no pulse).
   virtual float PulseScaleOf(hh::Object*) const { return 0.0f; }
+  // The scale the object has once it is back home (default: the one it has now). A part grown in the
+  // hand shrinks on its way back: it must be kept on the screen at that size, not at the grown one.
+  virtual float HomeScaleOf(hh::Object* o) const { return o->transform().local_scale().x; }
 
   // A press on an object that is still gliding home puts it there at once.
   void FinishGlide(hh::Object* o);
-  // `to`, moved so that all of `o` (grown to `grows_to` times its local scale) is on the screen: an
-  // object caught while it still flew in is let go where it can be seen and taken again.
+  // `to`, moved so that all of `o` (at the local scale `grows_to`, or its own if 0) is on the screen:
+  // an object caught while it still flew in is let go where it can be seen and taken again.
   hh::Vec3 InView(hh::Object* o, hh::Vec3 to, float grows_to) const;
 
  private:

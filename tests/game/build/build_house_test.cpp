@@ -384,3 +384,28 @@ TEST(BuildHouse, BackKeyLeadsOnceToTheSelectionScreenWithTwoClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quick drop in the wrong place: every part of the tray goes back to its own slot in the tray,
+// at its tray size, even the long beams that had grown to the size of their place in the hand.
+TEST(BuildHouse, APartDroppedAnywhereQuicklyGoesBackIntoItsSlotInTheTray) {
+  using namespace frame_test;
+  Harness h;
+  LoadFrame(h);
+  h.seconds(0.8f);
+  for (Object* part : Parts(h, 1)) {
+    SCOPED_TRACE(part->get_component<hh::Image>()->sprite->name);
+    Vec3 home = part->transform().position();
+    h.press(Centre(part));
+    for (int i = 0; i < 15; ++i) h.move(Centre(part) + Vec3(-0.1f, 0, 0) * static_cast<float>(i));
+    h.move({5.5f, 4.7f, 0});  // a fling into the sky above the tray, and let go
+    h.release();
+    h.seconds(0.6f);
+    EXPECT_LT(glm::length(part->transform().position() - home), 1e-3f);
+    EXPECT_NEAR(part->transform().local_scale().x, 1.0f, 1e-3f);
+    EXPECT_TRUE(part->active_self());
+  }
+}
+
+}  // namespace
