@@ -297,6 +297,8 @@ void WindowPlacingController::OnHit(hh::Object* dragged, const hh::RaycastHit& h
     else hh::log::warning("exterior: the door design '" + dragged->path() + "' names no overlay of the door");
   }
   m.DoneIn();
+  if (n == "0" || n == "1" || n == "2") ++m.Progress().WindowsPlaced;
+  if (n == "2Door") ++m.Progress().DoorsPlaced;
   if (n == "0" || n == "1" || n == "2") dragged->set_active(false);
   m.SelectedReference.reset();
 }

@@ -34,6 +34,8 @@ class CuttingMachineController : public ToolController<HouseExteriorManager> {
 
  protected:
   void OnHit(hh::Object* dragged, const hh::RaycastHit& h) override;
+  // The machine cuts the outline it is let go over, not the first one it passes on the way there.
+  bool TakesOnRelease(const hh::Object*) const override { return true; }
 
  private:
   void StartRoundCut(HouseExteriorManager& m, hh::Object* icon);

@@ -1,5 +1,7 @@
 #include "game/exterior/HouseExteriorManager.h"
 
+#include <functional>
+
 #include <charconv>
 
 #include "engine/app/log.h"
@@ -368,6 +370,104 @@ void HouseExteriorManager::DoneDesignChanging() { Advance(Step::Designs); }
 void HouseExteriorManager::update() {
   HandleBackKey("SelectionScene", true);
   PointerStep();
+  RemindNextStep();
+}
+
+namespace {
+
+bool Usable(const hh::Object* o) {
+  if (!o || !o->active_in_hierarchy()) return false;
+  auto* b = o->get_component<hh::Button>();
+  return !b || b->interactable;
+}
+
+// The first object under o, depth first, that is shown and can be taken (tag "SelectAble") and that
+// `fits` accepts.
+hh::Object* FirstSelectable(hh::Object* o, const std::function<bool(hh::Object*)>& fits) {
+  if (!o || !o->active_in_hierarchy()) return nullptr;
+  for (hh::Object* c : o->children()) {
+    if (!c->active_self()) continue;
+    if (c->tag() == kSelectableTag && fits(c)) return c;
+    if (hh::Object* f = FirstSelectable(c, fits)) return f;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// A child who stops for a while is shown the step again by the hand: a swatch or icon onto its
+// place, the machine onto an outline still to cut, the head along its side, and Done once what the
+// step needs is there.
+void HouseExteriorManager::RemindNextStep() {
+  hh::Object* from = nullptr;
+  hh::Object* to = nullptr;
+  hh::Object* done = DoneButton.get();
+  const bool done_in = Usable(done) && !engine_of(*this).tweens().any_on(done);
+  auto any = [](hh::Object*) { return true; };
+  switch (step_) {
+    case Step::Walls:
+    case Step::Roof: {
+      const bool walls = step_ == Step::Walls;
+      if (Progress().WallsCounter >= 1 && done_in) {
+        from = to = done;
+      } else {
+        from = FirstSelectable((walls ? WallsSelectionPanel : RoofSelectionPanel).get(), any);
+        to = (walls ? HouseWall : HouseRoof).get();
+      }
+      break;
+    }
+    case Step::Cutting: {
+      hh::Object* head = CuttingMachine2.get();
+      hh::Object* w = SelectedWindow.get();
+      if (head && head->active_in_hierarchy()) {
+        if (w && w->child_count() >= 4 && Drag1::Min && Drag1::Max) {
+          from = head;
+          to = w->child(static_cast<size_t>((Progress().LineCounter + 1) % 4));
+        }
+      } else if (Usable(CuttingMachine.get())) {
+        from = CuttingMachine.get();
+        for (hh::Object* o : {Window3.get(), Window1.get(), Door.get(), Window2.get(), Circle.get()})
+          if (auto* box = o ? o->get_component<hh::BoxCollider>() : nullptr;
+              box && box->enabled() && o->active_self()) {
+            to = o;
+            break;
+          }
+      }
+      break;
+    }
+    case Step::Windows: {
+      hh::Object* styles = SmallWindowSelectionPanel.get();
+      if (Progress().WindowsPlaced > 0 && done_in) {
+        from = to = done;
+      } else if (styles && styles->active_in_hierarchy()) {
+        from = FirstSelectable(styles, any);
+        if (from)
+          for (hh::Object* o : {CircleNew.get(), Window1New.get(), Window3New.get()})
+            if (o && o->name() == from->name()) to = o;
+      } else if (hh::Object* kinds = WindowSelectionPanel.get(); kinds && kinds->active_in_hierarchy()) {
+        from = to = kinds->child(0);
+      }
+      break;
+    }
+    case Step::Doors:
+    case Step::Designs: {
+      const bool doors = step_ == Step::Doors;
+      hh::Object* icon = FirstSelectable((doors ? DoorsSelectionPanel : DoorDesignPanel).get(), any);
+      if (done_in && (doors ? Progress().DoorsPlaced > 0 : Progress().DesignsCounter > 0)) {
+        from = to = done;
+      } else {
+        from = icon;
+        to = (doors ? DoorNew : DoorDesignParent).get();
+      }
+      break;
+    }
+    case Step::Fence:
+      from = Usable(FenceIcon.get()) ? FenceIcon.get() : nullptr;
+      to = Fence.get();
+      break;
+    default: break;
+  }
+  hand_.Remind(this, Hand, from, to);
 }
 
 void HouseExteriorManager::OnPress(hh::Object* o) {

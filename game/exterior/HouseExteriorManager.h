@@ -36,6 +36,8 @@ struct ExteriorProgress {
   int LineCounter = 0;     // side of the rectangular cut in progress, 0 to 3
   int MachineCounter = 0;  // cuts started
   int DesignsCounter = 0;  // accepted door designs
+  int WindowsPlaced = 0;   // accepted window styles (the reminder points at Done once there is one)
+  int DoorsPlaced = 0;     // accepted doors
 };
 
 class HouseExteriorManager : public DragAndDropManager, public LockedItems {
@@ -173,6 +175,7 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   static void SetCollider(hh::Object* o, bool on);
   // Of each panel's two paging buttons only the one that leads to the other page shows.
   void ShowPagingButtons();
+  void RemindNextStep();
 
   HintHand hand_;
   std::array<hh::SequenceHandle, static_cast<size_t>(Step::Count)> hints_{};

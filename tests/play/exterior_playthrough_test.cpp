@@ -83,14 +83,13 @@ void WallsRoofAndCuts(Harness& h) {
     Object* outline = h.find(std::string("House/") + name);
     ASSERT_TRUE(outline->active_self()) << name;
     int cuts = Progress(h).MachineCounter;
-    ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(outline), At(outline), 20, 60, true)) << name;
+    ASSERT_TRUE(DropAlong(h, Icon(h), MachineWay(outline), At(outline))) << name;  // cut where let go
     EXPECT_EQ(Progress(h).MachineCounter, cuts + 1);
     EXPECT_TRUE(head->active_self());
     EXPECT_EQ(Flat(At(head)), Flat(At(Child(outline, 0)))) << "the head starts on the top-right corner";
     EXPECT_EQ(m->SelectedWindow.get(), outline);
     EXPECT_FALSE(Box(outline)->enabled());
     EXPECT_TRUE(h->audio().playing(*game::SoundManager::instance->effectSource)) << "the buzz runs";
-    h.release();
     std::vector<Vec3> route = game::autoplay::CutRoute(outline);
     // Side by side: the head turns a quarter at each corner and the finished side shows its line.
     Vec3 finger = Flat(At(head));

@@ -55,7 +55,8 @@ inline void LoadExterior(Harness& h) {
 
 // Presses on `o`, moves the finger through `via` to `to` (`steps` frames a leg) and keeps it there
 // until the drop is taken (the manager lets go of the object) or for `hold` frames. Returns whether
-// it was taken while the finger was down; the finger is lifted afterwards unless `keep_down`.
+// it was taken, while the finger was down or where it was lifted (the cutting machine cuts where it
+// is let go); the finger is lifted afterwards unless `keep_down`.
 inline bool DropAlong(Harness& h, Object* o, std::vector<Vec3> via, Vec3 to, int steps = 20, int hold = 60,
                       bool keep_down = false) {
   Vec3 from = Centre(o);
@@ -69,6 +70,11 @@ inline bool DropAlong(Harness& h, Object* o, std::vector<Vec3> via, Vec3 to, int
   for (Vec3 w : via) {
     for (int i = 1; i <= steps && !taken(); ++i) h.move(from + (Flat(w) - from) * (float(i) / float(steps)));
     from = Flat(w);
+  }
+  if (o->name() == "CuttingMachine") {  // it cuts where it is let go: the cut starts at the release
+    const int cuts = Manager(h)->Progress().MachineCounter;
+    if (!keep_down) h.release();
+    return Manager(h)->Progress().MachineCounter != cuts;
   }
   for (int i = 0; i < hold && !taken(); ++i) h.move(Flat(to));
   bool ok = taken();

@@ -91,16 +91,27 @@ TEST(Exterior, ASwatchFollowsTheFingerAndLandsOnItInALongFrame) {
   EXPECT_NEAR(glm::length(Flat(At(swatch)) - Flat(Centre(swatch))), 0.0f, 1e-4f);
 }
 
-TEST(Exterior, AStoppedHintNeverComesBackInItsStep) {
+// A stopped hint stays away while the child plays, and the hand shows the step again once the child
+// has been still for a while: a swatch onto the wall, then, with a wall on, Done.
+TEST(Exterior, AStoppedHintComesBackOnlyAfterAStillWhile) {
   Harness h;
   LoadExterior(h);
+  Object* hand = h.find("Canvas/Hand");
   h.seconds(1.2f);
-  ASSERT_TRUE(h.find("Canvas/Hand")->active_self());
+  ASSERT_TRUE(hand->active_self());
   h.press(Centre(Swatch(h, "WallsSelectionPanel", 0)));
-  EXPECT_FALSE(h.find("Canvas/Hand")->active_self());
+  EXPECT_FALSE(hand->active_self());
   h.release();
-  h.seconds(6.0f);
-  EXPECT_FALSE(h.find("Canvas/Hand")->active_self());
+  h.seconds(game::kIdleHintSeconds - 0.5f);
+  EXPECT_FALSE(hand->active_self());
+  h.seconds(0.5f + game::kHintWaitSeconds + game::kHintMoveSeconds + 0.05f);
+  ASSERT_TRUE(hand->active_self());
+  EXPECT_LT(glm::length(Flat(At(hand)) - Flat(At(h.find("House/Wall")))), 0.05f) << "onto the wall";
+  ASSERT_TRUE(DropOn(h, Swatch(h, "WallsSelectionPanel", 1), At(h.find("House/Wall"))));
+  EXPECT_FALSE(hand->active_self());
+  h.seconds(1.0f + game::kIdleHintSeconds + game::kHintWaitSeconds + 0.05f);
+  ASSERT_TRUE(hand->active_self());
+  EXPECT_LT(glm::length(Flat(At(hand)) - Flat(At(Done(h)))), 0.05f) << "a wall is on: Done is next";
 }
 
 TEST(Exterior, DoneComesInOncePerStepAndAQuickSecondTapSkipsNothing) {
@@ -253,6 +264,31 @@ TEST(Exterior, TheMachineIconSwellsWhileItWaitsForTheNextOutline) {
   press_stops_it("a path cut");
   CutCircle(h, h.find("House/Circle"));
   press_stops_it("the round cut");
+}
+
+// The machine carried over the round window on its way cuts the window it is let go over, not the
+// first outline it passed.
+TEST(Exterior, TheMachineCutsTheOutlineItIsDroppedOn) {
+  Harness h;
+  LoadExterior(h);
+  ToTheCuttingStep(h);
+  Object* circle = h.find("House/Circle");
+  Object* target = h.find("House/Window2");
+  Object* icon = Icon(h);
+  h.press(Centre(icon));
+  Vec3 from = Centre(icon);
+  for (Vec3 to : {Flat(At(circle)), Flat(At(target))})
+    for (int i = 1; i <= 30; ++i) {
+      h.move(from + (to - from) * (static_cast<float>(i) / 30.0f));
+      if (i == 30) from = to;
+    }
+  for (int i = 0; i < 20; ++i) h.move(Flat(At(target)));
+  EXPECT_EQ(Manager(h)->Progress().MachineCounter, 0) << "nothing is cut on the way";
+  EXPECT_TRUE(Box(circle)->enabled());
+  h.release();
+  EXPECT_EQ(Manager(h)->Progress().MachineCounter, 1);
+  EXPECT_EQ(Manager(h)->SelectedWindow.get(), target);
+  EXPECT_TRUE(Box(circle)->enabled()) << "the round window is still to cut";
 }
 
 TEST(Exterior, GrabbingTheHeadDuringTheRoundCutMovesNothingAndCutsNothing) {
