@@ -141,7 +141,11 @@ hh::Vec2 Monkey::random_point() {
 hh::Vec2 Monkey::aimed_point() {
   if (!targets_.empty() && chance(0.5)) {
     hh::Vec2 p = targets_[static_cast<size_t>(pick(0, static_cast<int>(targets_.size()) - 1))].at;
-    return p + hh::Vec2(static_cast<float>(pick(-6, 6)), static_cast<float>(pick(-6, 6)));
+    // One draw a statement: the arguments of a call are evaluated in whatever order the compiler
+    // picks, and a seed must replay the same run whichever compiler built the game (this order keeps
+    // the runs that the seeds have always given with gcc).
+    const int dy = pick(-6, 6), dx = pick(-6, 6);
+    return p + hh::Vec2(static_cast<float>(dx), static_cast<float>(dy));
   }
   return random_point();
 }
@@ -211,12 +215,15 @@ void Monkey::event() {
     if (!grabbable.empty() && chance(0.5))
       from = grabbable[static_cast<size_t>(pick(0, static_cast<int>(grabbable.size()) - 1))];
     hh::Vec2 to = aimed_point();
-    drag(from, to, pick(2, 40), chance(0.3) ? pick(1, 30) : 0);
+    const int hold = chance(0.3) ? pick(1, 30) : 0;
+    const int steps = pick(2, 40);
+    drag(from, to, steps, hold);
   } else if (kind < 600) {
     // A long hold, barely moving.
     hh::Vec2 at = aimed_point();
-    drag(at, at + hh::Vec2(static_cast<float>(pick(-3, 3)), static_cast<float>(pick(-3, 3))), pick(1, 3),
-         pick(60, 240));
+    const int hold = pick(60, 240), steps = pick(1, 3);
+    const int dy = pick(-3, 3), dx = pick(-3, 3);
+    drag(at, at + hh::Vec2(static_cast<float>(dx), static_cast<float>(dy)), steps, hold);
   } else if (kind < 670) {
     burst();
   } else if (kind < 740) {

@@ -358,7 +358,8 @@ TEST(Exterior, TheBackKeyLeadsOnceToTheSelectionScreenWithTwoClicks) {
 namespace {
 
 // A finger that presses, drags and lets go at random for `frames` frames: mostly on what can be
-// dragged (and on the cutting head), towards the house or anywhere, sometimes on nothing.
+// dragged (and on the cutting head), towards the house or anywhere, sometimes on nothing. Points are
+// drawn in braces, x first whichever compiler built the test (a call's arguments have no set order).
 void Storm(Harness& h, std::mt19937& rng, int frames) {
   std::uniform_real_distribution<float> x(-8.8f, 8.8f), y(-4.9f, 4.9f), unit(0, 1);
   std::uniform_int_distribution<int> what(0, 9);
@@ -376,14 +377,14 @@ void Storm(Harness& h, std::mt19937& rng, int frames) {
         if (o->tag() == "SelectAble" || o->name() == "CuttingMachine2") grips.push_back(o);
         if (o->parent() && o->parent()->name() == "House") targets.push_back(o);
       });
-      at = !grips.empty() && unit(rng) < 0.7f ? Centre(pick(grips)) : Vec3(x(rng), y(rng), 0);
-      to = !targets.empty() && unit(rng) < 0.6f ? Flat(At(pick(targets))) : Vec3(x(rng), y(rng), 0);
+      at = !grips.empty() && unit(rng) < 0.7f ? Centre(pick(grips)) : Vec3{x(rng), y(rng), 0};
+      to = !targets.empty() && unit(rng) < 0.6f ? Flat(At(pick(targets))) : Vec3{x(rng), y(rng), 0};
       h.press(at);
       down = true;
     } else if (down && w < 8) {
       Vec3 d = to - at;
       at += glm::length(d) > 0.3f ? d * (0.3f / glm::length(d)) : d;
-      at += Vec3(x(rng), y(rng), 0) * 0.02f;
+      at += Vec3{x(rng), y(rng), 0} * 0.02f;
       h.move(at);
     } else if (down && w == 9) {
       h.release();

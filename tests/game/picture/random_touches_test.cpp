@@ -15,21 +15,25 @@ std::vector<std::string> Errors() {
   return out;
 }
 
+// The points are drawn in braces, whose elements are evaluated in order (the arguments of a call
+// are not, and each compiler picks its own): a seed scribbles the same whoever built the test.
+// Once a press starts a scene change (Home or Reload, when the drawing is done) the finger stops:
+// what is checked afterwards is the visit that was scribbled on.
 void Scribble(Harness& h, std::mt19937& rng, int frames) {
   std::uniform_real_distribution<float> x(-7.5f, 7.5f), y(-5.0f, 5.0f), u(0, 1);
   bool down = false;
   Vec3 at(0);
-  for (int i = 0; i < frames; ++i) {
+  for (int i = 0; i < frames && !(Manager(h) && Manager(h)->Leaving()); ++i) {
     float r = u(rng);
     if (!down && r < 0.1f) {
-      at = Vec3(x(rng), y(rng), 0);
+      at = Vec3{x(rng), y(rng), 0};
       h.press(at);
       down = true;
     } else if (down && r < 0.05f) {
       h.release();
       down = false;
     } else if (down) {
-      at += Vec3(u(rng) - 0.5f, u(rng) - 0.5f, 0);
+      at += Vec3{u(rng) - 0.5f, u(rng) - 0.5f, 0};
       h.move(at);
     } else {
       h.frame();
