@@ -1,6 +1,7 @@
 #include "engine/app/services.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "engine/app/log.h"
 #include "engine/app/platform.h"
@@ -33,15 +34,32 @@ Random::Random(uint32_t seed) {
   gen_.seed(seed);
 }
 
+// The generator is the same everywhere, but the standard library's distributions are not: each
+// library maps its numbers to a range its own way, so a seed would lay out another game in a build
+// on another library (the browser's, say). The mapping is written out here, the nearly
+// division-free multiply-and-shift (the one the desktop builds have always used, so their seeds keep
+// their games): the 32-bit number times the range's size, whose top half is the result; a low half
+// that falls in the few values that would favour some results draws again.
 int Random::range(int min_inclusive, int max_exclusive) {
   if (max_exclusive <= min_inclusive) return min_inclusive;
-  std::uniform_int_distribution<int> d(min_inclusive, max_exclusive - 1);
-  return d(gen_);
+  const auto size = static_cast<uint32_t>(static_cast<int64_t>(max_exclusive) - min_inclusive);
+  uint64_t product = uint64_t{gen_()} * size;
+  auto low = static_cast<uint32_t>(product);
+  if (low < size) {
+    const uint32_t threshold = (0u - size) % size;  // 2^32 mod size
+    while (low < threshold) {
+      product = uint64_t{gen_()} * size;
+      low = static_cast<uint32_t>(product);
+    }
+  }
+  return static_cast<int>(static_cast<int64_t>(min_inclusive) + static_cast<int64_t>(product >> 32));
 }
 
+// One 32-bit number over 2^32, rounded to a float (exact on every machine), kept below 1: a number
+// close to 2^32 rounds up to it.
 float Random::value01() {
-  std::uniform_real_distribution<float> d(0.0f, 1.0f);
-  return d(gen_);
+  const float v = static_cast<float>(gen_()) / 4294967296.0f;
+  return v < 1.0f ? v : std::nextafter(1.0f, 0.0f);
 }
 
 void MainThreadQueue::post(std::function<void()> fn) {

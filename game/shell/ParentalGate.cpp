@@ -42,7 +42,11 @@ void ParentalGate::reflect(hh::Reflect<ParentalGate>& r) {
 
 GateQuestion GateQuestion::Draw(hh::Random& rnd, const GateQuestion& last) {
   for (;;) {
-    GateQuestion q(rnd.range(kLow, kHigh + 1), rnd.range(kLow, kHigh + 1));
+    // Drawn one a statement (a call's arguments have no set order): the same seed asks the same
+    // question whichever compiler built the game, the one gcc builds always asked.
+    const int b = rnd.range(kLow, kHigh + 1);
+    const int a = rnd.range(kLow, kHigh + 1);
+    GateQuestion q(a, b);
     if (!(q == last)) return q;
   }
 }
