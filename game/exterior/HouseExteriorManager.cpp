@@ -371,6 +371,7 @@ void HouseExteriorManager::update() {
   HandleBackKey("SelectionScene", true);
   PointerStep();
   RemindNextStep();
+  OfferOnLockedTap();
 }
 
 namespace {

@@ -111,6 +111,7 @@ void HouseInteriorManager::ScaleCanvas2Children(float k) {
 void HouseInteriorManager::update() {
   HandleBackKey("SelectionScene", true);
   RemindNextStep();
+  OfferOnLockedTap();
 }
 
 namespace {

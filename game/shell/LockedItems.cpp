@@ -1,5 +1,7 @@
 #include "game/shell/LockedItems.h"
 
+#include "engine/input/input.h"
+
 #include <charconv>
 
 #include "engine/app/log.h"
@@ -68,6 +70,30 @@ void LockedItems::ShowVideoAdPanel() {
   Click();
   SetShown(videoAdPanel, true);
   selectedLock = engine_of(host_).events().selected();
+}
+
+void LockedItems::OfferOnLockedTap() {
+  hh::Engine& e = engine_of(host_);
+  if (!e.input().pointer_pressed()) return;
+  hh::Object* panel = videoAdPanel.get();
+  if (!panel || panel->active_in_hierarchy()) return;
+  hh::Object* hit = e.events().hit_test(e.input().pointer_position());
+  if (!hit) return;
+  for (const hh::Ref<hh::Object>& ref : Locks) {
+    hh::Object* lock = ref.get();
+    if (!lock || !lock->active_in_hierarchy() || !lock->parent()) continue;
+    // The padlock's own button answers a tap on it; a tap anywhere else on its item is ours.
+    bool on_lock = false, on_item = false;
+    for (hh::Object* o = hit; o; o = o->parent()) {
+      if (o == lock) on_lock = true;
+      if (o == lock->parent()) on_item = true;
+    }
+    if (on_lock || !on_item) continue;
+    Click();
+    SetShown(videoAdPanel, true);
+    selectedLock = lock->ref();
+    return;
+  }
 }
 
 void LockedItems::CloseVideoAdPanel() {

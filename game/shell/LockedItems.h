@@ -80,6 +80,10 @@ class LockedItems {
 
   hh::Object* selected_lock() const { return selectedLock.get(); }
 
+  // Called by the manager every frame: a tap on a locked item itself (not only on its small
+  // padlock) opens the offer for its lock, as the padlock's own button would.
+  void OfferOnLockedTap();
+
   // Stores the unlock of lockName and opens every lock of that name in the scene now showing (the
   // asking manager's, if it is still there, and the current manager's). Safe to call when the
   // scene that asked for the video has gone.

@@ -51,6 +51,9 @@ TEST(InteriorPlaythrough, FromTheExteriorsNextThroughTheWholeRoomIntoThePuzzle) 
   ASSERT_EQ(lock->name(), "401");
   h.click(hearts);
   EXPECT_EQ(HouseInteriorManager::ItemsPlacingCounter, 0) << "locked: nothing chosen";
+  EXPECT_TRUE(h.find("VideoAdPanel")->active_self()) << "but its video is offered, as by the padlock";
+  h.click(h.find("VideoAdPanel/Panel/Close"));
+  h.seconds(0.2f);
   h.click(lock);
   ASSERT_TRUE(h.find("VideoAdPanel")->active_self());
   h.seconds(0.5f);

@@ -335,10 +335,11 @@ def outlines():
     write(D, 'outline_circle', svg(S, S, [circle(S / 2, S / 2, r, '#FFFFFF', op=0.22),
                                           path(dashed_arcs(S / 2, S / 2, r, 10, 20 / 33), None, '#FFFFFF', sw,
                                                extra='stroke-linecap="round"')]))
-    # the circle once cut, while the other openings are still being cut
-    write(D, 'circle_cut', svg(S, S, [circle(S / 2, S / 2, r, HOLE, OUT, 6),
-                                      path(f'M{f(S / 2 - r * 0.6)},{f(S / 2 - r * 0.2)} A{f(r * 0.7)},{f(r * 0.7)} 0 0 1 {f(S / 2 + r * 0.2)},{f(S / 2 - r * 0.65)}',
-                                           None, '#6B4E38', 6)]))
+    # the circle once cut, while the other openings are still being cut: its cut line drawn solid all
+    # round, as a rectangle's finished sides are (the cut line's bar), over the wall it shows through
+    write(D, 'circle_cut', svg(S, S, [circle(S / 2, S / 2, r, '#FFFFFF', op=0.22),
+                                      circle(S / 2, S / 2, r, None, OUT, 12),
+                                      circle(S / 2, S / 2, r, None, '#6B4E38', 4)]))
     # an edge line: a rounded bar one unit long, drawn from its top end (its pivot) downwards
     write(D, 'cut_line', svg(60, 100, [rect(2, 2, 56, 96, 28, OUT), rect(14, 8, 14, 70, 7, '#6B4E38')]))
 

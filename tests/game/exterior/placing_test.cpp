@@ -200,6 +200,10 @@ TEST(ExteriorPlacing, ALockedWallCanBeDraggedOnlyOnceItsVideoIsWatchedAndStaysOp
     // The padlock covers the swatch's corner; the swatch itself does not move.
     EXPECT_FALSE(DropOn(h, stars, At(wall), 10, 10));
     EXPECT_EQ(Progress(h).WallsCounter, 0);
+    // A press on the locked swatch itself offers its video, as its padlock does.
+    EXPECT_TRUE(h.find("VideoAdPanel")->active_self());
+    h.click(h.find("VideoAdPanel/Panel/Close"));
+    EXPECT_FALSE(h.find("VideoAdPanel")->active_self());
     h.click(stars->child(0));
     ASSERT_TRUE(h.find("VideoAdPanel")->active_self());
     h.click(h.find("VideoAdPanel/Panel/Watch"));
