@@ -138,18 +138,66 @@ TEST(Exterior, DoneComesInOncePerStepAndAQuickSecondTapSkipsNothing) {
   EXPECT_LT(At(h.find("Canvas/CuttingMachine")).x, -9.0f) << "the machine has not come";
 }
 
-TEST(Exterior, AWallSpriteThatNamesNoColourLeavesTheOutlinesAndGoesOn) {
-  Harness h;
-  LoadExterior(h);
-  HouseExteriorManager* m = Manager(h);
-  m->WallsCuttingColors.resize(2);  // the bricks and the boards only
-  ASSERT_TRUE(DropOn(h, Swatch(h, "WallsSelectionPanel", 2), At(h.find("House/Wall"))));
-  hh::Color before = Renderer(h.find("House/Door"))->color;
-  h.seconds(0.8f);
-  h.click(Done(h));
-  EXPECT_EQ(Renderer(h.find("House/Door"))->color, before);
-  EXPECT_TRUE(h.find("Canvas/RoofSelectionPanel")->active_self()) << "the rest of Done ran";
-  EXPECT_EQ(h.logged_count("exterior: sprite '2' names no entry of WallsCuttingColors (2 entries); left as it is"), 1u);
+// A wall's sprite names its outlines' colour, a roof's its back layer, by number: a number beyond
+// the list or a name that is no number leaves what it would change as it is, and the step goes on.
+TEST(Exterior, ASwatchSpriteThatNamesNoEntryLeavesItsTargetAndGoesOn) {
+  struct Case {
+    const char* what;
+    bool roof;
+    const char* sprite;  // "" keeps the swatch's own (number 2)
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a wall beyond the colours", false, "",
+       "exterior: sprite '2' names no entry of WallsCuttingColors (2 entries); left as it is"},
+      {"a wall named by no number", false, "bricks",
+       "exterior: sprite 'bricks' names no entry of WallsCuttingColors (2 entries); left as it is"},
+      {"a roof beyond the back layers", true, "",
+       "exterior: sprite '2' names no entry of HouseBackLayer (2 entries); left as it is"},
+      {"a roof named by no number", true, "1b",
+       "exterior: sprite '1b' names no entry of HouseBackLayer (2 entries); left as it is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hh::Sprite renamed;  // outlives the game that shows it
+    Harness h;
+    LoadExterior(h);
+    HouseExteriorManager* m = Manager(h);
+    m->WallsCuttingColors.resize(2);  // the bricks and the boards only
+    m->HouseBackLayer.resize(2);
+    if (c.roof) {
+      ASSERT_TRUE(DropOn(h, Swatch(h, "WallsSelectionPanel", 0), At(h.find("House/Wall"))));
+      h.seconds(0.8f);
+      h.click(Done(h));
+      h.seconds(0.8f);
+    }
+    Object* swatch = Swatch(h, c.roof ? "RoofSelectionPanel" : "WallsSelectionPanel", 2);
+    ASSERT_NE(swatch, nullptr);
+    if (*c.sprite) {
+      // The same picture under another name.
+      renamed = *swatch->get_component<hh::Image>()->sprite;
+      renamed.name = c.sprite;
+      swatch->get_component<hh::Image>()->sprite = &renamed;
+    }
+    Object* back = m->HouseRoofBackLayer.get();
+    ASSERT_NE(back, nullptr);
+    Renderer(back)->sprite = Renderer(h.find("House/Wall"))->sprite;  // none of the back layers
+    const hh::SpriteRef back_before = Renderer(back)->sprite;
+    const hh::Color door_before = Renderer(h.find("House/Door"))->color;
+    ASSERT_TRUE(DropOn(h, swatch, At(h.find(c.roof ? "House/Roof" : "House/Wall"))));
+    h.seconds(0.8f);
+    h.click(Done(h));
+    h.seconds(1.0f);
+    EXPECT_EQ(h.logged_count(c.line), 1u);
+    if (c.roof) {
+      EXPECT_EQ(Renderer(back)->sprite, back_before) << "the back layer is left as it was";
+      EXPECT_TRUE(back->active_self()) << "the rest of the drop ran";
+      EXPECT_TRUE(Icon(h)->active_in_hierarchy()) << "the rest of Done ran: the machine comes";
+    } else {
+      EXPECT_EQ(Renderer(h.find("House/Door"))->color, door_before);
+      EXPECT_TRUE(h.find("Canvas/RoofSelectionPanel")->active_self()) << "the rest of Done ran";
+    }
+  }
 }
 
 TEST(Exterior, TheHeadOnlyGoesForwardsStopsOnTheCornerAndARegrabGoesOnAlongTheSameSide) {
@@ -314,6 +362,74 @@ TEST(Exterior, GrabbingTheHeadDuringTheRoundCutMovesNothingAndCutsNothing) {
   EXPECT_EQ(Renderer(circle)->sprite, Manager(h)->FilledCircle);
 }
 
+// Notes each frame, after the game's own objects, whether the machine icon's button can be pressed:
+// what it last saw is how the icon was in the frame it went.
+class IconWatch : public hh::Component {
+ public:
+  static void reflect(hh::Reflect<IconWatch>&) {}
+  void update() override {
+    if (hh::Button* b = button.get()) pressable = b->interactable;
+  }
+  hh::Ref<hh::Button> button;
+  bool pressable = true;
+};
+
+// The fifth cut ends the step, whichever it is: the window panel and its hand come, the outlines
+// give way to their openings, and the machine and its head go. A path cut last also cheers, makes
+// the icon unpressable before it goes, and puts Window3 back to its own size.
+TEST(Exterior, TheFifthCutEndsTheCuttingStepWhicheverItIs) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {"the round cut last", {"Window3", "Window1", "Door", "Window2", "Circle"}},
+      {"a path cut last", {"Circle", "Window3", "Window1", "Door", "Window2"}},
+      {"the door last", {"Window1", "Circle", "Window2", "Window3", "Door"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    LoadExterior(h);
+    ToTheCuttingStep(h);
+    HouseExteriorManager* m = Manager(h);
+    auto cut = [&](const std::string& name) {
+      Object* outline = h.find("House/" + name);
+      if (name == "Circle") CutCircle(h, outline);
+      else CutRectangle(h, outline);
+    };
+    for (size_t i = 0; i + 1 < c.order.size(); ++i) {
+      cut(c.order[i]);
+      IconBack(h);
+    }
+    ASSERT_EQ(Progress(h).MachineCounter, 4);
+    ASSERT_FALSE(m->WindowSelectionPanel->active_self());
+    const bool path_last = c.order.back() != "Circle";
+    auto* watch = h->create_object("IconWatch")->add_component<IconWatch>();
+    watch->button = Icon(h)->get_component<hh::Button>();
+    const hh::Ref<Object> icon = Icon(h)->ref(), head = Head(h)->ref();
+    m->Window3->transform().set_local_scale({1.2f, 1.2f, 1});  // as a pulse may leave it
+    const size_t cheers = h.sounds("congrats");
+    cut(c.order.back());
+    h.frame();
+    EXPECT_EQ(Progress(h).MachineCounter, 5);
+    EXPECT_TRUE(m->WindowSelectionPanel->active_self());
+    EXPECT_TRUE(m->Hand2->active_self()) << "the hand shows the window panel";
+    EXPECT_FALSE(icon) << "the machine's icon is gone";
+    EXPECT_FALSE(head) << "and its head";
+    for (Object* o : {m->Circle.get(), m->Window1.get(), m->Window2.get(), m->Window3.get(), m->Door.get()})
+      EXPECT_FALSE(o->active_self()) << o->name();
+    for (Object* o :
+         {m->DoorNew.get(), m->Window1New.get(), m->Window2New.get(), m->Window3New.get(), m->CircleNew.get()})
+      EXPECT_TRUE(o->active_self()) << o->name();
+    if (path_last) {
+      EXPECT_EQ(h.sounds("congrats"), cheers + 1) << "the step's cheer";
+      EXPECT_FALSE(watch->pressable) << "unpressable in the frame it went";
+      EXPECT_EQ(m->Window3->transform().local_scale(), Vec3(1, 1, 1));
+    }
+  }
+}
+
 TEST(Exterior, AMachineLayerColliderWithAnUnknownTagCutsNothing) {
   Harness h;
   LoadExterior(h);
@@ -392,10 +508,17 @@ void Storm(Harness& h, std::mt19937& rng, int frames) {
     } else {
       h.frame();
     }
-    ASSERT_GE(Progress(h).WallsCounter, 0);
     ASSERT_LE(Progress(h).MachineCounter, 5);
-    ASSERT_GE(Progress(h).LineCounter, 0);
-    ASSERT_LE(Progress(h).LineCounter, 3);
+    // A path cut in progress is on the side its counter names: that side's line is out, no later
+    // one is, and the head runs along it.
+    Object* cut = Manager(h) ? Manager(h)->SelectedWindow.get() : nullptr;
+    if (cut && game::Drag1::Min && game::Drag1::Max && Head(h) && Head(h)->active_self()) {
+      const int side = Progress(h).LineCounter;
+      ASSERT_TRUE(cut->child(static_cast<size_t>(side))->active_self()) << "side " << side;
+      for (int later = side + 1; later < 4; ++later)
+        ASSERT_FALSE(cut->child(static_cast<size_t>(later))->active_self()) << "side " << side << ", " << later;
+      ASSERT_NEAR(Head(h)->transform().local_euler().z, -90.0f * float(side), 1e-3f) << "side " << side;
+    }
   }
   if (down) h.release();
 }

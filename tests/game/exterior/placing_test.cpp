@@ -101,17 +101,38 @@ TEST(ExteriorPlacing, ADesignShowsOnlyItsOwnOverlayAndAMissedOneLeavesItsOverlay
   Object* target = m->DoorDesignParent.get();
   ASSERT_TRUE(h.find("Canvas/DoorDesignPanel")->active_self());
   // The press previews its overlay; design 4 (locked in the scene, opened here) previews none.
-  h.press(Centre(Design(h, 1)));
-  EXPECT_EQ(Renderer(target->child(1))->color, (hh::Color{0, 0, 0, 0.5f}));
-  EXPECT_TRUE(Box(target)->enabled());
-  h.release();
-  EXPECT_EQ(Alpha(target->child(1)), 0.0f);
-  EXPECT_FALSE(Box(target)->enabled());
+  Object* fourth = Design(h, 4);
+  ASSERT_NE(fourth, nullptr);
+  for (const hh::Ref<Object>& lock : m->Locks)  // as a watched video opens it
+    if (lock && lock->parent() == fourth) lock->set_active(false);
+  fourth->set_tag("SelectAble");
+  for (int design : {1, 4}) {
+    SCOPED_TRACE(design);
+    std::vector<hh::Color> before;
+    for (size_t i = 0; i < 5; ++i) before.push_back(Renderer(target->child(i))->color);
+    h.press(Centre(Design(h, design)));
+    ASSERT_EQ(m->SelectedReference.get(), Design(h, design));
+    const hh::Color dark{0, 0, 0, 0.5f};
+    for (size_t i = 0; i < 5; ++i)
+      EXPECT_EQ(Renderer(target->child(i))->color, int(i) == design && design != 4 ? dark : before[i]) << i;
+    EXPECT_TRUE(Box(target)->enabled());
+    h.release();
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(Alpha(target->child(i)), 0.0f) << i;
+    EXPECT_FALSE(Box(target)->enabled());
+    h.seconds(0.8f);  // back in its place
+  }
+  // Where the designs go, the door's own collider is under the finger too, on the layer they look
+  // at: with no design in the hand the ray finds the door there. The drop below is taken: the
+  // design won the ray over the door.
+  auto* tool = Design(h, 2)->get_component<game::ToolControllerBase>();
+  ASSERT_NE(tool, nullptr);
+  auto ray = h->physics().raycast_screen(h.to_screen(At(target)), tool->CurrentlySelectedLayer);
+  ASSERT_TRUE(ray.has_value());
+  EXPECT_EQ(ray->object.get(), m->DoorNew.get());
   ASSERT_TRUE(DropOn(h, Design(h, 2), At(target)));
   EXPECT_EQ(Progress(h).DesignsCounter, 1);
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(Alpha(target->child(i)), i == 2 ? 1.0f : 0.0f) << i;
   EXPECT_EQ(Renderer(target)->sprite, Design(h, 2)->get_component<hh::Image>()->sprite);
-  EXPECT_EQ(Renderer(m->DoorNew.get())->sprite->name, "door_0") << "the design won the ray over the door";
   EXPECT_FALSE(DropOn(h, Design(h, 0), {-6, 3, 0}, 10, 10));
   EXPECT_EQ(Alpha(target->child(0)), 1.0f) << "let go beside the door: its overlay stays, as the rule says";
   ASSERT_TRUE(DropOn(h, Design(h, 3), At(target)));

@@ -164,6 +164,22 @@ TEST_F(Locks, WatchingTheVideoUnlocksTheItemForGoodAndAcrossRestarts) {
   }
 }
 
+// Only the value the reward writes opens a lock on the next visit: anything else found under its
+// name (a store from another version, a value changed by hand) leaves the item locked.
+TEST_F(Locks, OnlyAStoredOneOpensTheLockOnTheNextVisit) {
+  const std::pair<int, bool> cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {100, false}};
+  for (auto [stored, opens] : cases) {
+    SCOPED_TRACE(stored);
+    LockRun run;
+    ASSERT_TRUE(run.locked("Swatch2"));
+    run.h->store().set_int("5", stored);
+    run.Revisit();
+    EXPECT_EQ(run.unlocked("Swatch2"), opens);
+    EXPECT_EQ(run.locked("Swatch2"), !opens);
+    EXPECT_TRUE(run.locked("Swatch1")) << "the other locks stay";
+  }
+}
+
 TEST_F(Locks, AnUnlockedSwatchCanBeDraggedAtOnceAndALockedOneCannot) {
   LockRun run;
   run.InitialiseAds();
