@@ -83,13 +83,9 @@ void ParentalGate::Ask(hh::Engine& e, std::function<void()> passed, std::functio
     if (refused) refused();
     return;
   }
-  std::optional<std::string> file = e.assets().template_file(kTemplate);
-  hh::Object* o = file ? e.instantiate_file(*file) : nullptr;
-  ParentalGate* gate = o ? o->get_component<ParentalGate>() : nullptr;
+  // Nothing leaves the game unguarded: without its gate the way out stays shut.
+  ParentalGate* gate = MakeCover<ParentalGate>(e, kTemplate, "parental gate", "the way out stays shut");
   if (!gate) {
-    // Nothing leaves the game unguarded: without its gate the way out stays shut.
-    hh::log::error(std::string("parental gate: template ") + kTemplate + " could not be made; the way out stays shut");
-    if (o) e.destroy(o);
     if (refused) refused();
     return;
   }

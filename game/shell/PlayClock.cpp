@@ -73,14 +73,7 @@ void PlayClock::SetDayForTests(std::function<int()> day) { g_day = std::move(day
 
 PlayClock* PlayClock::Make(hh::Engine& e) {
   if (PlayClock* c = instance.get()) return c;
-  std::optional<std::string> file = e.assets().template_file(kTemplate);
-  hh::Object* o = file ? e.instantiate_file(*file) : nullptr;
-  PlayClock* c = o ? o->get_component<PlayClock>() : nullptr;
-  if (!c) {
-    hh::log::error(std::string("play clock: template ") + kTemplate + " could not be made; play is not timed");
-    if (o) e.destroy(o);
-  }
-  return c;
+  return MakeCover<PlayClock>(e, kTemplate, "play clock", "play is not timed");
 }
 
 bool PlayClock::TimeUp() const { return limit_ > 0 && played_ >= static_cast<float>(limit_) * 60.0f; }
