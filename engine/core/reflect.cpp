@@ -273,6 +273,13 @@ bool load_list(const Json& j, LoadContext& ctx, std::string& err, const std::fun
     err = "expected a list";
     return false;
   }
+  // The longest list a scene holds has a few dozen elements; every element may cost an object's
+  // worth of work later (a reference resolved, a step run).
+  constexpr size_t kMaxListLength = 4096;
+  if (j.size() > kMaxListLength) {
+    err = "a list holds at most " + std::to_string(kMaxListLength) + " elements, not " + std::to_string(j.size());
+    return false;
+  }
   resize(j.size());
   const std::string where = ctx.where;
   for (size_t i = 0; i < j.size(); ++i) {

@@ -15,6 +15,10 @@ constexpr int kMaxTemplateDepth = 8;
 // these is refused as broken rather than read into memory or walked down without end.
 constexpr size_t kMaxFileBytes = size_t{4} << 20;
 constexpr int kMaxObjectDepth = 64;
+// Objects one load builds, templates within templates included (the largest scene builds some
+// 2 000): each level of instances multiplies the ones below, so a few small files could otherwise
+// ask for billions.
+constexpr size_t kMaxObjectsPerLoad = 50000;
 
 // [x, y] or [x, y, z]; a missing z is `missing_z` (0 for positions and turns, 1 for scales).
 bool read_vec3(const Json& j, Vec3& out, bool allow_scalar, float missing_z) {
@@ -138,6 +142,7 @@ bool SceneLoader::build_template_instance(const Json& j, Object* parent, LoadCon
   }
   LoadContext sub(*this, *file);
   sub.depth = ctx.depth + 1;
+  sub.built = ctx.built;
   // Built on its own and hung under the parent only once it is whole, so that a broken template
   // leaves nothing of itself in the parent's children.
   Object* root = build_object(*tj, nullptr, sub, e);
@@ -169,6 +174,11 @@ Object* SceneLoader::build_object(const Json& j, Object* parent, LoadContext& ct
   for (Object* p = parent; p; p = p->parent()) ++depth;
   if (depth >= kMaxObjectDepth) {
     err = "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels";
+    return nullptr;
+  }
+  if (++*ctx.built > kMaxObjectsPerLoad) {
+    err = "the file builds more than " + std::to_string(kMaxObjectsPerLoad) +
+          " objects (templates of many instances within each other?)";
     return nullptr;
   }
   // One pass over the keys (a scene has thousands of these; lookups by name add up).

@@ -27,6 +27,8 @@ class LoadContext {
   std::string where;           // JSON-pointer-like place in the file
   std::vector<Object*> roots;  // what paths resolve against
   int depth = 0;               // template nesting
+  size_t built_here = 0;
+  size_t* built = &built_here;  // objects built by the whole load (a template's shares its file's)
   // Runs after every object exists; a false return fails the load with err at the captured place.
   void defer(std::function<bool(std::string& err)> fn);
   // "A/B/C", "Name#2" (the third sibling of that name), "@13" (child by index), "." (first root).

@@ -330,5 +330,48 @@ TEST(SceneFile, AnOversizedFileIsRefusedUnread) {
   EXPECT_NE(errors[0].find("larger than 4 MB"), std::string::npos) << errors[0];
 }
 
+// Files small in themselves that ask for more than any scene could use: a list of thousands, and
+// templates of many instances within each other (each level multiplies the ones below).
+TEST(SceneFile, AFileThatAsksForFarTooMuchIsRefused) {
+  auto repeat = [](const std::string& item, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? ", " : "") + item;
+    return out;
+  };
+  const std::string camera =
+      R"({"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]})";
+  TempDir content;
+  std::ofstream(content.path() + "/LongList.scene.json")
+      << R"({"objects": [)" << camera << R"(, {"name": "A", "components": [{"type": "FieldProbe", "Numbers": [)"
+      << repeat("1", 5000) << "]}]}]}";
+  std::ofstream(content.path() + "/Leaf.template.json") << R"({"name": "Leaf"})";
+  std::ofstream(content.path() + "/Mid.template.json")
+      << R"({"name": "Mid", "children": [)" << repeat(R"({"template": "Leaf"})", 40) << "]}";
+  std::ofstream(content.path() + "/Top.template.json")
+      << R"({"name": "Top", "children": [)" << repeat(R"({"template": "Mid"})", 40) << "]}";
+  std::ofstream(content.path() + "/Many.scene.json")
+      << R"({"objects": [)" << camera << ", " << repeat(R"({"template": "Top"})", 40) << "]}";
+  register_probes();
+  EngineDriverOptions o;
+  o.content_dir = content.path();
+  EngineDriver h(o);
+  log::set_capture(true);
+  const struct {
+    const char* scene;
+    const char* says;
+  } cases[] = {{"LongList", "a list holds at most 4096 elements, not 5000"},
+               {"Many", "builds more than 50000 objects"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    log::clear();
+    EXPECT_FALSE(h->load_scene_now(c.scene));
+    auto errors = error_lines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+  }
+  // One level less is a scene like any other.
+  EXPECT_NE(h->instantiate_file(content.path() + "/Top.template.json", nullptr), nullptr);
+}
+
 }  // namespace
 }  // namespace hh::test
