@@ -1,9 +1,12 @@
 // Start-up and memory of the real binary, measured from outside:
-//   - process start to the first frame presented in the window (needs a display: run under Xvfb),
+//   - process start to the first frame presented in the window and to the home screen shown (needs a
+//     display: run under Xvfb), beside a bare SDL2 program opening the same window (bare_window),
 //   - peak memory (ru_maxrss, the kernel's VmHWM) of the whole --demo, every activity played through
 //     the real input path, in the window at 1280x720 and headless, and in the window the longest
-//     frame (from the HH_TRACE_FPS=1 lines).
+//     frame, the longest of each scene change and the CPU time of the drawn frames (from the
+//     HH_TRACE_FPS=1 lines).
 // Run: Xvfb :99 -screen 0 1280x720x24 -nolisten tcp & DISPLAY=:99 build/default/bench/startup_bench
+// and pinned to one core: DISPLAY=:99 taskset -c 0 build/default/bench/startup_bench
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,10 +22,10 @@
 
 namespace {
 
-std::string binary() {
+std::string binary(const char* name = nullptr) {
   std::error_code ec;
   auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (self.parent_path().parent_path() / "hammerhouse").string();
+  return name ? (self.parent_path() / name).string() : (self.parent_path().parent_path() / "hammerhouse").string();
 }
 
 long long now_us() {
@@ -32,16 +35,22 @@ long long now_us() {
 
 struct Launch {
   long long first_frame_us = -1;  // from before the fork to the first present (-1: none seen)
+  long long home_us = -1;         // ... to the home screen's first frame presented
   double peak_mb = 0;
   int exit_code = -1;
-  double worst_ms = 0;              // the longest frame of any second (HH_TRACE_FPS=1)
-  double worst_after_first_ms = 0;  // the same, leaving out each scene's first frame
-  int seconds_over_33ms = 0;        // seconds with a frame over 33 ms, leaving those out
-  int done = 0;                     // "demo: NAME done" lines
+  double worst_ms = 0;               // the longest frame of any second (HH_TRACE_FPS=1)
+  double worst_after_first_ms = 0;   // the same, leaving out each scene's first frame
+  int seconds_over_33ms = 0;         // seconds with a frame over 33 ms, leaving those out
+  int seconds_any_over_33ms = 0;     // seconds with a frame over 33 ms, scene changes included
+  int done = 0;                      // "demo: NAME done" lines
+  std::vector<std::string> changes;  // "hh-scene-change" lines: each change's longest frame
+  std::vector<std::string> cpu;      // "hh-cpu" lines: the CPU time of the drawn frames
+  double main_p99_ms = 0, all_p99_ms = 0;
 };
 
-// Runs the binary with args; reads its standard output for the first-frame line.
-Launch launch(const std::vector<std::string>& args, bool trace) {
+// Runs the binary (the game unless given) with args; reads its standard output for the first-frame
+// line and the trace.
+Launch launch(const std::vector<std::string>& args, bool trace, const std::string& program = binary()) {
   Launch out;
   int pipefd[2];
   if (pipe(pipefd) != 0) return out;
@@ -57,9 +66,11 @@ Launch launch(const std::vector<std::string>& args, bool trace) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("XDG_DATA_HOME", "/tmp/hh-startup-bench", 1);
     std::vector<char*> argv;
-    std::string bin = binary();
+    std::string bin = program;
     argv.push_back(bin.data());
+    // The game plays the content as it ships (packed at build time), not the sources.
     std::vector<std::string> copy = args;
+    if (program == binary()) copy.insert(copy.end(), {"--content", HH_PACKED_CONTENT_DIR});
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(bin.c_str(), argv.data());
@@ -88,12 +99,22 @@ Launch launch(const std::vector<std::string>& args, bool trace) {
     std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
     at = nl == std::string::npos ? text.size() : nl + 1;
     if (line.rfind("demo: ", 0) == 0 && line.find(" done") != std::string::npos) ++out.done;
+    if (line.rfind("hh-scene-shown Main ", 0) == 0 && out.home_us < 0)
+      out.home_us = std::atoll(line.c_str() + 20) - start;
+    if (line.rfind("hh-scene-change ", 0) == 0) out.changes.push_back(line.substr(16));
+    if (line.rfind("hh-cpu ", 0) == 0) {
+      out.cpu.push_back(line.substr(7));
+      double p99 = 0;
+      if (size_t q = line.find("p99 "); q != std::string::npos) p99 = std::atof(line.c_str() + q + 4);
+      (line.find("main thread") != std::string::npos ? out.main_p99_ms : out.all_p99_ms) = p99;
+    }
     int frames = 0;
     double worst = 0, steady = 0;
     if (std::sscanf(line.c_str(), "hh-fps %d worst %lf ms steady %lf", &frames, &worst, &steady) == 3) {
       out.worst_ms = std::max(out.worst_ms, worst);
       out.worst_after_first_ms = std::max(out.worst_after_first_ms, steady);
       if (steady > 33.0) ++out.seconds_over_33ms;
+      if (worst > 33.0) ++out.seconds_any_over_33ms;
     }
   }
   return out;
@@ -106,22 +127,44 @@ bool have_display(benchmark::State& state) {
   return false;
 }
 
-// The real game's start, as the demo starts it: the boot scene, then the home screen's first frame.
+// The real game's start, as the demo starts it: the boot scene's first frame (0), the home screen's
+// first frame, which shows it whole (1).
 void BM_StartToFirstFrame(benchmark::State& state) {
   if (!have_display(state)) return;
+  const bool home = state.range(0) == 1;
   double peak = 0;
   for (auto _ : state) {
-    Launch l = launch({"--frames", "3"}, true);
-    if (l.first_frame_us < 0 || l.exit_code != 0) {
-      state.SkipWithError("no first frame was presented");
+    Launch l = launch({"--frames", "150"}, true);
+    const long long us = home ? l.home_us : l.first_frame_us;
+    if (us < 0 || l.exit_code != 0) {
+      state.SkipWithError("no such frame was presented");
       return;
     }
-    state.SetIterationTime(static_cast<double>(l.first_frame_us) / 1e6);
+    state.SetIterationTime(static_cast<double>(us) / 1e6);
     peak = std::max(peak, l.peak_mb);
   }
   state.counters["peak_MB"] = peak;
+  state.SetLabel(home ? "home screen" : "first frame");
 }
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// A bare SDL2 program opening the same window: its first frame the boot screen's picture (1) or the
+// sky colour alone (0).
+void BM_BareSdlStartToFirstFrame(benchmark::State& state) {
+  if (!have_display(state)) return;
+  const bool picture = state.range(0) == 1;
+  const std::string svg = std::string(HH_PACKED_CONTENT_DIR) + "/common/sprites/loading_bg.svg";
+  for (auto _ : state) {
+    Launch l = launch({picture ? svg : std::string("--plain")}, true, binary("bare_window"));
+    if (l.first_frame_us < 0 || l.exit_code != 0) {
+      state.SkipWithError("the bare program presented no frame");
+      return;
+    }
+    state.SetIterationTime(static_cast<double>(l.first_frame_us) / 1e6);
+  }
+  state.SetLabel(picture ? "the boot screen's picture" : "the sky colour");
+}
+BENCHMARK(BM_BareSdlStartToFirstFrame)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The whole --demo: every activity that exists, played by the scripted child (a few minutes).
 void BM_DemoPeakMemory(benchmark::State& state) {
@@ -140,6 +183,11 @@ void BM_DemoPeakMemory(benchmark::State& state) {
     state.counters["worst_frame_ms"] = l.worst_ms;
     state.counters["worst_after_scene_start_ms"] = l.worst_after_first_ms;
     state.counters["seconds_over_33ms"] = l.seconds_over_33ms;
+    state.counters["seconds_any_frame_over_33ms"] = l.seconds_any_over_33ms;
+    state.counters["main_cpu_p99_ms"] = l.main_p99_ms;
+    state.counters["process_cpu_p99_ms"] = l.all_p99_ms;
+    for (const std::string& c : l.changes) std::fprintf(stderr, "scene change %s\n", c.c_str());
+    for (const std::string& c : l.cpu) std::fprintf(stderr, "cpu %s\n", c.c_str());
   }
   state.SetLabel(window ? "window" : "headless");
 }

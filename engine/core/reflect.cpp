@@ -164,8 +164,14 @@ class CheckedReader {
     for (size_t i = 0; i < depth; ++i) {
       const Level& l = levels_[i];
       const bool next = unread && i + 1 == depth;
-      if (l.object) p += "/" + l.key;
-      else if (next || l.count > 0) p += "/" + std::to_string(next ? l.count : l.count - 1);
+      // Appended piece by piece: gcc 12 at -O3 takes "/" + key for an overlapping copy (-Wrestrict).
+      if (l.object) {
+        p += '/';
+        p += l.key;
+      } else if (next || l.count > 0) {
+        p += '/';
+        p += std::to_string(next ? l.count : l.count - 1);
+      }
     }
     return p.empty() ? "/" : p;
   }
