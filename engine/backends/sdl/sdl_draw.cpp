@@ -46,6 +46,31 @@ SdlDraw::~SdlDraw() {
   if (ttf_ok_) TTF_Quit();
 }
 
+size_t SdlDraw::covering_item(const DrawList& L) const {
+  const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
+  for (size_t i = L.items.size(); i-- > 0;) {
+    const DrawItem& it = L.items[i];
+    if (it.kind != DrawKind::Sprite || !it.sprite || it.angle != 0 || !(it.color.a >= 1.0f)) continue;
+    // Over the whole view, to the pixel (its edges are drawn rounded to whole pixels).
+    constexpr float kPx = 0.5f;
+    if (!(it.center.x - it.size.x * 0.5f <= clip_.x + kPx && it.center.y - it.size.y * 0.5f <= clip_.y + kPx &&
+          it.center.x + it.size.x * 0.5f >= clip_.x + clip_.w - kPx &&
+          it.center.y + it.size.y * 0.5f >= clip_.y + clip_.h - kPx))
+      continue;
+    // Drawn whole from a texture it has (a sprite larger than the screen may be drawn from a part).
+    if (!(std::isfinite(it.raster.x) && std::isfinite(it.raster.y) && round_px(it.raster.x) <= cap_w &&
+          round_px(it.raster.y) <= cap_h))
+      continue;
+    auto f = entries_.find(it.sprite);
+    if (f == entries_.end() || f->second->failed) continue;
+    const Entry& e = *f->second;
+    bool opaque = (e.solid.solid >> 24) == 255u;
+    for (const auto& t : e.texs) opaque = opaque || t->opaque;
+    if (opaque) return i;
+  }
+  return 0;
+}
+
 bool SdlDraw::needs_draw(const DrawList& L) {
   take_finished();
   return !drawn_once_ || landed_ || !(L == last_);
@@ -64,7 +89,10 @@ void SdlDraw::draw(const DrawList& L) {
            static_cast<float>(view.h)};
   clear_frame(L, view);
   SDL_RenderSetClipRect(r_, &view);
-  for (const DrawItem& it : L.items) {
+  // What an opaque picture over the whole view hides (the scene under the loading overlay) is not
+  // drawn: nothing of it would show, and its textures may go when the cache is over its budget.
+  for (size_t i = covering_item(L); i < L.items.size(); ++i) {
+    const DrawItem& it = L.items[i];
     switch (it.kind) {
       case DrawKind::Sprite: draw_sprite(it); break;
       case DrawKind::Mesh: draw_mesh(L, it); break;

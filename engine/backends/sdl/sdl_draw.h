@@ -121,6 +121,11 @@ class SdlDraw {
   Tex* rasterise_now(Entry& e, const Want& w);
   Tex* add_texture(Entry& e, const Want& w, SDL_Surface* argb);
   void probe(Entry& e);
+  // The last item of the list that hides everything before it: an opaque sprite drawn whole over the
+  // whole view (0 when none does).
+  size_t covering_item(const DrawList& L) const;
+  static Want probe_want();  // the small raster that tells a sprite of one colour all over
+  static constexpr int kProbeSize = 32;
   void evict(size_t incoming = 0);  // to the budget, with room for incoming bytes
   void trace(const char* where, const Entry& e, const Want& w, uint64_t since) const;
   static void destroy_texture(Tex& t);
@@ -128,7 +133,9 @@ class SdlDraw {
   // Rasters (sdl_draw_svg.cpp) and the worker (sdl_draw_worker.cpp).
   static std::string svg_for(const Entry& e, const Want& w);
   static SDL_Surface* raster(const Entry& e, const Want& w, std::string& err);
-  void request(Entry& e, const Want& w, bool prewarm);
+  // fill_if_solid: a sprite not yet probed is probed first, off the main thread, and not rasterised
+  // when it is one colour all over (it is then drawn as a fill).
+  void request(Entry& e, const Want& w, bool prewarm, bool fill_if_solid = false);
   void take_finished();
   // Sprites (sdl_draw_sprite.cpp).
   void draw_sprite(const DrawItem& it);

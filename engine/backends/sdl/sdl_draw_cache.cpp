@@ -186,12 +186,16 @@ SdlDraw::Tex* SdlDraw::find_cover(Entry& e, const Want& w, bool exact_grid) {
 
 // Whether the sprite is one opaque colour all over (a dim, a plain bar), from a small raster: such a
 // sprite is drawn as a fill at any size and never rasterised large.
+SdlDraw::Want SdlDraw::probe_want() {
+  Want w;
+  w.gw = w.gh = w.x1 = w.y1 = kProbeSize;
+  return w;
+}
+
 void SdlDraw::probe(Entry& e) {
   e.probed = true;
-  Want w;
-  w.gw = w.gh = w.x1 = w.y1 = 32;
   std::string err;
-  if (SDL_Surface* surf = raster(e, w, err)) {
+  if (SDL_Surface* surf = raster(e, probe_want(), err)) {
     ++stats_.rasterised;
     e.solid.solid = solid_colour(surf);
     SDL_FreeSurface(surf);
@@ -483,7 +487,9 @@ void SdlDraw::prewarm(const DrawList& L) {
     if (!it.sprite || (it.kind != DrawKind::Sprite && it.kind != DrawKind::Mesh)) continue;
     Entry* e = entry(it.sprite);
     if (!e || e->failed || !e->texs.empty() || !e->pending.empty()) continue;
-    if (!e->probed) probe(*e);
+    // Whether it is one colour all over is found out off the main thread too (a picture's own
+    // pixels are looked at here: they are at hand).
+    if (!e->probed && e->image) probe(*e);
     if (e->solid.solid && it.kind == DrawKind::Sprite) continue;
     if (!(it.raster.x >= 1) || !(it.raster.y >= 1) || !std::isfinite(it.raster.x) || !std::isfinite(it.raster.y))
       continue;
@@ -491,7 +497,7 @@ void SdlDraw::prewarm(const DrawList& L) {
     w.gw = w.x1 = std::max(1, round_px(it.raster.x));
     w.gh = w.y1 = std::max(1, round_px(it.raster.y));
     if (w.gw > cap_w || w.gh > cap_h) w = base_want(*it.sprite);
-    request(*e, w, true);
+    request(*e, w, true, it.kind == DrawKind::Sprite);
   }
 }
 

@@ -214,6 +214,12 @@ struct SdlDraw::Worker {
     Want want;
     bool ahead = false;
     std::string svg;
+    // Whether the sprite is one colour all over is not known yet: the worker looks at a small
+    // raster of it first (probe_svg) and, for a sprite drawn as a fill when it is, makes no more.
+    std::string probe_svg;
+    bool fill_if_solid = false;
+    bool probed = false;
+    uint32_t probe_solid = 0;
     SDL_Surface* out = nullptr;
     uint32_t solid = 0;
     std::string error;
@@ -224,11 +230,14 @@ struct SdlDraw::Worker {
   std::vector<Job> done;
   int running = 0;
   bool stop = false;
+  // A few threads, so that what a new scene shows first is made side by side on a machine with
+  // cores to spare (one thread where there is one core).
+  static int thread_count();
   // Bytes of finished rasters the main thread has not freed yet: past kHeld the next raster waits,
   // so that rasters finished while the main thread is busy do not pile up on top of the cache.
   size_t held = 0;
   static constexpr size_t kHeld = size_t{1} << 20;
-  std::thread thread;
+  std::vector<std::thread> threads;
 
   Worker();
   ~Worker();

@@ -5,7 +5,15 @@
 
 namespace hh::sdl {
 
-SdlDraw::Worker::Worker() : thread([this] { run(); }) {}
+int SdlDraw::Worker::thread_count() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u));
+}
+
+SdlDraw::Worker::Worker() {
+  const int n = thread_count();
+  for (int i = 0; i < n; ++i) threads.emplace_back([this] { run(); });
+}
 
 SdlDraw::Worker::~Worker() {
   {
@@ -13,7 +21,7 @@ SdlDraw::Worker::~Worker() {
     stop = true;
   }
   cv.notify_all();
-  thread.join();
+  for (std::thread& t : threads) t.join();
   for (Job& j : done) SDL_FreeSurface(j.out);
 }
 
@@ -37,8 +45,17 @@ void SdlDraw::Worker::run() {
       q.pop_front();
       ++running;
     }
-    j.out = rasterise_svg(j.svg, j.want.x1 - j.want.x0, j.want.y1 - j.want.y0, j.error);
-    j.solid = solid_colour(j.out);
+    if (!j.probe_svg.empty()) {
+      std::string ignored;  // a sprite that cannot be rasterised says so from its own raster
+      SDL_Surface* small = rasterise_svg(j.probe_svg, kProbeSize, kProbeSize, ignored);
+      j.probed = true;
+      j.probe_solid = solid_colour(small);
+      SDL_FreeSurface(small);
+    }
+    if (!(j.fill_if_solid && j.probe_solid)) {
+      j.out = rasterise_svg(j.svg, j.want.x1 - j.want.x0, j.want.y1 - j.want.y0, j.error);
+      j.solid = solid_colour(j.out);
+    }
     std::lock_guard<std::mutex> l(m);
     if (j.out) held += static_cast<size_t>(j.out->h) * static_cast<size_t>(j.out->pitch);
     done.push_back(std::move(j));
@@ -60,7 +77,7 @@ bool SdlDraw::busy() const {
   return !worker_->jobs.empty() || !worker_->later.empty() || worker_->running > 0 || !worker_->done.empty();
 }
 
-void SdlDraw::request(Entry& e, const Want& w, bool ahead) {
+void SdlDraw::request(Entry& e, const Want& w, bool ahead, bool fill_if_solid) {
   if (!worker_ || e.image) return;  // a picture is scaled at once: it is small
   for (const Want& p : e.pending)
     if (p == w || (!p.base && !w.base && !ahead)) return;  // one size at a time: the latest when it lands
@@ -69,6 +86,10 @@ void SdlDraw::request(Entry& e, const Want& w, bool ahead) {
   j.want = w;
   j.ahead = ahead;
   j.svg = svg_for(e, w);
+  if (!e.probed) {
+    j.probe_svg = svg_for(e, probe_want());
+    j.fill_if_solid = fill_if_solid;
+  }
   e.pending.push_back(w);
   worker_->post(std::move(j), ahead);
 }
@@ -87,6 +108,13 @@ void SdlDraw::take_finished() {
     Entry& e = *j.entry;
     auto p = std::find(e.pending.begin(), e.pending.end(), j.want);
     if (p != e.pending.end()) e.pending.erase(p);
+    if (j.probed && !e.probed) {
+      e.probed = true;
+      e.solid.solid = j.probe_solid;
+      ++stats_.rasterised;
+      ++stats_.rasterised_async;
+    }
+    if (!j.out && j.fill_if_solid && j.probe_solid) continue;  // drawn as a fill: nothing more to make
     if (!j.out) {
       if (!e.failed) log::error("draw: cannot rasterise " + e.sprite->file + ": " + j.error);
       e.failed = true;

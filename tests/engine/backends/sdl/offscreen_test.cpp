@@ -660,3 +660,38 @@ TEST(Offscreen, AnOpaqueLineIsWrittenStraightInWithTheSamePixels) {
   own.draw(*w.e);
   EXPECT_EQ(SdlAllocCount::n.load(), 0u) << "no temporary surface for each triangle";
 }
+
+// Under an opaque picture over the whole view (the loading overlay over a scene) nothing is drawn:
+// the picture is the same to the bit, and what is hidden is not even rasterised; under a picture
+// that lets a little through, it is.
+TEST(Offscreen, WhatAnOpaquePictureOverTheWholeViewHidesIsNotDrawn) {
+  RenderWorld w;
+  add_camera(*w.e);
+  SpriteRenderer* under = add_sprite(*w.e, "Under", "t_square");
+  SpriteRenderer* cover = add_sprite(*w.e, "Cover", "t_meadow");
+  sdl::Offscreen target(kW, kH, "");
+  target.draw(*w.e);
+  const DrawItem& drawn = w->renderer().last().items.at(1);
+  ASSERT_EQ(drawn.sprite, cover->sprite);
+  const float k = static_cast<float>(kW) / drawn.size.x;  // the meadow just over the whole view
+  cover->object().transform().set_local_scale({k, k, 1});
+  target.draw(*w.e);
+  target.draw(*w.e);
+
+  under->object().transform().set_local_scale({1.7f, 1.7f, 1});  // a size it was never made at
+  const uint64_t made = target.stats().rasterised;
+  target.draw(*w.e);
+  EXPECT_EQ(target.stats().rasterised, made) << "the hidden square was rasterised";
+  sdl::Pixels hidden, alone;
+  ASSERT_TRUE(target.pixels(hidden));
+  under->object().set_active(false);
+  sdl::Offscreen fresh(kW, kH, "");
+  fresh.draw(*w.e);
+  ASSERT_TRUE(fresh.pixels(alone));
+  EXPECT_EQ(exactly_differing(hidden, alone), 0u);
+
+  under->object().set_active(true);
+  cover->color.a = 0.9f;
+  target.draw(*w.e);
+  EXPECT_GT(target.stats().rasterised, made) << "under a see-through cover the square is drawn";
+}

@@ -1,5 +1,6 @@
 // The window's loop: an unchanged picture is drawn and presented once, a change draws again; and what
 // the sprite cache holds of sprites larger than the screen.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -126,4 +127,37 @@ TEST(Offscreen, ASpriteStretchedToAStripIsRasterisedAtTheStripsSize) {
   const DrawItem& it = e.renderer().last().items.at(0);
   EXPECT_EQ(target.stats().largest_w, static_cast<int>(std::lround(it.size.x)));
   EXPECT_EQ(target.stats().largest_h, static_cast<int>(std::lround(it.size.y))) << "not a square raster cut down";
+}
+
+// What a scene holds is made ahead off the main thread, including the look that tells whether a
+// sprite is one colour all over: such a sprite (a dim) is then drawn as a fill and never rasterised
+// large, and nothing of the list is rasterised on the main thread when it is drawn.
+TEST(Window, SpritesMadeAheadAreLookedAtAndRasterisedOffTheMainThread) {
+  RenderWorld w;
+  add_camera(*w.e);
+  hh::test::add_sprite(*w.e, "Square", "t_square", {-2, 0, 0});
+  SpriteRenderer* dim = hh::test::add_sprite(*w.e, "Dim", "t_white", {2, 0, 0});
+  dim->object().transform().set_local_scale({6, 6, 1});
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 480, 270, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(target, nullptr);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(r, nullptr);
+  {
+    sdl::SdlDraw draw(r, "");
+    draw.set_async(true);
+    const DrawList& list = w->renderer().build(480, 270);
+    draw.prewarm(list);
+    for (int i = 0; i < 500 && draw.busy(); ++i) {
+      draw.needs_draw(list);  // takes in what is finished
+      SDL_Delay(2);
+    }
+    ASSERT_FALSE(draw.busy());
+    EXPECT_EQ(draw.stats().rasterised, draw.stats().rasterised_async) << "all of it off the main thread";
+    EXPECT_EQ(draw.stats().textures, 1u) << "the square's; the white sprite is a fill";
+    const uint64_t made = draw.stats().rasterised;
+    draw.draw(list);
+    EXPECT_EQ(draw.stats().rasterised, made) << "drawing it made nothing more";
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(target);
 }
