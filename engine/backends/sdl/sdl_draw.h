@@ -71,7 +71,9 @@ class SdlDraw {
   // Rasterises, off the main thread, whatever of this list has no texture yet: the things a new
   // scene will show later (a panel, a piece still hidden), so that they do not stall the frame
   // they first appear in. Called after the scene's first frame, which made what it shows itself.
-  void prewarm(const DrawList& everything);
+  // From item `from` on; with a budget, it stops once that many milliseconds have gone and returns
+  // where to go on from (the list's size when all of it has been asked for).
+  size_t prewarm(const DrawList& everything, size_t from = 0, double budget_ms = 0);
   bool busy() const;  // rasters are being made off the main thread
   // With the software renderer a turned, mirrored or scaled sprite is drawn from a copy made here,
   // with the same pixels as SDL's own turning and scaling, kept while its angle and size stay the

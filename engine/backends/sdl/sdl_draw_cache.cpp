@@ -478,12 +478,18 @@ void SdlDraw::begin_scene(const DrawList& L) {
   stats_.textures = count;
 }
 
-void SdlDraw::prewarm(const DrawList& L) {
-  if (!worker_) return;
+size_t SdlDraw::prewarm(const DrawList& L, size_t from, double budget_ms) {
+  if (!worker_) return L.items.size();
   screen_w_ = L.width;
   screen_h_ = L.height;
   const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
-  for (const DrawItem& it : L.items) {
+  const Uint64 t0 = SDL_GetPerformanceCounter();
+  const double per_ms = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+  for (size_t i = from; i < L.items.size(); ++i) {
+    // Reading a sprite's file and cutting its window cost time: a long list is asked for over
+    // several frames.
+    if (budget_ms > 0 && static_cast<double>(SDL_GetPerformanceCounter() - t0) > budget_ms * per_ms) return i;
+    const DrawItem& it = L.items[i];
     if (!it.sprite || (it.kind != DrawKind::Sprite && it.kind != DrawKind::Mesh)) continue;
     Entry* e = entry(it.sprite);
     if (!e || e->failed || !e->texs.empty() || !e->pending.empty()) continue;
@@ -499,6 +505,7 @@ void SdlDraw::prewarm(const DrawList& L) {
     if (w.gw > cap_w || w.gh > cap_h) w = base_want(*it.sprite);
     request(*e, w, true, it.kind == DrawKind::Sprite);
   }
+  return L.items.size();
 }
 
 }  // namespace hh::sdl

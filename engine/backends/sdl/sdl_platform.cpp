@@ -4,15 +4,21 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
@@ -44,13 +50,37 @@ std::vector<std::string> preferred_locales() {
 
 namespace {
 
-// Prints when the first frame reaches the screen (HH_TRACE_FIRST_FRAME=1), for the start-up bench.
-void trace_first_frame() {
+// HH_TRACE_FIRST_FRAME=1, for the start-up bench: when the first frame reaches the screen
+// ("hh-first-frame <µs since the epoch>") and when each scene's first frame does ("hh-scene-shown
+// Main <µs>"; a scene's first frame makes all it shows itself, so the scene is then visible whole).
+bool trace_start() {
   const char* v = std::getenv("HH_TRACE_FIRST_FRAME");
-  if (!v || std::strcmp(v, "1") != 0) return;
-  auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
-  std::printf("hh-first-frame %lld\n", static_cast<long long>(us.count()));
-  std::fflush(stdout);
+  return v && std::strcmp(v, "1") == 0;
+}
+long long epoch_us() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The memory the process holds now (its resident set), in MB; 0 where it cannot be read.
+double resident_mb() {
+#if defined(__linux__)
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    unsigned long long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%llu %llu", &pages, &resident);
+    std::fclose(f);
+    if (n == 2) return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+  }
+#endif
+  return 0;
+}
+
+// CPU time in ms: of the whole process (every thread: on one core they all take turns), or of the
+// main thread alone.
+double cpu_ms(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Whether drawing on the GPU is worth it. On a Linux desktop without a DRM device (a virtual display,
@@ -79,6 +109,7 @@ class WindowPlatform final : public Platform {
   }
 
   ~WindowPlatform() override {
+    if (trace_fps_) trace_cpu();
     draw_.reset();
     // Closing a window on a display that is gone waits for ever for the server's answer: the
     // window and the video system are left to the end of the process.
@@ -200,35 +231,77 @@ class WindowPlatform final : public Platform {
         draw_->set_texture_budget(SdlDraw::budget_for_screen(width_, height_));
       }
       // A new scene: the textures of the one before go, and the memory they held is handed back
-      // before the new one's come in; after its first frame, what it holds but does not show yet is
-      // rasterised ahead, off the main thread.
+      // before the new one's come in. What its first frame shows is rasterised off the main thread
+      // while the screen keeps the picture it has (the loading overlay, which covers the change),
+      // so the change costs an ordinary frame; then what the scene holds but does not show yet is
+      // rasterised ahead. At the very start there is no picture to keep: the first frame is the
+      // scene's background colour, presented at once, and the first scene's picture is made from its
+      // second frame on (a boot scene that hands over to the home screen at once is never made).
       const DrawList* everything = nullptr;
       if (e.scene_name() != warmed_scene_) {
         warmed_scene_ = e.scene_name();
         scene_first_frame_ = true;
+        note_scene_change();
         everything = &e.renderer().build_everything(width_, height_);
         draw_->begin_scene(*everything);
         hand_back_memory();
+        everything_ = nullptr;  // the list of the scene before is no more
+        run_first_scene_ = !holding_ && !presented_;
+        holding_ = true;
+        hold_prewarmed_ = false;
+        held_frames_ = 0;
       }
       mark(Phase::Warm);
       const DrawList& list = e.renderer().build(width_, height_);
       mark(Phase::Build);
+      const bool changed = draw_->needs_draw(list);
+      if (holding_) {
+        if (!presented_) {
+          present_colour(list.background);
+          shown = true;
+        } else if (!run_first_scene_ || held_frames_ > 0) {
+          draw_->prewarm(list);
+          hold_prewarmed_ = true;
+        }
+        if ((hold_prewarmed_ && !draw_->busy()) || ++held_frames_ > kHoldFrames) {
+          holding_ = false;
+          everything = &e.renderer().build_everything(width_, height_);
+        } else {
+          everything = nullptr;
+          ++stats_.held;
+        }
+      }
       // An unchanged picture is not drawn or presented again: the screen keeps showing it.
-      if (redraw_ || draw_->needs_draw(list)) {
+      if (!holding_ && (redraw_ || changed)) {
         const uint64_t made = draw_->stats().rasterised - draw_->stats().rasterised_async;
         draw_->draw(list);
-        rasters_here_ += static_cast<int>(draw_->stats().rasterised - draw_->stats().rasterised_async - made);
+        const uint64_t here = draw_->stats().rasterised - draw_->stats().rasterised_async - made;
+        rasters_here_ += static_cast<int>(here);
+        stats_.rasterised_here += here;
         mark(Phase::Draw);
         SDL_RenderPresent(renderer_);
         redraw_ = false;
         shown = true;
+        frame_shown_ = true;
         ++stats_.presented;
-        if (!presented_) {
-          presented_ = true;
-          trace_first_frame();
+        if (scene_shown_at_ < 0) {
+          scene_shown_at_ = scene_frames_;
+          if (trace_start_) {
+            std::printf("hh-scene-shown %s %lld\n", warmed_scene_.c_str(), epoch_us());
+            std::fflush(stdout);
+          }
         }
+        note_presented();
       }
-      if (everything) draw_->prewarm(*everything);
+      if (everything) {
+        everything_ = everything;
+        everything_at_ = 0;
+      }
+      // What the scene holds but does not show yet, a few milliseconds' worth a frame.
+      if (everything_ && !holding_) {
+        everything_at_ = draw_->prewarm(*everything_, everything_at_, kAheadMsPerFrame);
+        if (everything_at_ >= everything_->items.size()) everything_ = nullptr;
+      }
     }
     mark(Phase::Present);
     pace(shown);
@@ -237,7 +310,9 @@ class WindowPlatform final : public Platform {
       fps_frames_ += shown ? 1 : 0;
       Uint64 now = SDL_GetTicks64();
       if (now - fps_since_ >= 1000) {
-        std::printf("hh-fps %d worst %.1f ms steady %.1f ms\n", fps_frames_, worst_ms_, worst_steady_ms_);
+        std::printf("hh-fps %d worst %.1f ms steady %.1f ms, resident %.1f MB, textures %.1f MB, scene %s\n",
+                    fps_frames_, worst_ms_, worst_steady_ms_, resident_mb(),
+                    draw_ ? static_cast<double>(draw_->stats().texture_bytes) / 1048576.0 : 0.0, warmed_scene_.c_str());
         std::fflush(stdout);
         fps_frames_ = 0;
         fps_since_ = now;
@@ -247,6 +322,26 @@ class WindowPlatform final : public Platform {
   }
 
   const WindowStats& stats() const { return stats_; }
+
+  // The window's very first frame: the colour alone, while the first scene's picture is made.
+  void present_colour(const Color& c) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255.0f)),
+                           static_cast<Uint8>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255.0f)),
+                           static_cast<Uint8>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255.0f)), 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    frame_shown_ = true;
+    ++stats_.presented;
+    note_presented();
+  }
+  void note_presented() {
+    if (!presented_ && trace_start_) {
+      std::printf("hh-first-frame %lld\n", epoch_us());
+      std::fflush(stdout);
+    }
+    presented_ = true;
+  }
 
   int width() const override { return width_; }
   int height() const override { return height_; }
@@ -283,9 +378,19 @@ class WindowPlatform final : public Platform {
     if (frame_start_ != 0) {
       double ms = static_cast<double>(now - frame_start_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
       worst_ms_ = std::max(worst_ms_, ms);
+      if (scene_frames_ < kChangeFrames) {
+        scene_longest_ms_ = std::max(scene_longest_ms_, ms);
+        if (++scene_frames_ == kChangeFrames && trace_fps_) trace_scene_change();
+      }
       if (!scene_first_frame_) worst_steady_ms_ = std::max(worst_steady_ms_, ms);
-      if (trace_fps_ && !scene_first_frame_ && ms > 33.0) trace_slow_frame(ms, now);
+      if (trace_fps_ && (scene_first_frame_ || ms > 33.0))
+        trace_slow_frame(scene_first_frame_ ? "hh-scene-start" : "hh-slow", ms, now);
     }
+    if (trace_fps_) {
+      main_cpu_.add(cpu_ms(CLOCK_THREAD_CPUTIME_ID), frame_shown_);
+      all_cpu_.add(cpu_ms(CLOCK_PROCESS_CPUTIME_ID), frame_shown_);
+    }
+    frame_shown_ = false;
     scene_first_frame_ = false;
     frame_start_ = now;
     phase_at_ = now;
@@ -310,16 +415,41 @@ class WindowPlatform final : public Platform {
     phase_at_ = now;
   }
   // "hh-slow 45.1 ms: logic 2.0, warm 0.0, build 0.3, draw 30.2, present 1.1, sleep 11.5, rest 0.0 ms,
-  // 1 raster here, scene HouseExterior": where a frame over 33 ms went.
-  void trace_slow_frame(double ms, Uint64 now) {
+  // 1 raster here, scene HouseExterior": where a frame over 33 ms went; "hh-scene-start" the same
+  // for every scene's first frame (its logic holds the scene's loading).
+  void trace_slow_frame(const char* what, double ms, Uint64 now) {
     const double rest =
         static_cast<double>(now - phase_at_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     const auto& t = phase_ms_;
     std::printf(
-        "hh-slow %.1f ms: logic %.1f, warm %.1f, build %.1f, draw %.1f, present %.1f, sleep %.1f, rest %.1f ms, %d "
+        "%s %.1f ms: logic %.1f, warm %.1f, build %.1f, draw %.1f, present %.1f, sleep %.1f, rest %.1f ms, %d "
         "raster%s here, scene %s\n",
-        ms, t[0], t[1], t[2], t[3], t[4], t[5], rest, rasters_here_, rasters_here_ == 1 ? "" : "s",
+        what, ms, t[0], t[1], t[2], t[3], t[4], t[5], rest, rasters_here_, rasters_here_ == 1 ? "" : "s",
         warmed_scene_.c_str());
+  }
+
+  // A scene's change, for the trace: from the frame that started it, its first kChangeFrames frames.
+  void note_scene_change() {
+    if (trace_fps_ && scene_frames_ < kChangeFrames && !change_scene_.empty()) trace_scene_change();
+    change_scene_ = warmed_scene_;
+    scene_frames_ = 0;
+    scene_longest_ms_ = 0;
+    scene_shown_at_ = -1;
+  }
+  // "hh-scene-change Main: shown at its frame 3, longest frame 17.2 ms of its first 30": the longest
+  // frame from the one that changed the scene on, the change itself included.
+  void trace_scene_change() const {
+    std::printf("hh-scene-change %s: shown at its frame %d, longest frame %.1f ms of its first %d\n",
+                change_scene_.c_str(), scene_shown_at_, scene_longest_ms_, scene_frames_);
+    std::fflush(stdout);
+  }
+
+  // "hh-cpu main thread, 4210 drawn frames: median 1.2, p99 5.8, longest 61.0 ms" and the same for
+  // the whole process: the CPU time of each drawn frame over the whole run.
+  void trace_cpu() const {
+    main_cpu_.print("main thread");
+    all_cpu_.print("whole process");
+    std::fflush(stdout);
   }
 
   void refresh_size() {
@@ -387,9 +517,28 @@ class WindowPlatform final : public Platform {
   bool presented_ = false;
   bool redraw_ = true;
   std::string warmed_scene_;
+  // The scene change under way: the frames since it started, the longest of them, the frame its
+  // first picture was presented in (-1: not yet), and whether the screen still keeps the picture
+  // of the scene before while what the new one shows is rasterised (never longer than kHoldFrames).
+  static constexpr int kChangeFrames = 30;
+  static constexpr int kHoldFrames = 90;
+  std::string change_scene_;
+  int scene_frames_ = kChangeFrames;
+  double scene_longest_ms_ = 0;
+  int scene_shown_at_ = 0;
+  bool holding_ = false;
+  bool hold_prewarmed_ = false;  // what the held scene shows has been asked for
+  // The scene's list of everything it holds (the renderer keeps it until the next scene's), asked
+  // for ahead from everything_at_ on.
+  const DrawList* everything_ = nullptr;
+  size_t everything_at_ = 0;
+  static constexpr double kAheadMsPerFrame = 3.0;
+  bool run_first_scene_ = false;
+  int held_frames_ = 0;
   WindowStats stats_;
   // HH_TRACE_FPS=1 prints the frames presented each second and the longest frame of that second
-  // ("hh-fps 60 worst 17.1 ms steady 16.9 ms"; steady leaves out each scene's first frame).
+  // ("hh-fps 60 worst 17.1 ms steady 16.9 ms, resident 41.2 MB, textures 9.8 MB, scene Main"; steady
+  // leaves out each scene's first frame).
   bool trace_fps_ = std::getenv("HH_TRACE_FPS") && std::strcmp(std::getenv("HH_TRACE_FPS"), "1") == 0;
   int fps_frames_ = 0;
   Uint64 fps_since_ = 0;
@@ -397,6 +546,38 @@ class WindowPlatform final : public Platform {
   double worst_ms_ = 0, worst_steady_ms_ = 0;
   Uint64 phase_at_ = 0;
   std::array<double, static_cast<size_t>(Phase::Count)> phase_ms_{};
+  // The CPU time of each drawn frame (from one frame's start to the next), the main thread's and the
+  // whole process's, counted in tenths of a millisecond up to 100 ms and printed at the end with
+  // HH_TRACE_FPS=1.
+  struct CpuTimes {
+    std::array<uint32_t, 1001> frames{};
+    double at = -1, longest = 0;
+    void add(double now, bool drawn) {
+      if (at >= 0 && drawn) {
+        const double ms = now - at;
+        ++frames[std::min(static_cast<size_t>(std::max(ms, 0.0) * 10.0), frames.size() - 1)];
+        longest = std::max(longest, ms);
+      }
+      at = now;
+    }
+    void print(const char* whose) const {
+      uint64_t total = 0;
+      for (uint32_t n : frames) total += n;
+      if (total == 0) return;
+      auto at_q = [&](double q) {
+        const auto want = static_cast<uint64_t>(std::ceil(q * static_cast<double>(total)));
+        uint64_t seen = 0;
+        for (size_t i = 0; i < frames.size(); ++i)
+          if ((seen += frames[i]) >= want) return static_cast<double>(i + 1) / 10.0;
+        return 100.0;
+      };
+      std::printf("hh-cpu %s, %llu drawn frames: median %.1f, p99 %.1f, longest %.1f ms\n", whose,
+                  static_cast<unsigned long long>(total), at_q(0.5), at_q(0.99), longest);
+    }
+  };
+  CpuTimes main_cpu_, all_cpu_;
+  bool frame_shown_ = false;
+  bool trace_start_ = trace_start();
   int rasters_here_ = 0;            // rasterised on the main thread in this frame
   bool scene_first_frame_ = false;  // the frame that ends now started a scene
   bool down_ = false;
