@@ -229,6 +229,7 @@ struct SdlDraw::Worker {
   std::deque<Job> jobs, later;  // later: rasterising ahead, after what is wanted now
   std::vector<Job> done;
   int running = 0;
+  int large_running = 0;  // rasters of kHeld bytes or more being made: one at a time
   bool stop = false;
   // A few threads, so that what a new scene shows first is made side by side on a machine with
   // cores to spare (one thread where there is one core).
@@ -243,6 +244,10 @@ struct SdlDraw::Worker {
   ~Worker();
   void post(Job j, bool ahead);
   void run();
+  static bool large(const Job& j) {
+    return static_cast<size_t>(j.want.x1 - j.want.x0) * static_cast<size_t>(j.want.y1 - j.want.y0) * 4u >= kHeld;
+  }
+  bool pick(Job& out);  // under the lock: the first job that may start now
 };
 
 struct SdlDraw::Scratch {

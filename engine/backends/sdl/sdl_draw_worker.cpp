@@ -33,17 +33,33 @@ void SdlDraw::Worker::post(Job j, bool ahead) {
   cv.notify_one();
 }
 
+// What is wanted now before what is made ahead; small rasters side by side, but one large one at a
+// time, so that the pixels of several screenfuls do not come in together on top of the cache.
+bool SdlDraw::Worker::pick(Job& out) {
+  for (std::deque<Job>* q : {&jobs, &later})
+    for (auto it = q->begin(); it != q->end(); ++it)
+      if (!(large(*it) && large_running > 0)) {
+        out = std::move(*it);
+        q->erase(it);
+        return true;
+      }
+  return false;
+}
+
 void SdlDraw::Worker::run() {
   for (;;) {
     Job j;
+    bool big = false;
     {
       std::unique_lock<std::mutex> l(m);
-      cv.wait(l, [&] { return stop || ((!jobs.empty() || !later.empty()) && held < kHeld); });
-      if (stop) return;
-      std::deque<Job>& q = jobs.empty() ? later : jobs;
-      j = std::move(q.front());
-      q.pop_front();
+      for (;;) {
+        if (stop) return;
+        if (held < kHeld && pick(j)) break;
+        cv.wait(l);
+      }
+      big = large(j);
       ++running;
+      if (big) ++large_running;
     }
     if (!j.probe_svg.empty()) {
       std::string ignored;  // a sprite that cannot be rasterised says so from its own raster
@@ -56,10 +72,14 @@ void SdlDraw::Worker::run() {
       j.out = rasterise_svg(j.svg, j.want.x1 - j.want.x0, j.want.y1 - j.want.y0, j.error);
       j.solid = solid_colour(j.out);
     }
-    std::lock_guard<std::mutex> l(m);
-    if (j.out) held += static_cast<size_t>(j.out->h) * static_cast<size_t>(j.out->pitch);
-    done.push_back(std::move(j));
-    --running;
+    {
+      std::lock_guard<std::mutex> l(m);
+      if (j.out) held += static_cast<size_t>(j.out->h) * static_cast<size_t>(j.out->pitch);
+      done.push_back(std::move(j));
+      --running;
+      if (big) --large_running;
+    }
+    cv.notify_all();  // a large one may start now
   }
 }
 

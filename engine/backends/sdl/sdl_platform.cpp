@@ -75,6 +75,20 @@ double resident_mb() {
   return 0;
 }
 
+// The most memory the process has held so far (the kernel's VmHWM), in MB; 0 where it cannot be read.
+double peak_mb() {
+  double mb = 0;
+#if defined(__linux__)
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "VmHWM:", 6) == 0) mb = std::atof(line + 6) / 1024.0;
+    std::fclose(f);
+  }
+#endif
+  return mb;
+}
+
 // CPU time in ms: of the whole process (every thread: on one core they all take turns), or of the
 // main thread alone.
 double cpu_ms(clockid_t clock) {
@@ -310,9 +324,10 @@ class WindowPlatform final : public Platform {
       fps_frames_ += shown ? 1 : 0;
       Uint64 now = SDL_GetTicks64();
       if (now - fps_since_ >= 1000) {
-        std::printf("hh-fps %d worst %.1f ms steady %.1f ms, resident %.1f MB, textures %.1f MB, scene %s\n",
-                    fps_frames_, worst_ms_, worst_steady_ms_, resident_mb(),
-                    draw_ ? static_cast<double>(draw_->stats().texture_bytes) / 1048576.0 : 0.0, warmed_scene_.c_str());
+        std::printf(
+            "hh-fps %d worst %.1f ms steady %.1f ms, resident %.1f MB (peak %.1f), textures %.1f MB, scene %s\n",
+            fps_frames_, worst_ms_, worst_steady_ms_, resident_mb(), peak_mb(),
+            draw_ ? static_cast<double>(draw_->stats().texture_bytes) / 1048576.0 : 0.0, warmed_scene_.c_str());
         std::fflush(stdout);
         fps_frames_ = 0;
         fps_since_ = now;
@@ -537,7 +552,8 @@ class WindowPlatform final : public Platform {
   int held_frames_ = 0;
   WindowStats stats_;
   // HH_TRACE_FPS=1 prints the frames presented each second and the longest frame of that second
-  // ("hh-fps 60 worst 17.1 ms steady 16.9 ms, resident 41.2 MB, textures 9.8 MB, scene Main"; steady
+  // ("hh-fps 60 worst 17.1 ms steady 16.9 ms, resident 41.2 MB (peak 44.0), textures 9.8 MB, scene
+  // Main"; steady
   // leaves out each scene's first frame).
   bool trace_fps_ = std::getenv("HH_TRACE_FPS") && std::strcmp(std::getenv("HH_TRACE_FPS"), "1") == 0;
   int fps_frames_ = 0;

@@ -29,6 +29,8 @@ std::unique_ptr<Platform> create_window_platform(const WindowOptions& opt);
 struct WindowStats {
   uint64_t steps = 0;
   uint64_t presented = 0;
+  uint64_t rasterised_here = 0;  // sprites rasterised on the main thread while drawing
+  uint64_t held = 0;             // frames a scene change kept the picture before it on screen
 };
 const WindowStats* window_stats(const Platform* p);  // null when p is not the window
 // When the window's next frame is due (in ticks of any clock), given when this one was due (0: this

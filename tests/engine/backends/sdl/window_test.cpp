@@ -74,6 +74,39 @@ TEST(Window, ASpriteComingInAsASceneStartsIsMadeOffTheMainThread) {
   EXPECT_EQ(presents_for_a_new_sprite("Late", {2, 0, 0}), 1u) << "drawn with it at once";
 }
 
+// A scene change keeps the picture on screen (the loading overlay, in the game) while what the new
+// scene's first frame shows is rasterised off the main thread; that frame then costs an ordinary
+// one. At the very start there is no picture to keep: the window shows the first scene's colour at
+// once, and its picture once it is made, off the main thread too.
+TEST(Window, ASceneChangeKeepsThePictureUntilTheNewScenesFirstFrameIsMade) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  std::unique_ptr<Platform> p = sdl::create_window_platform({"test", 480, 270});
+  ASSERT_TRUE(p) << "the window platform did not start";
+  const Platform* raw = p.get();
+  RenderWorld w(std::move(p));
+  Engine& e = *w.e;
+  const sdl::WindowStats* stats = sdl::window_stats(raw);
+  // Frames until the next present (at most 200); how many of them kept the picture before.
+  auto frames_to_next_present = [&] {
+    const uint64_t presented = stats->presented, held = stats->held;
+    for (int i = 0; i < 200 && stats->presented == presented; ++i) w.frames(1);
+    EXPECT_EQ(stats->presented, presented + 1) << "nothing was presented";
+    return stats->held - held;
+  };
+
+  ASSERT_TRUE(e.load_scene_now("Still"));
+  hh::test::add_sprite(e, "Kept", "t_square", {0, 0, 0});
+  w.frames(1);
+  EXPECT_EQ(stats->presented, 1u) << "the first frame at once: the colour";
+  EXPECT_GE(frames_to_next_present(), 1u) << "then the picture, once made";
+  EXPECT_EQ(stats->rasterised_here, 0u) << "off the main thread";
+  w.frames(5);
+
+  ASSERT_TRUE(e.load_scene("Golden"));
+  EXPECT_GE(frames_to_next_present(), 1u) << "the picture before was kept meanwhile";
+  EXPECT_EQ(stats->rasterised_here, 0u) << "nothing of the new scene was rasterised on the main thread";
+}
+
 TEST(Window, AFrameThatRanLateIsFollowedAtOnceAndTheBeatKept) {
   struct Case {
     uint64_t due, now, expected;
