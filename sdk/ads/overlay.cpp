@@ -1,5 +1,6 @@
 // The test ads on screen: a banner strip, and one full-screen card for an interstitial or a
 // rewarded video. They are for parents and say plainly that they are test ads.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/assets.h"
@@ -92,10 +93,23 @@ void AdOverlay::build() {
       make_rect("Creative", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {5.6f, 3.5f}, {0, -0.1f, 0});
   add_image(creative, "ad_card", Color::white(), false);
   add_text(creative, "Note", "No real ad is shown here", 0.4f, kInk, {5.4f, 0.6f}, {0, -1.35f, 0});
-  countdown_ = Ref<Text>(add_text(panel, "Countdown", "", 0.48f, kInk, {9.0f, 0.7f}, {0, -2.8f, 0}));
+  // The time to the reward, for a child who cannot read: a bar that fills and a star at its end
+  // that lights up once the reward is earned.
+  Object* countdown =
+      make_rect("Countdown", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {6.0f, 0.5f}, {-0.4f, -2.8f, 0});
+  add_image(countdown, "white", kStrip, false);
+  Object* fill = make_rect("Fill", countdown, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0, 0});
+  Image* bar = add_image(fill, "white", kBadge, false);
+  bar->fill_method = FillMethod::Horizontal;
+  bar->fill_amount = 0;
+  reward_bar_ = Ref<Image>(bar);
+  Object* star = make_rect("Star", countdown, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0.9f, 0.9f}, {0.6f, 0, 0});
+  reward_star_ = Ref<Image>(add_image(star, "star", Color(1, 1, 1, 0.35f), false));
+  countdown_ = countdown->ref();
   Object* learn = make_rect("LearnMore", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {3.4f, 1.0f}, {0, -2.8f, 0});
   add_image(learn, "testad_button", kAction);
-  add_text(learn, "Label", "Learn more", 0.42f, Color::white(), {3.2f, 0.6f}, {0, 0, 0});
+  Object* open = make_rect("Icon", learn, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.8f, 0.8f}, {0, 0, 0});
+  add_image(open, "testad_open", Color::white(), false);
   add_button(learn, [self] {
     if (AdOverlay* o = self.get()) o->learn_more_pressed();
   });
@@ -179,13 +193,18 @@ void AdOverlay::present(std::shared_ptr<AdState> st) {
     t->text = rewarded ? "Rewarded video" : "Interstitial";
     t->text += showing_->personalised ? ", personalised" : ", not personalised";
   }
-  if (Text* t = countdown_.get()) {
-    t->object().set_active(rewarded);
-    t->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(reward_left_))) + " s";
-  }
+  if (Object* c = countdown_.get()) c->set_active(rewarded);
+  show_reward_progress();
   if (Object* l = learn_more_.get()) l->set_active(!rewarded);
   if (Object* c = card_.get()) c->set_active(true);
   if (!back_token_) back_token_ = engine_of(*this).input().take_back();
+}
+
+void AdOverlay::show_reward_progress() {
+  const float total = std::max(0.0f, config().reward_seconds);
+  const float done = total > 0 ? 1.0f - reward_left_ / total : 1.0f;
+  if (Image* bar = reward_bar_.get()) bar->fill_amount = std::clamp(done, 0.0f, 1.0f);
+  if (Image* star = reward_star_.get()) star->color = Color(1, 1, 1, reward_granted_ ? 1.0f : 0.35f);
 }
 
 void AdOverlay::give_back_key() {
@@ -225,12 +244,10 @@ void AdOverlay::update() {
     if (reward_left_ <= 0) {
       reward_left_ = 0;
       reward_granted_ = true;
-      if (Text* t = countdown_.get()) t->text = "Reward earned: you may close the ad";
       auto st = showing_;
       if (rt) rt->post_now([st] { st->events->earned_reward.raise(Reward{}); });
-    } else if (Text* t = countdown_.get()) {
-      t->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(reward_left_))) + " s";
     }
+    show_reward_progress();
   }
   if (rt && rt->overlay.get() == this && rt->worker->game_clock()) rt->worker->tick(engine_of(*this).time());
 }

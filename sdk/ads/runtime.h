@@ -150,7 +150,10 @@ class AdOverlay : public Component {
   Ref<Object> card_;
   Ref<Text> card_title_;
   Ref<Text> card_body_;
-  Ref<Text> countdown_;
+  Ref<Object> countdown_;  // the bar to the reward and its star
+  Ref<Image> reward_bar_;
+  Ref<Image> reward_star_;
+  void show_reward_progress();
   Ref<Object> learn_more_;
   int back_token_ = 0;  // the back key, held while a full-screen ad shows
   void give_back_key();

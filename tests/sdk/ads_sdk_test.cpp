@@ -234,11 +234,18 @@ TEST(AdsSdk, RewardedVideoCountsDownGrantsAndCloses) {
   hh::Object* card = h.find("TestAds/FullScreenAd");
   ASSERT_TRUE(card->active_self());
   EXPECT_EQ(h.find("TestAds/FullScreenAd/Panel/Title")->get_component<hh::Text>()->text, "Test ad");
-  auto* countdown = h.find("TestAds/FullScreenAd/Panel/Countdown")->get_component<hh::Text>();
-  EXPECT_EQ(countdown->text, "Reward in 5 s");
+  // The time to the reward is a bar that fills, and a star that lights up: no words for a child.
+  auto* bar = h.find("TestAds/FullScreenAd/Panel/Countdown/Fill")->get_component<hh::Image>();
+  auto* star = h.find("TestAds/FullScreenAd/Panel/Countdown/Star")->get_component<hh::Image>();
+  EXPECT_LT(bar->fill_amount, 0.05f);
+  EXPECT_LT(star->color.a, 1.0f);
+  h.seconds(2.5f);
+  EXPECT_NEAR(bar->fill_amount, 0.5f, 0.05f);
   EXPECT_FALSE(ad.is_loaded());  // shown once
   ad.show();                     // and not again
-  h.seconds(5.2f);
+  h.seconds(2.7f);
+  EXPECT_EQ(bar->fill_amount, 1.0f);
+  EXPECT_EQ(star->color.a, 1.0f);
   h.click(h.find("TestAds/FullScreenAd/Panel/Close"));
   h.frames(2);
   EXPECT_FALSE(card->active_self());
