@@ -17,7 +17,7 @@ python3 scripts/check_layers.py
 
 # Warnings (-Wall -Wextra -Wshadow -Wconversion, the whole tree) are errors here, in each build type:
 # RelWithDebInfo (default: everything, tested), Release (release: everything, as a packager builds it),
-# Debug (asan: everything, tested) with gcc; RelWithDebInfo with clang (fuzz: the game, the fuzzers)
+# Debug (asan: everything, tested) with gcc; RelWithDebInfo with clang (fuzz: everything, tested)
 # and under ThreadSanitizer (tsan: the sdk's and the ads' tests, and the game in a window).
 cmake --preset default -DHH_WERROR=ON >/dev/null
 cmake --build build/default -j "$jobs"
@@ -55,6 +55,10 @@ if [ "${HH_SKIP_SANITIZERS:-0}" != "1" ]; then
   # A short run of each fuzz target (clang, libFuzzer) on the shipped files: scene and template
   # files, SVGs, the store's file. fuzz/run.sh runs them for longer.
   cmake --preset fuzz -DHH_WERROR=ON >/dev/null
+  # Every test, built with clang as well (the fuzz build's libraries, with the sanitizers): a result
+  # that hangs on the compiler (the order of a call's arguments, a float rounded otherwise) fails here.
+  cmake --build build/fuzz -j "$jobs"
+  ctest --test-dir build/fuzz -j "$jobs" --output-on-failure --timeout 600
   HH_FUZZ_JOBS="$jobs" bash fuzz/run.sh "${HH_FUZZ_SECONDS:-20}"
 
   # The ads run their events on a worker thread: ThreadSanitizer checks the hand-over.
