@@ -18,8 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct State {
-  std::string root;     // the content folder the files were read from
-  std::string current;  // "" until chosen
+  std::string root;                    // the content folder the files were read from
+  std::string current;                 // "" until chosen
+  std::vector<std::string> preferred;  // what the device said when it was chosen
+  double nextAsk = 0;                  // engine time of the next look at the device's languages
   std::map<std::string, std::map<std::string, std::string>> tables;
   std::set<std::string> reported;
 };
@@ -74,15 +76,20 @@ std::vector<std::string> Language::Available(hh::Engine& e) {
   return out;
 }
 
+// The device's languages are asked again at most once a second: a grown-up who changes them while
+// the game runs finds every text shown from then on (the next screen, the next gate) in the new one.
 const std::string& Language::Current(hh::Engine& e) {
   State& s = state_for(e);
-  if (s.current.empty()) {
-    std::vector<std::string> preferred = e.app().preferred_locales();
-    s.current = Choose(preferred, Available(e));
-    std::string asked;
-    for (const std::string& p : preferred) asked += (asked.empty() ? "" : ", ") + p;
-    hh::log::info("language: " + s.current + " (the device prefers " + (asked.empty() ? "nothing" : asked) + ")");
-  }
+  const double now = e.time();
+  if (!s.current.empty() && now < s.nextAsk) return s.current;
+  s.nextAsk = now + kAskEverySeconds;
+  std::vector<std::string> preferred = e.app().preferred_locales();
+  if (!s.current.empty() && preferred == s.preferred) return s.current;
+  s.preferred = preferred;
+  s.current = Choose(preferred, Available(e));
+  std::string asked;
+  for (const std::string& p : preferred) asked += (asked.empty() ? "" : ", ") + p;
+  hh::log::info("language: " + s.current + " (the device prefers " + (asked.empty() ? "nothing" : asked) + ")");
   return s.current;
 }
 

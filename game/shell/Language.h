@@ -28,8 +28,10 @@ class Language {
   // English. Only the language counts, whatever its country, script or case.
   static std::string Choose(const std::vector<std::string>& preferred, const std::vector<std::string>& available);
   static std::vector<std::string> Available(hh::Engine& e);  // the codes of the language files, sorted
-  // The language of this run's texts, chosen from the device's preferred locales at its first use.
+  // The language of the texts, chosen from the device's preferred locales at the first use and again
+  // when they change (looked at no more than once every kAskEverySeconds).
   static const std::string& Current(hh::Engine& e);
+  static constexpr double kAskEverySeconds = 1.0;
   // The text of key in the current language; English's where that language lacks it (one warning),
   // the key itself where no language has it (one error).
   static std::string Text(hh::Engine& e, std::string_view key);

@@ -122,6 +122,24 @@ TEST(Languages, TheGrownUpsTextsFollowTheDevice) {
   }
 }
 
+// A grown-up who changes the device's language while the game runs finds the next screen in it.
+TEST(Languages, AChangeOfTheDevicesLanguageReachesTheNextScreen) {
+  Harness h;
+  PreferLocales(h, {"de_DE"});
+  shell_test::Boot(h);
+  h.back();
+  h.seconds(0.5f);
+  EXPECT_EQ(TextOf(h, "ExitDialog/Dialog/Question"), "Hammerhouse verlassen?");
+  h.click(h.find("ExitDialog/Dialog/No"));
+  dynamic_cast<hh::null::NullPlatform*>(h->platform())->set_preferred_locales({"it_IT", "de_DE"});
+  h.seconds(1.5f);
+  ASSERT_TRUE(h.load("Main"));
+  h.back();
+  h.seconds(0.5f);
+  EXPECT_EQ(TextOf(h, "ExitDialog/Dialog/Question"), "Uscire da Hammerhouse?");
+  EXPECT_EQ(h.logged_count("language: it (the device prefers it_IT, de_DE)"), 1u);
+}
+
 // Every text a box can show, in every language, at the game's font size: its lines, wrapped as the
 // drawing wraps them, stand within the box, and no word is wider than it. Checked at the design size
 // (1080 pixels high) and at the screenshots' 720.
