@@ -28,6 +28,7 @@ void HouseGallery::reflect(hh::Reflect<HouseGallery>& r) {
       .field("Board", &HouseGallery::Board)
       .field("Shown", &HouseGallery::Shown)
       .field("Dots", &HouseGallery::Dots)
+      .field("CoveredBy", &HouseGallery::CoveredBy)
       .field("DotSprite", &HouseGallery::DotSprite)
       .field("DotOnSprite", &HouseGallery::DotOnSprite)
       .field("DotSpacing", &HouseGallery::DotSpacing)
@@ -87,7 +88,7 @@ hh::SpriteRef HouseGallery::CurrentSprite() const {
 
 void HouseGallery::OpenGallery() {
   hh::Object* g = Gallery.get();
-  if (!g || IsOpen()) return;
+  if (!g || IsOpen() || (CoveredBy && CoveredBy->active_in_hierarchy())) return;
   Refresh(true);  // every picture now (the frame needed only the newest); one may have gone since
   if (pictures_.empty()) return;
   SoundManager::Effect(&SoundManager::buttonClick);
@@ -162,6 +163,17 @@ void HouseGallery::MakeDots() {
 }
 
 void HouseGallery::update() {
+  // The privacy text is read with nothing of the child's drawn over it, or opened from it.
+  const bool covered = CoveredBy && CoveredBy->active_in_hierarchy();
+  if (hh::Object* f = Frame.get()) {
+    if (covered && f->active_self()) {
+      f->set_active(false);
+      frameHidden_ = true;
+    } else if (!covered && frameHidden_) {
+      f->set_active(FramePicture && FramePicture->sprite);  // it may have lost its picture meanwhile
+      frameHidden_ = false;
+    }
+  }
   if (!IsOpen()) return;
   hh::Input& in = engine_of(*this).input();
   if (in.back_pressed_by(backToken_)) {

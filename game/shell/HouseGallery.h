@@ -20,6 +20,8 @@ class HouseGallery : public hh::Component {
   hh::Ref<hh::Object> Board;        // the board that comes in
   hh::Ref<hh::Image> Shown;         // the picture shown large
   hh::Ref<hh::Object> Dots;         // filled with one dot per picture
+  hh::Ref<hh::Object> CoveredBy;    // a panel drawn under this canvas (the privacy text): while it
+                                    // shows, the frame hides and cannot be tapped
   hh::SpriteRef DotSprite = nullptr;
   hh::SpriteRef DotOnSprite = nullptr;
   float DotSpacing = 0.5f;
@@ -55,6 +57,7 @@ class HouseGallery : public hh::Component {
   int current_ = -1;
   int backToken_ = 0;
   bool swiping_ = false;
+  bool frameHidden_ = false;  // the frame hidden under CoveredBy, shown again when it goes
   hh::Vec3 swipeFrom_{0};
 };
 

@@ -300,6 +300,32 @@ TEST(HousePhotosPlay, ANewPictureIsGreetedWithStarsAndTheCheerOnceAsTheFrameLand
   EXPECT_EQ(h->store().get_int(HouseGallery::kNewestSeenKey), 5);
 }
 
+// The privacy text is read with nothing of the child's over it: the frame hides while it shows, a
+// tap where it was opens no gallery on top of the text, and it is back once the text is closed.
+TEST(HousePhotosPlay, ThePrivacyTextHidesTheFrameUntilItIsClosed) {
+  TempDir dir;
+  Harness h(KeepingIn(dir.path()));
+  h->renderer().set_pictures(hh::sdl::make_picture_backend());
+  ThreePictures(h);
+  Boot(h);
+  h.seconds(1.5f);
+  auto* g = h->find_component<HouseGallery>();
+  ASSERT_NE(g, nullptr);
+  Object* frame = g->Frame.get();
+  ASSERT_TRUE(frame->active_in_hierarchy());
+  const hh::Vec3 at = frame->transform().position();
+  h.click(h.button_for("PrivacyBtn"));
+  h.frame();
+  EXPECT_FALSE(frame->active_self());
+  h.tap({at.x, at.y, 0});
+  EXPECT_FALSE(g->IsOpen());
+  g->OpenGallery();
+  EXPECT_FALSE(g->IsOpen()) << "not even when asked";
+  h.click(h.button_for("PrivacyOkBtn"));
+  h.frame();
+  EXPECT_TRUE(frame->active_self());
+}
+
 TEST(HousePhotosPlay, WithNoPictureTheFrameIsNotThere) {
   TempDir dir;
   Harness h(KeepingIn(dir.path()));
