@@ -1,11 +1,13 @@
 #include "game/monkey/Monkey.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
 #include "engine/app/log.h"
 #include "engine/app/services.h"
+#include "engine/audio/audio.h"
 #include "engine/backends/null/null_platform.h"
 #include "engine/core/assets.h"
 #include "engine/input/input.h"
@@ -19,6 +21,9 @@ namespace game {
 namespace {
 constexpr const char* kLoadingTag = "Loading";
 constexpr const char* kSelectableTag = "SelectAble";
+constexpr const char* kCompletionClip = "completion";  // an activity's cheer at its end
+constexpr const char* kCheerClip = "congrats";         // a drop taken, a step done
+constexpr int kSettleFrames = 30;                      // a drop not taken has glided back by then
 }  // namespace
 
 std::string MonkeyResult::summary() const {
@@ -28,7 +33,10 @@ std::string MonkeyResult::summary() const {
   std::snprintf(head, sizeof head, "monkey: %llu events (%llu frames, %llu restarts), %zu of %zu scenes reached (",
                 static_cast<unsigned long long>(events), static_cast<unsigned long long>(frames),
                 static_cast<unsigned long long>(restarts), scenes.size(), shipped_scenes);
-  std::string line = head + names + "), " + std::to_string(errors) + " error lines";
+  std::string done;
+  for (const std::string& s : finished) done += (done.empty() ? "" : " ") + s;
+  std::string line = head + names + "), " + std::to_string(finished.size()) + " activities finished (" + done + "), " +
+                     std::to_string(errors) + " error lines";
   line += stuck.empty() ? ", no stuck state" : ", STUCK: " + stuck;
   return line;
 }
@@ -64,6 +72,7 @@ void Monkey::start_game() {
   scene_names_ = engine_->assets().scene_names();
   result_.shipped_scenes = std::max(result_.shipped_scenes, scene_names_.size());
   overlay_since_ = camera_missing_since_ = -1;
+  completions_ = 0;
   last_scene_.clear();
   if (!engine_->load_scene_now(kBootScene)) result_.stuck = "the boot scene cannot be loaded";
 }
@@ -77,6 +86,10 @@ bool Monkey::frame(float dt) {
     result_.scenes.insert(scene);
     mix(std::hash<std::string>{}(scene));
     mix(result_.frames);
+  }
+  if (const size_t heard = engine_->audio().count(kCompletionClip); heard > completions_) {
+    completions_ = heard;
+    result_.finished.insert(scene);
   }
   const double now = engine_->time();
   auto stuck = [&](const std::string& why) {
@@ -111,9 +124,10 @@ void Monkey::collect_targets() {
   hh::Camera* cam = engine_->main_camera();
   if (!cam) return;
   const float w = static_cast<float>(engine_->screen_width()), h = static_cast<float>(engine_->screen_height());
-  auto add = [&](hh::Vec3 world, bool selectable) {
+  auto add = [&](hh::Vec3 world, bool selectable, hh::Object* o, bool button, bool leaves) {
     hh::Vec3 s = cam->world_to_screen(world);
-    if (s.x >= 0 && s.y >= 0 && s.x <= w && s.y <= h) targets_.push_back({{s.x, s.y}, selectable});
+    if (s.x >= 0 && s.y >= 0 && s.x <= w && s.y <= h)
+      targets_.push_back({{s.x, s.y}, selectable, button, leaves, o->ref()});
   };
   engine_->for_each_object([&](hh::Object* o) {
     if (!o->active_in_hierarchy()) return;
@@ -125,10 +139,12 @@ void Monkey::collect_targets() {
       rt->local_rect(mn, sz);
       c = o->transform().transform_point(hh::Vec3(mn + sz * 0.5f, 0));
     }
-    add(c, o->tag() == kSelectableTag);
+    bool leaves = false;
+    for (const hh::ClickBinding& cb : b->on_click) leaves = leaves || cb.op.rfind("Load", 0) == 0;
+    add(c, o->tag() == kSelectableTag, o, true, leaves);
   });
   for (hh::Collider* c : engine_->physics().colliders())
-    if (c->active_and_enabled()) add(c->object().transform().position(), false);
+    if (c->active_and_enabled()) add(c->object().transform().position(), false, &c->object(), false, false);
   mix(targets_.size());
 }
 
@@ -199,8 +215,170 @@ void Monkey::force_scene() {
   frame();
 }
 
+uint64_t Monkey::state_mark() {
+  uint64_t open = 0;
+  for (hh::Collider* c : engine_->physics().colliders()) open += c->active_and_enabled() ? 1 : 0;
+  const uint64_t cheers = engine_->audio().count(kCheerClip) + engine_->audio().count(kCompletionClip);
+  return cheers * 1000003ull + open;
+}
+
+void Monkey::guided_drag() {
+  collect_targets();
+  const std::string scene = engine_->scene_name();
+  auto live = [&](const std::string& name, bool want_grip) -> const Target* {
+    std::vector<const Target*> found;
+    for (const Target& t : targets_)
+      if ((want_grip ? (t.selectable || !t.button) : !t.button) && t.object && t.object->name() == name)
+        found.push_back(&t);
+    return found.empty() ? nullptr : found[static_cast<size_t>(pick(0, static_cast<int>(found.size()) - 1))];
+  };
+  // Weighted by how often each worked when tried again; what was in the hand at the last success
+  // first, as a child goes on with the tool just used.
+  std::vector<std::pair<const Target*, Move*>> known;
+  std::vector<double> weight;
+  for (Move& m : learned_) {
+    if (m.scene != scene) continue;
+    if (const Target* from = live(m.from, true)) {
+      known.push_back({from, &m});
+      weight.push_back((m.wins + 1.0) / (m.tries + 2.0) * (m.from == last_win_ ? 4.0 : 1.0));
+    }
+  }
+  Move move{scene, "", "", hh::Vec2(0)};
+  Move* replay = nullptr;
+  hh::Vec2 at{0};
+  hh::Ref<hh::Object> dragged;
+  if (!known.empty() && chance(0.7)) {
+    const size_t k = std::discrete_distribution<size_t>(weight.begin(), weight.end())(rng_);
+    replay = known[k].second;
+    move = *replay;
+    at = known[k].first->at;
+    dragged = known[k].first->object;
+  } else {
+    std::vector<const Target*> grips;
+    for (const Target& t : targets_)
+      if (t.object && (t.selectable || !t.button)) grips.push_back(&t);
+    if (grips.empty()) return;
+    const Target* g = grips[static_cast<size_t>(pick(0, static_cast<int>(grips.size()) - 1))];
+    at = g->at;
+    dragged = g->object;
+    move.from = g->object->name();
+  }
+  std::set<const hh::Collider*> open_before;
+  for (hh::Collider* c : engine_->physics().colliders())
+    if (c->active_and_enabled()) open_before.insert(c);
+  // What a drag may change: a cheer, a target taken (its collider closed), or the object left where
+  // it was pulled to (a drop not taken glides back).
+  const uint64_t before = state_mark();
+  const hh::Vec3 was = dragged->transform().position();
+  hh::Input& in = engine_->input();
+  in.set_pointer(at, true);
+  if (!frame()) return;
+  // Where it goes: a place that opened as it was picked up, most of all.
+  hh::Vec2 to{0};
+  bool onto = false;
+  if (replay) {
+    if (!replay->to.empty()) {
+      collect_targets();
+      const Target* t = live(replay->to, false);
+      if (!t) {
+        in.set_pointer(at, false);
+        frame();
+        return;
+      }
+      to = t->at;
+      onto = true;
+    } else {
+      to = at + replay->delta;
+    }
+  } else {
+    collect_targets();
+    std::vector<const Target*> opened, drops;
+    for (const Target& t : targets_) {
+      if (t.button || !t.object || t.object.get() == dragged.get()) continue;
+      drops.push_back(&t);
+      for (hh::Collider* c : engine_->physics().colliders())
+        if (&c->object() == t.object.get() && c->active_and_enabled() && !open_before.count(c)) {
+          opened.push_back(&t);
+          break;
+        }
+    }
+    const std::vector<const Target*>& pool = !opened.empty() && chance(0.8) ? opened : drops;
+    if (!pool.empty() && chance(0.6)) {
+      const Target* d = pool[static_cast<size_t>(pick(0, static_cast<int>(pool.size()) - 1))];
+      move.to = d->object->name();
+      to = d->at;
+      onto = true;
+    } else {
+      // Pulled along a way: one of eight directions, some distance.
+      const float a = static_cast<float>(pick(0, 7)) * 0.785398f, len = static_cast<float>(pick(150, 700));
+      move.delta = {std::round(std::cos(a) * len), std::round(std::sin(a) * len)};
+      to = at + move.delta;
+    }
+  }
+  std::vector<hh::Vec2> legs;
+  if (onto && chance(0.6)) {
+    // Onto a target from one side or another, as a finger that comes round what is in the way.
+    const float a = static_cast<float>(pick(0, 15)) * 0.392699f, len = static_cast<float>(pick(80, 300));
+    legs.push_back(to + hh::Vec2(std::cos(a) * len, std::sin(a) * len));
+  }
+  legs.push_back(to);
+  const int steps = pick(10, 30);
+  hh::Vec2 p = at;
+  for (hh::Vec2 leg : legs) {
+    for (int i = 1; i <= steps; ++i) {
+      in.set_pointer(p + (leg - p) * (static_cast<float>(i) / static_cast<float>(steps)), true);
+      if (!frame()) return;
+    }
+    p = leg;
+  }
+  for (int i = pick(20, 50); i > 0; --i)
+    if (!frame()) return;
+  in.set_pointer(to, false);
+  for (int i = 0; i < kSettleFrames; ++i)
+    if (!frame()) return;
+  const bool moved = dragged && glm::length(dragged->transform().position() - was) > 0.05f;
+  const bool changed = (state_mark() != before || moved) && engine_->scene_name() == scene;
+  if (changed) last_win_ = move.from;
+  if (replay) {
+    ++replay->tries;
+    replay->wins += changed ? 1 : 0;
+  } else if (changed && std::none_of(learned_.begin(), learned_.end(), [&](const Move& m) { return m.same(move); })) {
+    learned_.push_back(move);
+    mix(learned_.size());
+  }
+}
+
+void Monkey::focused_event() {
+  const int kind = pick(0, 99);
+  mix(static_cast<uint64_t>(kind) + 1000);
+  if (kind < 55) {
+    guided_drag();
+  } else if (kind < 80) {
+    collect_targets();
+    std::vector<hh::Vec2> stays;
+    for (const Target& t : targets_)
+      if (t.button && !t.leaves) stays.push_back(t.at);
+    if (!stays.empty()) tap(stays[static_cast<size_t>(pick(0, static_cast<int>(stays.size()) - 1))]);
+  } else {
+    for (int i = pick(1, 90); i > 0; --i)
+      if (!frame()) return;
+  }
+}
+
 void Monkey::event() {
   ++result_.events;
+  // Coming into a scene: now and then, a stay to play it.
+  if (engine_->scene_name() != event_scene_) {
+    event_scene_ = engine_->scene_name();
+    focus_ = chance(0.5) ? pick(300, 1500) : 0;
+  }
+  if (focus_ > 0) {
+    --focus_;
+    const size_t heard = completions_;
+    focused_event();
+    if (completions_ > heard) focus_ = 0;  // finished: the stay is over
+    return;
+  }
   const int kind = pick(0, 999);
   mix(static_cast<uint64_t>(kind));
   if (kind < 670) collect_targets();  // the touches aim at what is live right now

@@ -4,6 +4,12 @@
 // the game started again. Scenes and targets are found in whatever the game ships and shows, so
 // new scenes are covered as they come. The same seed replays the same run.
 //
+// Now and then, on coming into a scene, the monkey stays and plays it for a while, as a child who
+// wants to finish: no back key, no buttons that leave, and drags from what can be picked up onto
+// what can take it. A drag that changed the scene (a cheer, something shown or hidden, a target
+// closed) is remembered by the names of what was dragged and where to, and tried again in later
+// stays: so it learns the moves each activity accepts, and plays each one to its end.
+//
 // A run fails on a stuck state: the loading overlay shown for more than 10 s of game time, no
 // active scene, no main camera, or the game stopping itself on a failure. A crash ends the process.
 #pragma once
@@ -25,11 +31,14 @@ struct MonkeyResult {
   uint64_t frames = 0;
   uint64_t restarts = 0;
   std::set<std::string> scenes;  // the scenes reached
-  size_t shipped_scenes = 0;     // the scenes there are
-  size_t errors = 0;             // error lines written during the run
-  std::string stuck;             // what went wrong, or "" for a good run
-  uint64_t fingerprint = 0;      // of the run's course: equal seeds give equal fingerprints
-  std::string summary() const;   // the one summary line
+  // The scenes whose activity was played to its end: each activity cheers with the completion
+  // sound when it is finished.
+  std::set<std::string> finished;
+  size_t shipped_scenes = 0;    // the scenes there are
+  size_t errors = 0;            // error lines written during the run
+  std::string stuck;            // what went wrong, or "" for a good run
+  uint64_t fingerprint = 0;     // of the run's course: equal seeds give equal fingerprints
+  std::string summary() const;  // the one summary line
 };
 
 class Monkey {
@@ -50,6 +59,17 @@ class Monkey {
   struct Target {
     hh::Vec2 at;
     bool selectable;  // a "SelectAble" object: worth dragging somewhere
+    bool button = false;
+    bool leaves = false;  // a button that loads another scene
+    hh::Ref<hh::Object> object;
+  };
+  // A drag that changed the scene: from the object named `from` onto the one named `to`, or by
+  // `delta` pixels when `to` is empty (a handle pulled along its way).
+  struct Move {
+    std::string scene, from, to;
+    hh::Vec2 delta{0};
+    int tries = 0, wins = 0;  // replays, and those that changed the scene again
+    bool same(const Move& o) const { return scene == o.scene && from == o.from && to == o.to && delta == o.delta; }
   };
   void start_game();  // a new engine, through the boot scene
   void event();
@@ -62,6 +82,9 @@ class Monkey {
   void burst();
   void back();
   void force_scene();
+  void focused_event();  // an event of a stay in one scene
+  void guided_drag();
+  uint64_t state_mark();  // what a drag may change: cheers, objects shown, targets open
   int pick(int lo, int hi_inclusive);
   bool chance(double p);
   void mix(uint64_t v);
@@ -73,6 +96,11 @@ class Monkey {
   std::vector<std::string> scene_names_;
   std::vector<Target> targets_;
   MonkeyResult result_;
+  size_t completions_ = 0;  // completion cheers heard in this game so far
+  std::vector<Move> learned_;
+  std::string last_win_;     // what was dragged in the last drag that changed the scene
+  int focus_ = 0;            // events left in the stay in this scene
+  std::string event_scene_;  // the scene of the last event
   double overlay_since_ = -1;
   double camera_missing_since_ = -1;
   std::string last_scene_;

@@ -2,6 +2,9 @@
 // the same run, and each kind of stuck state found when the game is broken on purpose.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/app/log.h"
 #include "engine/loop/engine.h"
 #include "engine/render/render.h"
@@ -39,6 +42,25 @@ TEST(Monkey, AShortRunGoesThroughTheGameAndTheSameSeedReplaysIt) {
   EXPECT_EQ(again.frames, a.frames);
   EXPECT_EQ(again.scenes, a.scenes);
   EXPECT_NE(Monkey(memory_config(), seed(8)).run(3000).fingerprint, a.fingerprint) << "another seed, another run";
+  hh::log::set_echo(true);
+}
+
+// The runs the test script makes (four seeds of 50 000 events) play every activity to its end
+// between them: the monkey stays in a scene now and then and learns the drops it takes.
+TEST(Monkey, TheTestScriptsRunsFinishEveryActivity) {
+  const std::set<std::string> activities{"BuildHouse",  "HouseExterior", "HouseInterior",
+                                         "MakePicture", "DotToDot",      "MiniGamePuzzle"};
+  std::set<std::string> finished;
+  std::string summaries;
+  for (uint32_t s : {1u, 2u, 3u, 4u}) {
+    MonkeyResult r = Monkey(memory_config(), seed(s)).run(50000);
+    EXPECT_EQ(r.stuck, "") << r.summary();
+    EXPECT_EQ(r.errors, 0u) << r.summary();
+    finished.insert(r.finished.begin(), r.finished.end());
+    summaries += r.summary() + "\n";
+    EXPECT_NE(r.summary().find(std::to_string(r.finished.size()) + " activities finished ("), std::string::npos);
+  }
+  for (const std::string& a : activities) EXPECT_TRUE(finished.count(a)) << a << "\n" << summaries;
   hh::log::set_echo(true);
 }
 
