@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 namespace hh {
 namespace {
 constexpr const char* kFile = "settings.db";
+constexpr uintmax_t kMaxFileBytes = uintmax_t{4} << 20;
 
 bool busy(int rc) {
   int primary = rc & 0xff;
@@ -84,9 +85,17 @@ void Store::close() {
 
 Store::Result Store::open(int wait_ms, Values& found) {
   close();
+  // The game's file holds a few dozen settings in a few pages; one far larger is not the game's,
+  // and would be checked and read whole at every start.
+  std::error_code size_ec;
+  if (const uintmax_t bytes = fs::file_size(path_, size_ec); !size_ec && bytes > kMaxFileBytes) {
+    why_ = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+    return Result::Damaged;
+  }
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const char* not_ours = nullptr;  // a whole database, but not the game's store
   auto result = [&] {
-    why_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    why_ = not_ours ? not_ours : db_ && !damaged(rc) ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     // A file that cannot be made: what the folder says (SQLite's own last try was to read it).
     std::error_code ec;
     const std::string dir = fs::path(path_).parent_path().string();
@@ -120,7 +129,10 @@ Store::Result Store::open(int wait_ms, Values& found) {
                             "OR (type = 'index' AND name = 'sqlite_autoindex_settings_1'));",
                             -1, &st, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW && sqlite3_column_int64(st, 0) != 0) rc = SQLITE_NOTADB;
+    if (rc == SQLITE_ROW && sqlite3_column_int64(st, 0) != 0) {
+      rc = SQLITE_NOTADB;
+      not_ours = "it holds more than the settings table";
+    }
     sqlite3_finalize(st);
   }
   // Everything that can be read, also from a damaged file (to start the new one with).
@@ -142,7 +154,10 @@ Store::Result Store::open(int wait_ms, Values& found) {
                           -1, &set_, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1;", -1, &del_, nullptr);
   // A table of other columns is not the game's either.
-  if (rc != SQLITE_OK && !busy(rc)) rc = SQLITE_NOTADB;
+  if (rc != SQLITE_OK && !busy(rc)) {
+    rc = SQLITE_NOTADB;
+    not_ours = "its settings table is not the game's";
+  }
   if (rc != SQLITE_OK) return result();
   sqlite3_busy_timeout(db_, 0);  // from now on nothing waits for a lock
   return Result::Ok;
@@ -165,7 +180,7 @@ void Store::attach(int wait_ms) {
     if (v) found[k] = *v;
     else found.erase(k);
   values_ = std::move(found);
-  if (r == Result::Damaged) set_aside(values_, "is damaged or is not a settings store");
+  if (r == Result::Damaged) set_aside(values_, "is damaged or is not a settings store (" + why_ + ")");
 }
 
 void Store::set_aside(const Values& keep, const std::string& why) {

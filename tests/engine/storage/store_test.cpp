@@ -206,11 +206,26 @@ TEST(Store, AFileWithMoreThanTheGamesTableIsSetAside) {
   run_sql(file, "CREATE TRIGGER no BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'no'); END;");
   log::set_capture(true);
   log::clear();
-  Store s(dir.path());
-  EXPECT_EQ(error_lines().size(), 1u);
-  EXPECT_TRUE(anything_set_aside(dir.path()));
-  EXPECT_EQ(s.get_int("Lock_Roof"), 3);
-  EXPECT_TRUE(s.set_int("Lock_Door", 1));
+  {
+    Store s(dir.path());
+    ASSERT_EQ(error_lines().size(), 1u);
+    EXPECT_NE(error_lines()[0].find("(it holds more than the settings table)"), std::string::npos);
+    EXPECT_TRUE(anything_set_aside(dir.path()));
+    EXPECT_EQ(s.get_int("Lock_Roof"), 3);
+    EXPECT_TRUE(s.set_int("Lock_Door", 1));
+  }
+  // Nor is a store of hundreds of thousands of settings (checked and read whole at every start).
+  run_sql(file,
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+          "INSERT INTO settings (key, value) SELECT 'Key_' || i, i FROM n;");
+  ASSERT_GT(fs::file_size(file), uintmax_t{4} << 20);
+  log::clear();
+  Store big(dir.path());
+  auto errors = error_lines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("(it is larger than 4 MB); it was moved to"), std::string::npos) << errors[0];
+  EXPECT_FALSE(big.has("Key_1"));
+  EXPECT_TRUE(big.set_int("Lock_Door", 1));
 }
 
 TEST(Store, AnUnusableDataFolderKeepsTheGameRunning) {
