@@ -126,7 +126,9 @@ class SdlDraw {
   // The last item of the list that hides everything before it: an opaque sprite drawn whole over the
   // whole view (0 when none does).
   size_t covering_item(const DrawList& L) const;
-  static Want probe_want();  // the small raster that tells a sprite of one colour all over
+  static Want probe_want();
+  static Want small_base_want(const Want& base);  // a quarter of the pixels of a whole copy  // the small raster that
+                                                  // tells a sprite of one colour all over
   static constexpr int kProbeSize = 32;
   void evict(size_t incoming = 0);  // to the budget, with room for incoming bytes
   void trace(const char* where, const Entry& e, const Want& w, uint64_t since) const;

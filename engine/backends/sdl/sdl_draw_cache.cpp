@@ -75,11 +75,16 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
     }
   // The part of a sprite larger than the screen that shows (a zoomed background), at its size,
   // replaces the one before it: that one was only drawn scaled meanwhile and is not drawn again.
-  // Only the whole of it at the screen's size stays beside, to scale from.
+  // So does the whole of it at the screen's size, as it holds still now: only the smaller whole
+  // copy stays beside, to scale from.
   if (!w.base && (argb->w < w.gw || argb->h < w.gh)) {
+    int widest_base = 0;
+    for (const auto& t : e.texs)
+      if (t->base) widest_base = std::max(widest_base, t->gw);
+    const bool two_bases = std::count_if(e.texs.begin(), e.texs.end(), [](const auto& t) { return t->base; }) > 1;
     for (size_t i = 0; i < e.texs.size();) {
       Tex& old = *e.texs[i];
-      if (!old.base && (old.w < old.gw || old.h < old.gh)) {
+      if ((!old.base && (old.w < old.gw || old.h < old.gh)) || (old.base && two_bases && old.gw == widest_base)) {
         stats_.texture_bytes -= std::min(stats_.texture_bytes, old.bytes());
         --stats_.textures;
         destroy_texture(old);
@@ -214,6 +219,13 @@ SdlDraw::Want SdlDraw::base_want(const Sprite& s) const {
   return w;
 }
 
+SdlDraw::Want SdlDraw::small_base_want(const Want& base) {
+  Want w = base;
+  w.gw = w.x1 = std::max(1, (base.gw + 1) / 2);
+  w.gh = w.y1 = std::max(1, (base.gh + 1) / 2);
+  return w;
+}
+
 SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want) {
   Entry* e = entry(it.sprite);
   if (!e || e->failed) return nullptr;
@@ -280,10 +292,20 @@ bool SdlDraw::drawn_window(Entry& e, const DrawItem& it, bool upright, Want& w, 
   }
   // ... and where it is on screen, at its own size.
   if (!visible_window(it, w)) return false;
-  // The whole of it stays while it is drawn, so that a zoom out has something to scale from.
   if (async_) {
-    if (Tex* b = find_cover(e, base, true)) b->last_used = frame_;
-    else request(e, base, true);
+    // The whole of it at a quarter of the screen's pixels stays while it is drawn, so that a zoom
+    // or a pan always has something to scale from at once; at the screen's size only while it
+    // moves (it is made again, ahead, when it starts moving), as it holds still it is drawn from
+    // where it shows, sharp, and that whole copy may go: two zoomed layers kept four screenfuls.
+    const Want small = small_base_want(base);
+    if (Tex* s = find_cover(e, small, true)) s->last_used = frame_;
+    else request(e, small, true);
+    const bool still = find_cover(e, w, true) != nullptr;
+    if (Tex* b = find_cover(e, base, true)) {
+      if (!still) b->last_used = frame_;
+    } else if (!still) {
+      request(e, base, true);
+    }
   }
   return true;
 }
@@ -502,7 +524,8 @@ size_t SdlDraw::prewarm(const DrawList& L, size_t from, double budget_ms) {
     Want w;
     w.gw = w.x1 = std::max(1, round_px(it.raster.x));
     w.gh = w.y1 = std::max(1, round_px(it.raster.y));
-    if (w.gw > cap_w || w.gh > cap_h) w = base_want(*it.sprite);
+    // Larger than the screen: its smaller whole copy, which it is drawn from until it holds still.
+    if (w.gw > cap_w || w.gh > cap_h) w = small_base_want(base_want(*it.sprite));
     request(*e, w, true, it.kind == DrawKind::Sprite);
   }
   return L.items.size();

@@ -234,6 +234,7 @@ struct SdlDraw::Worker {
   // A few threads, so that what a new scene shows first is made side by side on a machine with
   // cores to spare (one thread where there is one core).
   static int thread_count();
+  static constexpr int kNice = 10;  // the threads' niceness, above the main thread's
   // Bytes of finished rasters the main thread has not freed yet: past kHeld the next raster waits,
   // so that rasters finished while the main thread is busy do not pile up on top of the cache.
   size_t held = 0;

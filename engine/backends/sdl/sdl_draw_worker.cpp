@@ -1,5 +1,11 @@
 // Rasterising off the main thread: the worker and its queues, what the drawing asks of it, and the
 // finished rasters taken in as textures on the main thread.
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "engine/app/log.h"
 #include "engine/backends/sdl/sdl_draw_internal.h"
 
@@ -47,6 +53,11 @@ bool SdlDraw::Worker::pick(Job& out) {
 }
 
 void SdlDraw::Worker::run() {
+#if defined(__linux__)
+  // Below the frame: on a machine of one or two cores the frame comes first, and rasters made ahead
+  // take the time it leaves.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kNice);
+#endif
   for (;;) {
     Job j;
     bool big = false;
