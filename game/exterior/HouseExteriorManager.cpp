@@ -85,6 +85,7 @@ void HouseExteriorManager::reflect(hh::Reflect<HouseExteriorManager>& r) {
       .field("PS3", &HouseExteriorManager::PS3);
   reflect_flow(r);
   reflect_locks(r);
+  r.op("BlendFrames", &HouseExteriorManager::BlendFrames).op("BuiltFrameGone", &HouseExteriorManager::BuiltFrameGone);
   r.op("MoveItems", &HouseExteriorManager::MoveItems)
       .op("ShowPanel", &HouseExteriorManager::ShowPanel)
       .op("WallsChangingDone", &HouseExteriorManager::WallsChangingDone)
@@ -209,6 +210,29 @@ void HouseExteriorManager::MoveItems() {
   if (front) tw.move(front, {0, -1.5f, 0}, kZoomSeconds).ease(hh::Ease::Linear);
   if (bg) tw.move(bg, {-0.75f, 0.96f, 0}, kZoomSeconds).ease(hh::Ease::Linear);
   if (house) tw.move(house, {0, 0, 0}, kZoomSeconds).ease(hh::Ease::Linear);
+  // The frame the child built gives way to this scene's own frame, base and bush as it zooms in.
+  if (house && house->find_child("BuiltFrame"))
+    tw.value(&object(), 0, 1, kZoomSeconds)
+        .ease(hh::Ease::Linear)
+        .on_update("BlendFrames")
+        .on_complete("BuiltFrameGone");
+}
+
+void HouseExteriorManager::BlendFrames(float v) {
+  hh::Object* house = House.get();
+  if (!house) return;
+  if (hh::Object* built = house->find_child("BuiltFrame"))
+    for (hh::Object* part : built->children())
+      if (auto* sr = part->get_component<hh::SpriteRenderer>()) sr->color.a = 1 - v;
+  for (const char* own : {"Frame", "Base", "Bush"})
+    if (hh::Object* o = house->find_child(own))
+      if (auto* sr = o->get_component<hh::SpriteRenderer>()) sr->color.a = v;
+}
+
+void HouseExteriorManager::BuiltFrameGone() {
+  BlendFrames(1);
+  if (hh::Object* house = House.get())
+    if (hh::Object* built = house->find_child("BuiltFrame")) built->set_active(false);
 }
 
 void HouseExteriorManager::DoneFencing() {

@@ -110,6 +110,10 @@ class HouseExteriorManager : public DragAndDropManager, public LockedItems {
   void StopAnimation1();  // the round cut ends 3 s later
   void StopAnimation();
   void DoneFencing();  // the closing zoom
+  // The opening zoom's blend from the frame built in the last scene to this scene's own (0 to 1),
+  // and its end.
+  void BlendFrames(float v);
+  void BuiltFrameGone();
 
   // The Done button in (tween 0, pressable) or out (tween 1, not pressable until it comes in again).
   void DoneIn();

@@ -53,8 +53,41 @@ def outline(name, tag, pos, size, sprite):
     return O(name, [SR(sprite,10,[1,1,1,1]), BOX(size[0],size[1])], edges(*size), tag=tag, layer=10, active=False, position=pos)
 
 W1=(-2.3,-0.15); W2=(2.3,-0.15); W3=(-2.2,-2.15); DR=(0,-2.3); CI=(0,0.05)
+
+
+# The frame as the child left it in the last scene: its parts, its base and its driven nails at their
+# places there (frame/BuildHouse.scene.json; a test holds the two scenes to the same frame). The
+# exterior opens on it, at the same size and place, and it gives way to the exterior's own frame,
+# base and bush while the scene zooms in.
+BUILT_FRAME = [
+    ('Place0', 'part_beam_bottom', [0.0, -2.205], 11),
+    ('Place1', 'part_post_left', [-2.675, -0.905], 12),
+    ('Place2', 'part_post_right', [2.675, -0.905], 12),
+    ('Place3', 'part_door_frame', [0.0, -0.98], 13),
+    ('Place4', 'part_window_left', [-1.925, -0.88], 14),
+    ('Place5', 'part_window_right', [1.925, -0.83], 14),
+    ('Place6', 'part_beam_top', [0.0, 0.345], 15),
+    ('Place7', 'part_king_post', [0.0, 1.58], 16),
+    ('Place8', 'part_rafter_left', [-1.825, 1.625], 17),
+    ('Place9', 'part_rafter_right', [1.825, 1.625], 17),
+    ('Place10', 'part_post_mid', [-0.95, -0.905], 12),
+    ('Place11', 'part_post_mid', [0.95, -0.905], 12),
+    ('Base', 'house_base', [0, -2.73], 10),
+    ('Nail1', 'nail_driven', [2.95, -2.2], 21),
+    ('Nail2', 'nail_driven', [-2.95, -2.2], 21),
+    ('Nail3', 'nail_driven', [-2.95, 0.35], 21),
+    ('Nail4', 'nail_driven', [2.95, 0.35], 21),
+    ('Nail5', 'nail_driven', [0.0, 0.72], 21),
+    ('Nail6', 'nail_driven', [-0.15, 2.72], 21),
+]
+
+
+def built_frame():
+    return O("BuiltFrame", None, [O(n, [SR(sprite, order)], position=pos) for n, sprite, pos, order in BUILT_FRAME])
+
+
 house_children=[
-  O("Frame",[SR("house_frame",1)],position=[0,0.275]),
+  O("Frame",[SR("house_frame",1,[1,1,1,0])],position=[0,0.275]),
   O("RoofBack",[SR("roofback:0",3,[1,1,1,0])],active=False,position=[0,2.45]),
   O("Wall",[SR("walls:0",5,[1,1,1,0]),BOX(7.0,4.45,False)],layer=8,position=[0,-1.225]),
   O("Roof",[SR("roofs:0",6,[1,1,1,0]),BOX(8.0,3.1,False)],layer=9,position=[0,2.45]),
@@ -71,9 +104,10 @@ house_children=[
   O("DoorDesign",[SR("design:0",14,[1,1,1,0]),BOX(DOOR[0],DOOR[1],False,center=[0,-0.55,0])],
     [O(f"Trim{i}",[SR(f"trim:{i}",13,[1,1,1,0])],position=[0,-0.55]) for i in range(5)],
     layer=11,position=[0,-1.75,-0.5]),
-  O("Base",[SR("ext_base",4)],position=[0,-3.66]),
-  O("Bush",[SR("ext_bush",16)],position=[2.75,-3.05]),
+  O("Base",[SR("ext_base",4,[1,1,1,0])],position=[0,-3.66]),
+  O("Bush",[SR("ext_bush",16,[1,1,1,0])],position=[2.75,-3.05]),
   O("fence",[SR("fence",20,[1,1,1,0]),BOX(9.6,1.3)],layer=12,position=[0,-3.6]),
+  built_frame(),  # last: the children before it are also addressed by their index
 ]
 # the round cut: the head goes once round the circle in 2.8 s, facing along its way
 keys=[]
@@ -220,6 +254,8 @@ header="""// The house exterior: the frame of the last scene is dressed in a fix
 // shows the hint hand. After the fence the bar fills, then Home, Reload, Next (to the interior) and
 // the make-a-picture button come in and the scene zooms out to the finished house.
 //
+// House: it opens on the frame the child built in the last scene (BuiltFrame, read from that
+// scene), which gives way to the exterior's own frame, base and bush during the zoom.
 // House (scale 1 once zoomed in): the wall 7 x 4.45 centred at (0, -1.225) on layer 8, the roof
 // 8 x 3.1 at (0, 2.45) on layer 9; the outlines (layer 10, tagged for the machine) have their edge
 // lines as children 0 to 3, from the top-right corner clockwise; the openings (layer 11) are named

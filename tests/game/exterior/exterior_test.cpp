@@ -1,7 +1,9 @@
 // The exterior's rules, driven through the pointer: the start, the drag of a swatch, the hints, the
 // Done button from step to step, the cut along a path and its corners, and what cannot go wrong.
+#include <map>
 #include <random>
 
+#include "game/build/BuildHouseManager.h"
 #include "game/exterior/ExteriorTools.h"
 #include "game/shell/DragHandles.h"
 #include "tests/game/exterior/exterior_helpers.h"
@@ -549,6 +551,58 @@ TEST(Exterior, ARandomFingerInEveryStepBreaksNothing) {
     Storm(h, rng, 1500);
     h.seconds(4.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The exterior opens on the frame the child has just built: the same parts, base and driven nails,
+// at the same places and size as the frame scene leaves them; during the zoom it gives way to the
+// exterior's own frame, base and bush.
+TEST(Exterior, ItOpensOnTheFrameTheChildBuilt) {
+  using namespace exterior_test;
+  struct Piece {
+    std::string sprite;
+    Vec3 at;
+  };
+  std::map<std::string, Piece> built;
+  {
+    Harness f;
+    ASSERT_TRUE(f.load("BuildHouse"));
+    Object* house = f.find("House");
+    for (size_t i = 0; i < house->child_count(); ++i) {
+      Object* c = house->child(i);
+      const bool nail = i >= game::kFirstNailChild && i < game::kFirstNailChild + game::kNailCount;
+      auto* sr = (nail ? c->child(0) : c)->get_component<hh::SpriteRenderer>();
+      if (!c->get_component<hh::BoxCollider>() && c->name() != "Base") continue;  // hedge, hill, hint spot
+      built[c->name()] = {sr->sprite->name, c->transform().local_position()};
+    }
+    EXPECT_EQ(built.size(), 19u) << "twelve places, the base and six nails";
+  }
+  Harness h;
+  ASSERT_TRUE(h.load("HouseExterior"));
+  AddSoundManager(h);
+  Object* house = h.find("House");
+  EXPECT_EQ(house->transform().local_scale(), Vec3(0.5f)) << "where the frame scene's closing zoom leaves it";
+  EXPECT_EQ(At(house), Vec3(0, 0.65f, 0));
+  Object* frame = h.find("House/BuiltFrame");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->child_count(), built.size());
+  for (Object* c : frame->children()) {
+    SCOPED_TRACE(c->name());
+    ASSERT_TRUE(built.count(c->name()));
+    EXPECT_EQ(Renderer(c)->sprite->name, built[c->name()].sprite);
+    EXPECT_EQ(c->transform().local_position(), built[c->name()].at);
+    EXPECT_EQ(Renderer(c)->color.a, 1.0f);
+  }
+  EXPECT_EQ(Alpha(h.find("House/Frame")), 0.0f) << "the exterior's own frame comes with the zoom";
+  h.seconds(1.5f);
+  EXPECT_GT(Alpha(h.find("House/Frame")), 0.2f);
+  EXPECT_LT(Alpha(frame->child(0)), 0.8f);
+  h.seconds(1.0f);
+  EXPECT_FALSE(frame->active_self());
+  for (const char* own : {"House/Frame", "House/Base", "House/Bush"}) EXPECT_EQ(Alpha(h.find(own)), 1.0f) << own;
 }
 
 }  // namespace
