@@ -60,6 +60,7 @@ void BuildHouseManager::reflect(hh::Reflect<BuildHouseManager>& r) {
 void BuildHouseManager::start() {
   HousePartsCounter = 0;
   HouseNailsCounter = 0;
+  ThickenFlatParts();
   BindLoadingOverlay();
   auto& sched = engine_of(*this).scheduler();
   sched.invoke(this, "MoveItems", 1.0f);
@@ -68,6 +69,31 @@ void BuildHouseManager::start() {
     ads->HideBanner();
     ads->LoadInterstitial();
   }
+}
+
+// A long flat part (a beam, many times longer than it is thick) drawn true to shape in its tray
+// would be a thin line a child hardly sees: there it is drawn as thick as a child's finger
+// (kFlatPartThickness), in the hand and on the frame true to shape again.
+void BuildHouseManager::ThickenFlatParts() {
+  for (hh::Object* tray : {HouseParts1.get(), HouseParts2.get(), HouseParts3.get()}) {
+    if (!tray) continue;
+    for (hh::Object* part : tray->children()) {
+      auto* img = part->get_component<hh::Image>();
+      auto* rt = part->get_component<hh::RectTransform>();
+      if (part->name() != kPartName || !img || !rt || !img->sprite || !img->preserve_aspect) continue;
+      const hh::Vec2 own = img->sprite->size_units(), box = rt->rect_size();
+      if (own.x <= 0 || own.y <= 0 || box.x <= 0) continue;
+      const float drawn = std::min(box.x / own.x, box.y / own.y) * own.y;  // its thickness as drawn
+      if (drawn >= kFlatPartThickness || box.y < kFlatPartThickness) continue;
+      rt->size_delta = {box.x, kFlatPartThickness};
+      img->preserve_aspect = false;
+      flat_.push_back(part->ref());
+    }
+  }
+}
+
+bool BuildHouseManager::IsFlat(const hh::Object* part) const {
+  return std::any_of(flat_.begin(), flat_.end(), [part](const hh::Ref<hh::Object>& f) { return f.get() == part; });
 }
 
 void BuildHouseManager::MoveItems() {
@@ -211,6 +237,7 @@ void BuildHouseManager::OnPress(hh::Object* sel) {
     hh::log::info("here");
     sel->set_as_last_sibling();
     auto* img = sel->get_component<hh::Image>();
+    if (img && IsFlat(sel)) img->preserve_aspect = true;  // true to shape in the hand
     OfferPlaces(img ? img->sprite : nullptr);
     // The part in the hand matches the shadow it is looking for.
     float k = GrowToPlace(sel, img ? img->sprite : nullptr);
@@ -223,6 +250,7 @@ void BuildHouseManager::OnPress(hh::Object* sel) {
 void BuildHouseManager::OnRelease(hh::Object* o) {
   if (o->name() == kPartName) {
     engine_of(*this).tweens().scale(o, {1, 1, 1}, kGlideBackSeconds).ease(hh::Ease::OutQuad);  // back to tray size
+    if (auto* img = o->get_component<hh::Image>(); img && IsFlat(o)) img->preserve_aspect = false;
   } else if (o->name() == kHammerName) {
     PulseHammer(o);
   }

@@ -21,6 +21,7 @@ inline constexpr size_t kFirstNailChild = 13;    // the nails are children 13 to
 inline constexpr size_t kNailCount = 6;
 inline constexpr int kPartsPerPanel = 4;
 inline constexpr int kPartCount = 12;
+inline constexpr float kFlatPartThickness = 0.75f;  // a flat part's thickness in its tray
 
 class BuildHouseManager : public DragAndDropManager {
  public:
@@ -80,6 +81,9 @@ class BuildHouseManager : public DragAndDropManager {
   // What the hand shows a child who has stopped for a while: the next part to its place, or the
   // hammer to the next nail.
   void RemindNextStep();
+  void ThickenFlatParts();
+  bool IsFlat(const hh::Object* part) const;
+  std::vector<hh::Ref<hh::Object>> flat_;  // the parts drawn thicker in their tray
 
   hh::SequenceHandle HandAnim;
   HintHand hints_;

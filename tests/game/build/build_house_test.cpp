@@ -409,3 +409,28 @@ TEST(BuildHouse, APartDroppedAnywhereQuicklyGoesBackIntoItsSlotInTheTray) {
 }
 
 }  // namespace
+
+namespace {
+
+// A beam in its tray is drawn as thick as a finger (it was a line of 8 to 12 pixels), and true to
+// its shape again once it is in the hand.
+TEST(BuildHouse, ALongBeamIsDrawnThickInItsTrayAndTrueToShapeInTheHand) {
+  using namespace frame_test;
+  Harness h;
+  LoadFrame(h);
+  h.seconds(0.8f);
+  Object* beam = Parts(h, 1).front();
+  ASSERT_EQ(beam->get_component<hh::Image>()->sprite->name, "part_beam_bottom");
+  auto* img = beam->get_component<hh::Image>();
+  EXPECT_FALSE(img->preserve_aspect);
+  EXPECT_GE(beam->get_component<hh::RectTransform>()->rect_size().y, game::kFlatPartThickness);
+  h.press(Centre(beam));
+  EXPECT_TRUE(img->preserve_aspect) << "in the hand: its own shape, as its silhouette";
+  h.move({-6, 4.5f, 0});
+  h.release();
+  EXPECT_FALSE(img->preserve_aspect);
+  // A part that is no flat beam keeps its shape in the tray.
+  EXPECT_TRUE(Parts(h, 1)[1]->get_component<hh::Image>()->preserve_aspect);
+}
+
+}  // namespace
