@@ -21,9 +21,11 @@ xpid=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { echo "window_demo: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -1 "$tmp/display")"
+# The demo takes about four minutes; one that stops getting on is ended after ten.
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0 \
-  "$bin" --demo --seed 1 --data-dir "$tmp/data" >"$tmp/out" 2>"$log"
+  timeout 600 "$bin" --demo --seed 1 --data-dir "$tmp/data" >"$tmp/out" 2>"$log"
 rc=$?
+[ "$rc" -eq 124 ] && echo "window_demo: the demo did not end within ten minutes"
 cat "$tmp/out"
 [ "$rc" -eq 0 ] || echo "window_demo: the game ended with status $rc (its log: $log)"
 exit "$rc"
