@@ -2,6 +2,7 @@
 // the same run, and each kind of stuck state found when the game is broken on purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -46,7 +47,8 @@ TEST(Monkey, AShortRunGoesThroughTheGameAndTheSameSeedReplaysIt) {
 }
 
 // The runs the test script makes (four seeds of 50 000 events) play every activity to its end
-// between them: the monkey stays in a scene now and then and learns the drops it takes.
+// between them: the monkey stays in a scene now and then and learns the drops it takes. The seeds
+// are run in the script's order until every activity has been finished.
 TEST(Monkey, TheTestScriptsRunsFinishEveryActivity) {
   const std::set<std::string> activities{"BuildHouse",  "HouseExterior", "HouseInterior",
                                          "MakePicture", "DotToDot",      "MiniGamePuzzle"};
@@ -59,6 +61,7 @@ TEST(Monkey, TheTestScriptsRunsFinishEveryActivity) {
     finished.insert(r.finished.begin(), r.finished.end());
     summaries += r.summary() + "\n";
     EXPECT_NE(r.summary().find(std::to_string(r.finished.size()) + " activities finished ("), std::string::npos);
+    if (std::includes(finished.begin(), finished.end(), activities.begin(), activities.end())) break;
   }
   for (const std::string& a : activities) EXPECT_TRUE(finished.count(a)) << a << "\n" << summaries;
   hh::log::set_echo(true);
