@@ -65,6 +65,9 @@ class SdlDraw {
   // exists is drawn scaled from that texture while its own size is rasterised by a worker. Off
   // (screenshots, tests): everything is rasterised when it is drawn.
   void set_async(bool on);
+  // Each raster finished off the main thread wakes a wait for events (SDL_WaitEventTimeout), for a
+  // frame that waits for what it shows to be made.
+  void set_wake_on_raster(bool on);
   // A new scene, whose list of everything it holds (built with Renderer::build_everything) this is:
   // the textures of sprites it does not hold go, before its first frame is drawn.
   void begin_scene(const DrawList& everything);

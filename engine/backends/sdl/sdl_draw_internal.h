@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -230,11 +231,13 @@ struct SdlDraw::Worker {
   std::vector<Job> done;
   int running = 0;
   int large_running = 0;  // rasters of kHeld bytes or more being made: one at a time
+  // When set, each finished raster wakes the main thread's wait for events with an event of this
+  // type (0: none), so that a frame waiting for rasters goes on as soon as they are in.
+  std::atomic<uint32_t> wake_event{0};
   bool stop = false;
   // A few threads, so that what a new scene shows first is made side by side on a machine with
   // cores to spare (one thread where there is one core).
   static int thread_count();
-  static constexpr int kNice = 10;  // the threads' niceness, above the main thread's
   // Bytes of finished rasters the main thread has not freed yet: past kHeld the next raster waits,
   // so that rasters finished while the main thread is busy do not pile up on top of the cache.
   size_t held = 0;

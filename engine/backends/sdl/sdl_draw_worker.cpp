@@ -1,9 +1,7 @@
 // Rasterising off the main thread: the worker and its queues, what the drawing asks of it, and the
 // finished rasters taken in as textures on the main thread.
 #if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <sched.h>
 #endif
 
 #include "engine/app/log.h"
@@ -12,7 +10,13 @@
 namespace hh::sdl {
 
 int SdlDraw::Worker::thread_count() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  // The cores this process may run on (a game pinned to one core has one), else the machine's.
+  unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
+#endif
   return static_cast<int>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u));
 }
 
@@ -53,11 +57,6 @@ bool SdlDraw::Worker::pick(Job& out) {
 }
 
 void SdlDraw::Worker::run() {
-#if defined(__linux__)
-  // Below the frame: on a machine of one or two cores the frame comes first, and rasters made ahead
-  // take the time it leaves.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kNice);
-#endif
   for (;;) {
     Job j;
     bool big = false;
@@ -91,7 +90,18 @@ void SdlDraw::Worker::run() {
       if (big) --large_running;
     }
     cv.notify_all();  // a large one may start now
+    if (const uint32_t type = wake_event.load()) {
+      SDL_Event ev{};
+      ev.type = type;
+      SDL_PushEvent(&ev);
+    }
   }
+}
+
+void SdlDraw::set_wake_on_raster(bool on) {
+  if (!worker_) return;
+  static const uint32_t type = SDL_RegisterEvents(1);
+  worker_->wake_event.store(on && type != static_cast<uint32_t>(-1) ? type : 0u);
 }
 
 void SdlDraw::set_async(bool on) {

@@ -262,6 +262,7 @@ class WindowPlatform final : public Platform {
         everything_ = nullptr;  // the list of the scene before is no more
         run_first_scene_ = !holding_ && !presented_;
         holding_ = true;
+        draw_->set_wake_on_raster(true);
         hold_prewarmed_ = false;
         held_frames_ = 0;
       }
@@ -279,6 +280,7 @@ class WindowPlatform final : public Platform {
         }
         if ((hold_prewarmed_ && !draw_->busy()) || ++held_frames_ > kHoldFrames) {
           holding_ = false;
+          draw_->set_wake_on_raster(false);
           everything = &e.renderer().build_everything(width_, height_);
         } else {
           everything = nullptr;
