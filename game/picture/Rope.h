@@ -1,4 +1,6 @@
 // The drawn outline of path tracing: a line through the checkpoints reached, in the order reached.
+// On its way to a checkpoint it also passes the outline's corners that stand between it and the one
+// before (the checkpoint's active children named "Via"), so that it never cuts a corner off.
 #pragma once
 #include <vector>
 
@@ -7,6 +9,8 @@
 #include "engine/render/render.h"
 
 namespace game {
+
+inline constexpr const char* kCornerName = "Via";
 
 class Rope : public hh::Component {
  public:

@@ -11,6 +11,7 @@
 #include "game/ads/MobAdsNetwork.h"
 #include "game/picture/Line.h"
 #include "game/picture/MatchingObjs.h"
+#include "game/picture/Rope.h"
 #include "game/picture/miniGameCollision.h"
 #include "game/shell/DragAndDrop.h"
 #include "game/shell/Pulse.h"
@@ -87,8 +88,10 @@ void ShapeMakerManager::LayOutShape() {
     hh::Object* temp = SelectedShapeTemp.get();
     // A template with more places than the working shape has checkpoints gives only as many.
     const size_t count = std::min(temp->child_count(), shape->child_count());
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
       shape->child(i)->transform().set_position(temp->child(i)->transform().position());
+      PlaceCorners(shape->child(i), temp->child(i));
+    }
     if (auto* sr = shape->get_component<hh::SpriteRenderer>()) sr->sprite = AllShapesOutlineSps[n];
     if (hh::Object* handle = TapDrag.get(); handle && temp->child_count() > 0)
       handle->transform().set_position(temp->child(0)->transform().position());
@@ -105,6 +108,21 @@ hh::Sequence ShapeMakerManager::telescopeAnimation() {
     // The next rest starts while the telescope shrinks back.
     if (hh::Object* t = Telescope.get())
       engine_of(*this).tweens().scale(t, hh::Vec3(1.0f), kTelescopeSwell).ease(hh::Ease::Linear);
+  }
+}
+
+// The outline's corners that the drawn line passes on its way to a checkpoint (its children "Via"):
+// the working checkpoint takes the template's, so that the line keeps this shape's corners.
+void ShapeMakerManager::PlaceCorners(hh::Object* checkpoint, const hh::Object* place) {
+  std::vector<hh::Object*> have, want;
+  for (hh::Object* c : checkpoint->children())
+    if (c->name() == kCornerName) have.push_back(c);
+  for (hh::Object* c : place->children())
+    if (c->name() == kCornerName) want.push_back(c);
+  for (size_t j = 0; j < std::max(have.size(), want.size()); ++j) {
+    hh::Object* v = j < have.size() ? have[j] : engine_of(*this).create_object(kCornerName, checkpoint);
+    if (j < want.size()) v->transform().set_position(want[j]->transform().position());
+    v->set_active(j < want.size());
   }
 }
 

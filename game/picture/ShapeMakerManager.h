@@ -63,6 +63,7 @@ class ShapeMakerManager : public SceneFlow {
   // The working shape (entry 0 of AllShapes), or null.
   hh::Object* WorkingShape() const;
   void RemindNextStroke();
+  void PlaceCorners(hh::Object* checkpoint, const hh::Object* place);
 
  private:
   void ChangeImage();

@@ -136,6 +136,47 @@ def checkpoints(outline, n=16):
     return [point(d) for d in chosen]
 
 
+def corners_before(outline, cps):
+    """for each checkpoint, the outline's corners between the checkpoint before it (the last one for
+    the first) and it, in drawing order: the drawn outline passes them, so that it keeps the outline's
+    corners where no checkpoint stands"""
+    m = len(outline)
+    seg = [math.dist(outline[i], outline[(i + 1) % m]) for i in range(m)]
+    total = sum(seg)
+    at = [sum(seg[:i]) for i in range(m)]
+
+    def turn(i):
+        a, b, c = outline[i - 1], outline[i], outline[(i + 1) % m]
+        h1 = math.atan2(b[1] - a[1], b[0] - a[0])
+        h2 = math.atan2(c[1] - b[1], c[0] - b[0])
+        return abs((math.degrees(h2 - h1) + 180) % 360 - 180)
+
+    def along(p):  # where on the outline a checkpoint stands
+        best = None
+        for i in range(m):
+            a, b = outline[i], outline[(i + 1) % m]
+            L = seg[i] or 1e-9
+            t = max(0.0, min(1.0, ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])) / (L * L)))
+            q = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+            d = math.dist(p, q)
+            if best is None or d < best[0]:
+                best = (d, at[i] + t * seg[i])
+        return best[1]
+
+    pos = [along(c) for c in cps]
+    out = []
+    for k in range(len(cps)):
+        lo, hi = pos[k - 1], pos[k]
+        span = (hi - lo) % total
+        corners = []
+        for i in range(m):
+            d = (at[i] - lo) % total
+            if turn(i) > 30 and 1e-3 < d < span - 1e-3 and min(math.dist(outline[i], c) for c in cps) > 0.05:
+                corners.append((d, (round(outline[i][0], 3), round(outline[i][1], 3))))
+        out.append([c for _, c in sorted(corners)])
+    return out
+
+
 # ---- sprites -------------------------------------------------------------------------------
 
 def outline_sprite(name, outline):

@@ -146,10 +146,19 @@ def make_picture():
            {{"time": 0, "scale": [0.8, 0.8, 1]}}, {{"time": 0.3, "scale": [0.88, 0.88, 1]}}, {{"time": 0.6, "scale": [0.8, 0.8, 1]}}]}}}}
        ]}}
      ]}}''')
+    def vias(pts, outline, i):
+        # the outline's corners the drawn line passes before checkpoint i, as its children "Via"
+        c = picture.corners_before(outline, pts)[i]
+        x, y = pts[i]
+        return ', '.join(f'{{"name": "Via", "position": {j(r([vx - x, vy - y]))}}}' for vx, vy in c)
+
+    outlines = [fn() for _, fn in picture.SHAPES]
     cps = []
     for i, (x, y) in enumerate(house):
         over = ', "overrides": {".": {"BoxCollider": {"enabled": true}}}' if i == 0 else ''
-        cps.append(f'       {{"template": "picture/Checkpoint", "name": "{i + 1}", "position": {j(r([x, y]))}{over}}}')
+        v = vias(house, outlines[0], i)
+        kids = f', "children": [{v}]' if v else ''
+        cps.append(f'       {{"template": "picture/Checkpoint", "name": "{i + 1}", "position": {j(r([x, y]))}{over}{kids}}}')
     objs.append(f'''    // The working shape: the house's outline, its sixteen checkpoints (only "1" can be reached at the
     // start) and the animation of the reveal.
     {{"name": "Shape", "position": {j(SHAPE_AT)},
@@ -161,7 +170,10 @@ def make_picture():
 ''' + ',\n'.join(cps) + '\n     ]}')
     for k in range(1, 6):
         name, pts = shapes[k]
-        kids = ', '.join(f'{{"name": "{i + 1}", "position": {j(r([x, y]))}}}' for i, (x, y) in enumerate(pts))
+        def place(i, x, y):
+            v = vias(pts, outlines[k], i)
+            return f'{{"name": "{i + 1}", "position": {j(r([x, y]))}' + (f', "children": [{v}]' if v else '') + '}'
+        kids = ', '.join(place(i, x, y) for i, (x, y) in enumerate(pts))
         objs.append(f'    // The places of the {name}\'s checkpoints.\n'
                     f'    {{"name": "Shape{k}", "active": false, "position": {j(SHAPE_AT)}, "children": [\n'
                     f'      {kids}]}}')

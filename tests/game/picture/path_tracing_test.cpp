@@ -199,3 +199,35 @@ TEST(PathTracing, ACheckpointWithoutItsNextStopsTheTracingThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drawn outline keeps the outline's corners where no checkpoint stands (the house's eaves, the
+// car's wheel arches): on its way to a checkpoint it passes the corners before it, for the house as
+// laid out in the scene and for a shape laid out from its template.
+TEST(PathTracing, TheDrawnOutlineKeepsTheCornersBetweenCheckpoints) {
+  using namespace picture_test;
+  for (int shape : {0, 4}) {
+    SCOPED_TRACE(shape);
+    Harness h;
+    LoadPicture(h, "MakePicture", SeedFor(shape));
+    ASSERT_EQ(Manager(h)->RandomShapeNo, shape);
+    StartTracing(h);
+    TraceThrough(h, 2, 16);
+    h.release();
+    std::vector<Vec3> expected;
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1}) {
+      Object* cp = Checkpoint(h, n);
+      if (!expected.empty())
+        for (Object* c : cp->children())
+          if (c->name() == "Via" && c->active_self()) expected.push_back(At(c));
+      expected.push_back(At(cp));
+    }
+    game::Rope* rope = PathRope(h);
+    EXPECT_EQ(rope->positionsOfPoints.size(), 17u) << "the checkpoints, and the first again";
+    EXPECT_GT(expected.size(), 17u) << "this shape has corners between its checkpoints";
+    EXPECT_EQ(rope->lineRenderer->points, expected);
+  }
+}
+
+}  // namespace
