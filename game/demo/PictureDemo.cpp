@@ -74,6 +74,24 @@ void LiftAndWait(Script& s, Finger& f) {
   s.then(Wait(1.0f));
 }
 
+// The whole stroke, `route(e, first, last)` giving its points from index first to last-1. The hurried
+// child lets go half way (at `half`), stops until the hand shows the way again, and draws on from there:
+// the crayon waits on the last checkpoint, the dot line follows the finger again from its dot.
+using Points = std::vector<hh::Vec3> (*)(hh::Engine&, size_t first, size_t last);
+void DrawInTwo(Script& s, Finger& f, const char* where, size_t half, Points route) {
+  constexpr size_t kAll = 1000;
+  auto part = [route](size_t first, size_t last) {
+    return [route, first, last](hh::Engine& e) { return route(e, first, last); };
+  };
+  if (!Hurried()) {
+    s.then(DrawAlong(f, part(0, kAll)));
+    return;
+  }
+  s.then(DrawAlong(f, part(0, half + 1)));
+  s.then(IdlePause(where));
+  s.then(DrawAlong(f, part(half, kAll)));
+}
+
 }  // namespace
 
 void PlanPicture(Script& s, Finger& f) {
@@ -87,26 +105,16 @@ void PlanPicture(Script& s, Finger& f) {
   }));
   s.then(Wait(0.5f));
   // From the crayon through the checkpoints first..last-1 (child indices).
-  auto along = [](size_t first, size_t last) {
-    return [first, last](hh::Engine& e) {
-      std::vector<hh::Vec3> route;
-      ShapeMakerManager* m = Manager(e);
-      hh::Object* shape = m ? m->WorkingShape() : nullptr;
-      if (!shape || !m->TapDrag) return route;
-      route.push_back(Flat(m->TapDrag->transform().position()));
-      for (size_t i = first; i < std::min(last, shape->child_count()); ++i)
-        route.push_back(Flat(shape->child(i)->transform().position()));
-      return route;
-    };
-  };
-  if (!Hurried()) {
-    s.then(DrawAlong(f, along(1, 1000)));
-  } else {
-    // Half way round the hurried child lets go and stops; the crayon waits on the last checkpoint.
-    s.then(DrawAlong(f, along(1, 8)));
-    s.then(IdlePause("MakePicture"));
-    s.then(DrawAlong(f, along(8, 1000)));
-  }
+  DrawInTwo(s, f, "MakePicture", 8, [](hh::Engine& e, size_t first, size_t last) {
+    std::vector<hh::Vec3> route;
+    ShapeMakerManager* m = Manager(e);
+    hh::Object* shape = m ? m->WorkingShape() : nullptr;
+    if (!shape || !m->TapDrag) return route;
+    route.push_back(Flat(m->TapDrag->transform().position()));
+    for (size_t i = std::max<size_t>(first, 1); i < std::min(last, shape->child_count()); ++i)
+      route.push_back(Flat(shape->child(i)->transform().position()));
+    return route;
+  });
   LiftAndWait(s, f);
 }
 
@@ -114,24 +122,14 @@ void PlanDots(Script& s, Finger& f) {
   TapIntro(s, f);
   s.then(Wait(0.8f));
   // The dots first..last-1, from the first of them.
-  auto dots = [](size_t first, size_t last) {
-    return [first, last](hh::Engine& e) {
-      std::vector<hh::Vec3> route;
-      ShapeMakerManager* m = Manager(e);
-      if (!m || !m->SelectedShape) return route;
-      const std::vector<hh::Object*>& all = m->SelectedShape->children();
-      for (size_t i = first; i < std::min(last, all.size()); ++i) route.push_back(Flat(all[i]->transform().position()));
-      return route;
-    };
-  };
-  if (!Hurried()) {
-    s.then(DrawAlong(f, dots(0, 1000)));
-  } else {
-    // Half way the finger is lifted for a while; the line waits and follows it again from the dot.
-    s.then(DrawAlong(f, dots(0, 9)));
-    s.then(IdlePause("DotToDot"));
-    s.then(DrawAlong(f, dots(8, 1000)));
-  }
+  DrawInTwo(s, f, "DotToDot", 8, [](hh::Engine& e, size_t first, size_t last) {
+    std::vector<hh::Vec3> route;
+    ShapeMakerManager* m = Manager(e);
+    if (!m || !m->SelectedShape) return route;
+    const std::vector<hh::Object*>& all = m->SelectedShape->children();
+    for (size_t i = first; i < std::min(last, all.size()); ++i) route.push_back(Flat(all[i]->transform().position()));
+    return route;
+  });
   LiftAndWait(s, f);
 }
 

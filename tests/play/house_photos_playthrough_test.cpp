@@ -183,17 +183,26 @@ void ThreePictures(Harness& h) {
 
 uint32_t Colour(hh::SpriteRef s) { return s && s->pixels ? s->pixels->at(5, 5) : 0; }
 
-TEST(HousePhotosPlay, TheHomeScreenShowsTheNewestAndTheGalleryGoesThroughThemAndCloses) {
-  TempDir dir;
-  Harness h(KeepingIn(dir.path()));
+// The home screen of a player with three houses kept in `dir`; its gallery, the frame showing.
+HouseGallery* HomeWithThreeHouses(Harness& h) {
   h->renderer().set_pictures(hh::sdl::make_picture_backend());
   ThreePictures(h);
   Boot(h);
   h.seconds(1.5f);
   auto* g = h->find_component<HouseGallery>();
+  EXPECT_NE(g, nullptr);
+  if (g) {
+    EXPECT_TRUE(g->Frame->active_in_hierarchy());
+  }
+  return g;
+}
+
+TEST(HousePhotosPlay, TheHomeScreenShowsTheNewestAndTheGalleryGoesThroughThemAndCloses) {
+  TempDir dir;
+  Harness h(KeepingIn(dir.path()));
+  HouseGallery* g = HomeWithThreeHouses(h);
   ASSERT_NE(g, nullptr);
   Object* frame = g->Frame.get();
-  ASSERT_TRUE(frame->active_in_hierarchy());
   EXPECT_EQ(Colour(g->FramePicture->sprite), 0xff3d8bffu) << "the newest in the frame";
   EXPECT_FALSE(g->IsOpen());
 
@@ -305,14 +314,9 @@ TEST(HousePhotosPlay, ANewPictureIsGreetedWithStarsAndTheCheerOnceAsTheFrameLand
 TEST(HousePhotosPlay, ThePrivacyTextHidesTheFrameUntilItIsClosed) {
   TempDir dir;
   Harness h(KeepingIn(dir.path()));
-  h->renderer().set_pictures(hh::sdl::make_picture_backend());
-  ThreePictures(h);
-  Boot(h);
-  h.seconds(1.5f);
-  auto* g = h->find_component<HouseGallery>();
+  HouseGallery* g = HomeWithThreeHouses(h);
   ASSERT_NE(g, nullptr);
   Object* frame = g->Frame.get();
-  ASSERT_TRUE(frame->active_in_hierarchy());
   const hh::Vec3 at = frame->transform().position();
   h.click(h.button_for("PrivacyBtn"));
   h.frame();
