@@ -2,6 +2,8 @@
 # Builds Hammerhouse for the browser: a folder any static server can serve (build/web/site).
 #   scripts/web.sh            build it, print the folder and the sizes a first visit transfers
 #   scripts/web.sh --serve    build it, then serve it on http://localhost:8080 (--port N to change)
+#   scripts/web.sh --engine-tests   also build the engine's and the game's tests for the browser's
+#                             machine (build/web-tests) and run them under node
 # On a fresh Debian 12 machine it installs what it needs with apt-get (emscripten, the sources of
 # SDL2 and its libraries, FreeType and SQLite), builds those libraries once into a cache outside the
 # clone (HH_WEB_CACHE, default ~/.cache/hammerhouse-web; reused while their versions, the compiler
@@ -11,16 +13,18 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 serve=0
+engine_tests=0
 port=${HH_WEB_PORT:-8080}
 while [ $# -gt 0 ]; do
   case "$1" in
     --serve) serve=1 ;;
+    --engine-tests) engine_tests=1 ;;
     --port)
       port=${2:?--port needs a number}
       shift
       ;;
     -h | --help)
-      sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -95,12 +99,22 @@ else
 fi
 
 # ---- the game ---------------------------------------------------------------------------------------
+configure() {  # configure BUILD_DIR [cmake options...]
+  local dir=$1
+  shift
+  PKG_CONFIG_LIBDIR="$deps/lib/pkgconfig" PKG_CONFIG_PATH="" cmake -S . -B "$dir" -G Ninja -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DHH_WERROR=ON -DHH_BUILD_BENCH=OFF \
+    -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_PREFIX_PATH="$deps" "$@" >/dev/null
+}
 build=build/web
-PKG_CONFIG_LIBDIR="$deps/lib/pkgconfig" PKG_CONFIG_PATH="" cmake -S . -B "$build" -G Ninja -Wno-dev \
-  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DHH_WERROR=ON -DHH_BUILD_BENCH=OFF \
-  -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_PREFIX_PATH="$deps" >/dev/null
+configure "$build"
 cmake --build "$build" -j "$jobs" --target hammerhouse
+if [ "$engine_tests" = 1 ]; then
+  configure build/web-tests -DHH_WEB_TESTS=ON
+  cmake --build build/web-tests -j "$jobs"
+  (cd build/web-tests && ctest -j "$jobs" --output-on-failure) || echo "web: some tests fail under node (see above)"
+fi
 
 # ---- the rest of the site: icons from the game's art, the manifest, the service worker ------------
 site="$build/site"

@@ -65,3 +65,51 @@ function(hh_web_game target)
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/game/scenes/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${content}")
 endfunction()
+
+# The engine's own tests, built for the browser's machine and run under node (-DHH_WEB_TESTS=ON,
+# scripts/web.sh --engine-tests): each module's tests as on the desktop, with the real file system
+# of the machine they run on (their content folders are the source tree's).
+function(hh_web_engine_tests)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/engine/*.cpp)
+  add_library(hh_web_engine_test_support STATIC ${support})
+  target_link_libraries(hh_web_engine_test_support PUBLIC hh_engine gtest gmock)
+  target_compile_definitions(hh_web_engine_test_support
+                             PUBLIC HH_ENGINE_TEST_CONTENT="${CMAKE_SOURCE_DIR}/tests/engine/content")
+  add_library(hh_web_test_support STATIC ${CMAKE_SOURCE_DIR}/tests/support/harness.cpp)
+  target_link_libraries(hh_web_test_support PUBLIC hh_web_engine_test_support hh_game)
+  target_compile_definitions(hh_web_test_support PUBLIC HH_CONTENT_DIR="${HH_CONTENT_DIR}")
+  find_program(HH_NODE node REQUIRED)
+  # name|folder under tests/|what it links (comma-separated)
+  set(modules
+      "engine_app|engine/app|hh_web_engine_test_support" "engine_core|engine/core|hh_web_engine_test_support"
+      "engine_time|engine/time|hh_web_engine_test_support"
+      "engine_storage|engine/storage|hh_web_engine_test_support"
+      "engine_physics|engine/physics|hh_web_engine_test_support" "engine_ui|engine/ui|hh_web_engine_test_support"
+      "engine_input|engine/input|hh_web_engine_test_support" "engine_render|engine/render|hh_web_engine_test_support"
+      "engine_audio|engine/audio|hh_web_engine_test_support" "sdk|sdk|hh_web_test_support"
+      "game_shell|game/shell|hh_web_test_support,hh_sdl" "game_ads|game/ads|hh_web_test_support"
+      "game_build|game/build|hh_web_test_support" "game_monkey|game/monkey|hh_web_test_support"
+      "game_exterior|game/exterior|hh_web_test_support" "game_interior|game/interior|hh_web_test_support"
+      "game_picture|game/picture|hh_web_test_support" "game_puzzle|game/puzzle|hh_web_test_support"
+      "play|play|hh_web_test_support,hh_sdl")
+  foreach(module IN LISTS modules)
+    string(REPLACE "|" ";" parts "${module}")
+    list(GET parts 0 name)
+    list(GET parts 1 dir)
+    list(GET parts 2 libs)
+    string(REPLACE "," ";" libs "${libs}")
+    set(t test_${name})
+    file(GLOB_RECURSE src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
+    add_executable(${t} ${src})
+    target_link_libraries(${t} PRIVATE ${libs} gtest_main)
+    target_compile_definitions(${t} PRIVATE HH_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+                                            HH_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_link_options(${t} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1
+                        -sINITIAL_MEMORY=256MB -sENVIRONMENT=node,worker -Wno-pthreads-mem-growth)
+    # (this emscripten loads its wasm with fetch() when node has it, which fails on a file path)
+    add_test(NAME ${t} COMMAND ${HH_NODE} --no-experimental-fetch $<TARGET_FILE:${t}>)
+    set_tests_properties(${t} PROPERTIES TIMEOUT 600)
+  endforeach()
+endfunction()
