@@ -92,8 +92,9 @@ function(hh_web_engine_tests)
       "game_shell|game/shell|hh_web_test_support,hh_sdl" "game_ads|game/ads|hh_web_test_support"
       "game_build|game/build|hh_web_test_support" "game_monkey|game/monkey|hh_web_test_support"
       "game_exterior|game/exterior|hh_web_test_support" "game_interior|game/interior|hh_web_test_support"
-      "game_picture|game/picture|hh_web_test_support" "game_puzzle|game/puzzle|hh_web_test_support"
-      "play|play|hh_web_test_support,hh_sdl")
+      "game_picture|game/picture|hh_web_test_support" "game_puzzle|game/puzzle|hh_web_test_support")
+  # Not here: the SDL backend's and the app's tests and the whole-game plays (tests/play), which
+  # start processes, open windows or use death tests and descriptor capture that node has not.
   foreach(module IN LISTS modules)
     string(REPLACE "|" ";" parts "${module}")
     list(GET parts 0 name)
