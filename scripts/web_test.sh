@@ -32,9 +32,13 @@ fi
 names=()
 if [ -x build/default/hammerhouse ]; then
   data=$(mktemp -d)
-  list=$(build/default/hammerhouse --headless --demo --seed 1 --data-dir "$data" 2>/dev/null |
-    sed -n 's/^demo: \([^ ]*\) done$/\1/p' | paste -sd, -)
+  out=$(build/default/hammerhouse --headless --demo --seed 1 --data-dir "$data" 2>/dev/null) || true
   rm -rf "$data"
-  [ -n "$list" ] && names=(--demo-names "$list")
+  list=$(printf '%s\n' "$out" | sed -n 's/^demo: \([^ ]*\) done$/\1/p' | paste -sd, -)
+  if [ -n "$list" ]; then
+    names=(--demo-names "$list")
+  else
+    echo "web test: the native demo (build/default) named no activities; the page's demo is held to its own lines"
+  fi
 fi
 exec node web/test/test.js "$site" "${names[@]}" "$@"
