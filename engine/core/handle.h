@@ -83,7 +83,9 @@ class Ref {
   Ref(T* p);  // defined in object.h once the types are complete
   T* get() const { return static_cast<T*>(Table::global().get(id_)); }
   // Reaching through an empty handle is a caller's mistake: test it first (`if (ref)`), or take
-  // get() and check for null.
+  // get() and check for null. A failed check reaches a stand-in instead: an object of the world
+  // that is never part of the scene (not found, drawn, updated or saved), with a component of
+  // the handle's type, so the mistaken call changes nothing anyone sees (object.h).
   T* operator->() const { return checked(); }
   T& operator*() const { return *checked(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -92,13 +94,7 @@ class Ref {
   typename Table::Id id() const { return id_; }
 
  private:
-  T* checked() const {
-    T* p = get();
-    HH_CHECK(p, id_.serial ? "handle: used after its target was destroyed; test it first (if (ref)) or use get() "
-                             "and check for null"
-                           : "handle: used while empty (never set); set it, or test it first (if (ref))");
-    return p;
-  }
+  T* checked() const;  // object.h
   typename Table::Id id_{};
 };
 

@@ -201,6 +201,39 @@ Ref<T>::Ref(T* p) {
 }
 
 namespace detail {
+// The current world's stand-in object, made when first asked for; null with no world.
+Object* stand_in_object();
+Component* stand_in_component();  // a plain component on it
+// What an empty handle reaches: the stand-in, or a component of type T on it (null for an abstract
+// type other than Component itself, of which none can be made).
+template <class T>
+T* stand_in() {
+  Object* o = stand_in_object();
+  if constexpr (std::is_same_v<T, Object>) {
+    return o;
+  } else if constexpr (std::is_same_v<T, Component>) {
+    return stand_in_component();
+  } else {
+    if (!o) return nullptr;
+    if (T* c = o->get_component<T>()) return c;
+    if constexpr (std::is_abstract_v<T>) return nullptr;
+    else return o->add_component<T>();
+  }
+}
+}  // namespace detail
+
+template <class T>
+T* Ref<T>::checked() const {
+  T* p = get();
+  if (HH_CHECK(p, id_.serial ? "handle: used after its target was destroyed; test it first (if (ref)) or use get() "
+                               "and check for null. A stand-in that nothing shows takes the call"
+                             : "handle: used while empty (never set); set it, or test it first (if (ref)). A "
+                               "stand-in that nothing shows takes the call"))
+    return p;
+  return detail::stand_in<T>();
+}
+
+namespace detail {
 // dynamic_cast, remembered per concrete component type: lookups by type sit in every hot loop.
 template <class T>
 T* component_cast(Component* c) {

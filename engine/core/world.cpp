@@ -53,6 +53,33 @@ void World::destroy_all_now() {
   }
   for (auto& [p, o] : owned_) o->components_.clear();
   owned_.clear();
+  if (stand_in_) stand_in_->components_.clear();  // while the modules its components may reach are there
+  stand_in_.reset();
+}
+
+Object& World::stand_in() {
+  if (!stand_in_) stand_in_ = std::make_unique<Object>(*this, "(stand-in of an empty handle)");
+  return *stand_in_;
+}
+
+namespace {
+// The plain component an empty handle of any component reaches.
+class StandIn final : public Component {
+ public:
+  static void reflect(Reflect<StandIn>&) {}
+};
+}  // namespace
+
+Object* detail::stand_in_object() {
+  World* w = World::current();
+  return w ? &w->stand_in() : nullptr;
+}
+
+Component* detail::stand_in_component() {
+  Object* o = stand_in_object();
+  if (!o) return nullptr;
+  if (auto* c = o->get_component<StandIn>()) return c;
+  return o->add_component<StandIn>();
 }
 
 // ---- the frame's passes over the objects ---------------------------------------------------------

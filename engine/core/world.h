@@ -33,6 +33,9 @@ class World {
   Object* find_with_tag(std::string_view tag) const;  // first active object, hierarchy order
   Object* find(std::string_view name) const;          // first active object by name
   std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+  // What an empty handle reaches when it is used by mistake (handle.h): an object of this world
+  // that is never registered, so no look-up, frame or save ever meets it.
+  Object& stand_in();
   const std::vector<Object*>& roots() const { return roots_; }
   template <class F>
   void for_each_object(F&& f) const;  // hierarchy order, inactive ones included; f must not add or remove objects
@@ -113,6 +116,7 @@ class World {
   std::unordered_map<const void*, std::shared_ptr<void>> contexts_;  // by a per-type key
   std::unordered_map<const void*, void*> modules_;                   // by a per-type key
   std::unordered_map<Object*, std::unique_ptr<Object>> owned_;
+  std::unique_ptr<Object> stand_in_;
   std::vector<Object*> roots_;
   std::vector<Object*> order_;  // cached hierarchy order
   bool order_dirty_ = true;

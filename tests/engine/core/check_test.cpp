@@ -1,5 +1,6 @@
 // Misused engine calls: each names what was wrong and what to do, and the call falls back to its
 // safe result (here with the test's handler in place of a debug build's stop).
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -239,13 +240,41 @@ TEST(Misuse, EachCallSaysWhatWasWrongAndWhatToDoAndFallsBackSafely) {
          return h.load("Basic") && asked && h->scene_name() == "Basic";  // and it comes once more, later
        },
        "'Basic' was asked while 'Basic' is being loaded"},
-      {"an empty handle reached through", [](EngineHarness&) { return Ref<Object>().operator->() == nullptr; },
+      // A handle reached through by mistake reaches the world's stand-in: an object never part of
+      // the scene, so what the call changes is found, drawn and updated nowhere.
+      {"an empty handle reached through",
+       [](EngineHarness& h) {
+         Ref<Object> r;
+         r->set_name("Stray");
+         r->transform().set_position(Vec3(5, 0, 0));
+         Object* s = r.operator->();
+         return s == &h->stand_in() && !s->registered() && !s->active_in_hierarchy() && !h->find("Stray") &&
+                (*r).name() == "Stray";
+       },
        "used while empty (never set)"},
       {"a handle reached through after its object went",
        [](EngineHarness& h) {
          Ref<Object> r = Doomed(h)->ref();
          h.frame();
-         return r.operator->() == nullptr;
+         Probe::clear();
+         Probe* p = r->add_component<Probe>();
+         h.frames(2);
+         const std::string stand_in = h->stand_in().name();
+         const bool hooked = std::any_of(Probe::events.begin(), Probe::events.end(),
+                                         [&](const std::string& e) { return e.rfind(stand_in, 0) == 0; });
+         return r.operator->() == &h->stand_in() && p && p->updates == 0 && !hooked;
+       },
+       "used after its target was destroyed"},
+      {"a component's handle reached through after its object went",
+       [](EngineHarness& h) {
+         Ref<Probe> r(Doomed(h)->get_component<Probe>());
+         h.frame();
+         r->Value = 7;
+         Probe* p = r.operator->();
+         Component* any = Ref<Component>().operator->();
+         h.frames(2);
+         return p && &p->object() == &h->stand_in() && p->Value == 7 && p->updates == 0 && any &&
+                &any->object() == &h->stand_in();
        },
        "used after its target was destroyed"},
   };
