@@ -480,25 +480,8 @@ bool Codec<TemplateRef>::load(TemplateRef& out, const Json& j, LoadContext& ctx,
 
 bool read_text_table(const std::string& file, std::map<std::string, std::string>& out, std::string& err) {
   out.clear();
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) {
-    err = "cannot open the file";
-    return false;
-  }
-  if (in.tellg() > (std::streamoff{1} << 20)) {
-    err = "the file is larger than 1 MB";
-    return false;
-  }
-  in.seekg(0);
-  std::stringstream ss;
-  ss << in.rdbuf();
   Json j;
-  try {
-    j = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    err = std::string("bad JSON: ") + e.what();
-    return false;
-  }
+  if (!read_json_file(file, size_t{1} << 20, j, err)) return false;
   if (!j.is_object()) {
     err = "a table of texts is an object of keys and texts";
     return false;

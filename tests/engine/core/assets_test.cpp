@@ -1,6 +1,7 @@
 // Sprite files that are broken in the ways a fuzzer found: a size that cannot be read is one error
 // line and a stand-in size, never a crash.
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,39 @@ TEST(Assets, EachKindOfBrokenSheetIsOneClearError) {
       EXPECT_NE(errors[0].find(part), std::string::npos) << errors[0] << "\n  lacks: " << part;
     EXPECT_FALSE(assets.has_sprite("s:a"));
     EXPECT_FALSE(assets.has_sprite("s:1"));
+  }
+}
+
+// A table of texts (one language's) is read as every content file is: a broken one is false with
+// the reason and its place, and gives no texts at all.
+TEST(Assets, ABrokenTableOfTextsSaysWhyAndGivesNoTexts) {
+  struct Case {
+    std::string text;
+    std::vector<const char*> says;  // empty: read
+  };
+  const Case cases[] = {
+      {"// the home screen\n{\"home.ok\": \"OK\", \"home.back\": \"Back\"}", {}},
+      {R"({"home.ok": "OK", "home.ok": "Ja"})", {"the key 'home.ok' is given twice"}},
+      {R"({"home.ok": "OK", )", {"parse error"}},
+      {R"({"home.ok": 7})", {"the text of 'home.ok' is not a string"}},
+      {R"(["OK"])", {"a table of texts is an object"}},
+      {"{}" + std::string((1 << 20) + 1, ' '), {"larger than 1 MB"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    TempDir dir;
+    const std::string file = dir.path() + "/en.json";
+    std::ofstream(file) << c.text;
+    std::map<std::string, std::string> texts{{"stale", "left from before"}};
+    std::string err;
+    const bool read = read_text_table(file, texts, err);
+    EXPECT_EQ(read, c.says.empty()) << err;
+    if (read) {
+      EXPECT_EQ(texts, (std::map<std::string, std::string>{{"home.back", "Back"}, {"home.ok", "OK"}}));
+      continue;
+    }
+    EXPECT_TRUE(texts.empty());
+    for (const char* part : c.says) EXPECT_NE(err.find(part), std::string::npos) << err << "\n  lacks: " << part;
   }
 }
 
