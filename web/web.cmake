@@ -41,9 +41,10 @@ function(hh_web_game target)
     -lidbfs.js
     # The page hears of each change to the files (its tracking callbacks), to keep them in the browser.
     -sFS_DEBUG=1
-    # Three workers at most run at once; they are made before the game starts, as a page cannot
-    # start one while the game waits for it.
-    -sPTHREAD_POOL_SIZE=4
+    # The threads are made before the game starts, as a page cannot start one while the game waits
+    # for it: up to three rasterising sprites (one fewer than the device's cores), the photo writer,
+    # the ads' worker, and one to spare.
+    -sPTHREAD_POOL_SIZE=6
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=256MB
     -sENVIRONMENT=web,worker
