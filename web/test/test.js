@@ -63,10 +63,16 @@ class Game {
     this.lines = lines;
   }
   async probe(q) {
-    const answer = await this.page.evaluate((question) => {
-      if (typeof Module === 'undefined' || !Module.calledRun) return '{}';
-      return Module.ccall('hh_web_probe', 'string', ['string'], [question]);
-    }, q);
+    let answer = '{}';
+    try {
+      answer = await this.page.evaluate((question) => {
+        if (typeof Module === 'undefined' || !Module.calledRun) return '{}';
+        return Module.ccall('hh_web_probe', 'string', ['string'], [question]);
+      }, q);
+    } catch (e) {
+      // The page loading again (the service worker's first visit) is not an answer yet.
+      if (!/context was destroyed|Cannot find context|navigat/i.test(e.message)) throw e;
+    }
     return JSON.parse(answer);
   }
   async until(q, ok, what, ms = 60000) {
