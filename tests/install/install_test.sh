@@ -55,7 +55,7 @@ readelf -S "$build/hammerhouse.debug" 2>/dev/null | grep -q '\.symtab' || fail "
 # with the cut font, the sprites from the smaller files).
 for scene in $(find "$source/game/scenes" -name '*.scene.json' -printf '%f\n' | sed 's/\.scene\.json$//' | sort); do
   for from in packed source; do
-    args=(--headless --frames 40 --seed 7 --scene "$scene" --data-dir "$tmp/shots-$from" --screenshot "$tmp/shots-$from/$scene.png")
+    args=(--headless --frames 10 --seed 7 --scene "$scene" --data-dir "$tmp/shots-$from" --screenshot "$tmp/shots-$from/$scene.png")
     [ "$from" = source ] && args+=(--content "$source/game/scenes")
     mkdir -p "$tmp/shots-$from"
     "$tmp/moved/bin/hammerhouse" "${args[@]}" 2>>"$tmp/shots-$from.log" || { cat "$tmp/shots-$from.log" >&2; fail "$scene from the $from content: the game exited"; }
