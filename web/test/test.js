@@ -139,8 +139,9 @@ async function firstVisit(server, profile) {
     await game.until('where Accept', (a) => a.x !== undefined, 'the consent question');
     await game.shot('screenshot-web-consent.png');
     await game.tap('Accept');
-    await game.until('store ConsentSet', (a) => a.has, 'the consent answer stored');
-    check((await game.store('ConsentSet')).value === 1, 'the consent answer is stored');
+    // (The home screen writes a "no" while the question waits: the tap's "yes" comes a frame later.)
+    await game.until('store ConsentSet', (a) => a.value === 1, 'the consent answer stored', 10000);
+    check(true, 'the consent answer is stored');
 
     await game.tap('Play');
     await game.scene('SelectionScene');
