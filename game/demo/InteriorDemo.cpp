@@ -92,6 +92,31 @@ hh::Object* ShownLock(hh::Engine& e) {
   return nullptr;
 }
 
+// What covers the room once Watch is pressed: the video, or, with no ad to show, the no-internet
+// panel (up for less than half a second).
+hh::Object* VideoCover(hh::Engine& e) {
+  if (hh::Object* ad = FindActive(e, "FullScreenAd")) return ad;
+  return FindActive(e, "NoInternetPanel");
+}
+
+// The back key pressed over the video or the no-internet panel while it still covers the room. A
+// press once the short-lived panel has gone would be the room's own, and would rightly leave it.
+Step BackOverVideo(Script& s) {
+  auto since = std::make_shared<double>(-1);
+  return [&s, since](hh::Engine& e) {
+    if (*since < 0) *since = e.time();
+    const double waited = e.time() - *since;
+    if (!VideoCover(e)) {
+      if (waited < 3.0) return false;
+      hh::log::error("demo: neither the video nor the no-internet panel covered HouseInterior");
+      return true;
+    }
+    if (waited < 0.1) return false;  // a moment's look at what came up
+    s.first({BackPress(true)});
+    return true;
+  };
+}
+
 // The hurried child taps a lock, and presses the back key over the offer; taps it again, watches,
 // and presses the back key over the video. Each cover takes the key: the room stays, and an error
 // line says so if a cover is still up afterwards.
@@ -108,7 +133,7 @@ void BackUnderCovers(Script& s, Finger& f) {
     s.first({TapWhenReady(f, open_offer), WaitUntil([](hh::Engine& en) { return FindActive(en, "VideoAdPanel"); }),
              Wait(0.3f), BackPress(true), cover_gone("VideoAdPanel"), TapWhenReady(f, open_offer),
              WaitUntil([](hh::Engine& en) { return FindActive(en, "VideoAdPanel"); }), Wait(0.3f),
-             TapNow(f, [](hh::Engine& en) { return FindActive(en, "Watch"); }), Wait(0.5f), BackPress(true),
+             TapNow(f, [](hh::Engine& en) { return FindActive(en, "Watch"); }), BackOverVideo(s),
              cover_gone("FullScreenAd"), cover_gone("VideoAdPanel")});
     return true;
   });

@@ -195,7 +195,7 @@ TEST(CommandLine, TheMonkeyPrintsOneSummaryLineAndReplaysItsSeed) {
 
 // The hurried child plays every activity the calm one does: the same "done" lines, no error line
 // (an idle pause whose hint did not come back, a back press that left a scene under what covered
-// it), and the same seed gives the same run.
+// it), with ads or without, and the same seed gives the same run.
 TEST(CommandLine, TheHurriedDemoFinishesWhatTheCalmOneDoesAndReplaysItsSeed) {
   auto lines = [](const std::string& out, const std::string& prefix) {
     std::string kept;
@@ -225,4 +225,12 @@ TEST(CommandLine, TheHurriedDemoFinishesWhatTheCalmOneDoesAndReplaysItsSeed) {
     return out;
   };
   EXPECT_EQ(same(a.out, a_data.path()), same(b.out, b_data.path()));
+  // With no ad to show, the no-internet panel covers the room for a moment instead of the video: the
+  // back key pressed over it keeps the room, and the run is as clean.
+  hh::test::TempDir off_data;
+  Outcome off =
+      run("--headless --demo --hurried --seed 1 --ad-network offline --frames 60000 --data-dir " + off_data.path());
+  EXPECT_EQ(off.code, 0) << off.out;
+  EXPECT_EQ(lines(off.out, "demo: "), lines(calm.out, "demo: "));
+  EXPECT_EQ(lines(off.out, "error:"), "");
 }
