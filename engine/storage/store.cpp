@@ -3,10 +3,15 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/app/log.h"
 
@@ -41,7 +46,101 @@ bool damaged(int rc) {
     default: return true;
   }
 }
+
+// The files that belong to the store file and go where it goes: the log and its index, and the
+// older mode's journal.
+constexpr const char* kBeside[] = {"-wal", "-shm", "-journal"};
 }  // namespace
+
+// Copies the file's log into the file on a thread of its own, a while after the game's writes: the
+// syncs that make the writes safe on the disk never fall in a frame. It also writes the first frame
+// of the log each time the log starts again from its beginning (everything in it copied): that write
+// syncs the log's new header, and would otherwise be the next frame's. Its own connection to the
+// file; it never reports (the game's writes report what is wrong with the file).
+class Store::Copier {
+ public:
+  explicit Copier(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+  ~Copier() {  // waits for a copy in progress
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_one();
+    thread_.join();
+  }
+  Copier(const Copier&) = delete;
+  Copier& operator=(const Copier&) = delete;
+
+  void wake() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      wanted_ = true;
+    }
+    cv_.notify_one();
+  }
+  // Odd while this thread holds the file for its write; changed after each.
+  uint32_t writing() const { return writing_.load(); }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(m_);
+    while (!stop_) {
+      if (!wanted_) {
+        cv_.wait(lock, [&] { return wanted_ || stop_; });
+        continue;
+      }
+      if (cv_.wait_for(lock, std::chrono::milliseconds(kCopyAfterMs), [&] { return stop_; })) break;
+      wanted_ = false;
+      lock.unlock();
+      const bool ok = copy();
+      lock.lock();
+      if (!ok) wanted_ = true;  // tried again after the same while
+    }
+    lock.unlock();
+    sqlite3_close(db_);
+  }
+
+  bool copy() {
+    if (!db_) {
+      if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+          sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+      }
+      sqlite3_busy_timeout(db_, 100);  // the game's writes hold the file for a few microseconds
+      sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      sqlite3_exec(db_, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    }
+    int logged = -1, copied = -1;
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK) return false;
+    if (logged < 0 || copied < logged) return true;  // not a log; or written meanwhile: the game asked again
+    // All of the log is in the file: the next write starts it again. This thread's write, unchanged
+    // (the file's own version number written back).
+    writing_.fetch_add(1);
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    int version = 0;
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "PRAGMA user_version;", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st) == SQLITE_ROW ? SQLITE_OK : SQLITE_ERROR;
+    if (rc == SQLITE_OK) version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const std::string same = "PRAGMA user_version = " + std::to_string(version) + "; COMMIT;";
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, same.c_str(), nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    writing_.fetch_add(1);
+    return rc == SQLITE_OK;
+  }
+
+  const std::string path_;
+  sqlite3* db_ = nullptr;  // this thread's
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool wanted_ = false;
+  bool stop_ = false;
+  std::atomic<uint32_t> writing_{0};
+  std::thread thread_;  // last: starts once the rest is made
+};
 
 Store::Store(const std::string& dir) {
   if (dir.empty()) return;  // in memory
@@ -63,8 +162,11 @@ Store::Store(const std::string& dir) {
 }
 
 Store::~Store() {
+  copier_.reset();
   if (!pending_.empty() && !path_.empty() && !flush(kEdgeWaitMs))
     log::error("store: " + std::to_string(pending_.size()) + " setting(s) could not be saved to " + path_);
+  // The quit waits for what the log holds to be copied and synced; the log stays (see close).
+  if (db_ && journal_ == "wal") sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   close();
 }
 
@@ -76,11 +178,13 @@ void Store::in_memory() {
 }
 
 void Store::close() {
+  copier_.reset();
   sqlite3_finalize(set_);
   sqlite3_finalize(del_);
   set_ = del_ = nullptr;
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
+  journal_.clear();
 }
 
 Store::Result Store::open(int wait_ms, Values& found) {
@@ -106,15 +210,23 @@ Store::Result Store::open(int wait_ms, Values& found) {
   };
   if (rc != SQLITE_OK) return result();
   sqlite3_busy_timeout(db_, wait_ms);
-  // Full sync: a write is on disk before set_int returns.
-  rc = sqlite3_exec(db_,
-                    "PRAGMA synchronous=FULL;"
-                    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);",
+  // The log stays when the file is closed: its next first write, with its header synced, would be a
+  // frame's (the store's thread writes it while the game runs, see Copier).
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // The log where SQLite can keep one. Not where it cannot (no shared memory for its index, a folder
+  // that takes no new file) or not now (another program holds the file in the older mode): then
+  // the file stays in the mode it is in, and what that is is asked once the file is read.
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL;", -1, &st, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_ROW && damaged(rc)) return result();
+  if (busy(rc)) sqlite3_busy_timeout(db_, 0);  // waited for once
+  rc = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);",
                     nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return result();
   // A file damaged inside can open and read fine at first: every page and index is checked now
   // (a settings file is a few pages: this takes no time).
-  sqlite3_stmt* st = nullptr;
   rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1);", -1, &st, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(st);
   const bool whole = rc == SQLITE_ROW && sqlite3_column_text(st, 0) &&
@@ -159,7 +271,21 @@ Store::Result Store::open(int wait_ms, Values& found) {
     not_ours = "its settings table is not the game's";
   }
   if (rc != SQLITE_OK) return result();
+  // With the log a commit is safe from a kill once written, from a power cut once copied (Copier,
+  // never SQLite's own copy after a commit, which would sync in the frame); in the older mode a
+  // commit is synced before set_int returns.
+  journal_.clear();
+  if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode;", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+    journal_ = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  const bool wal = journal_ == "wal";
+  sqlite3_exec(db_, wal ? "PRAGMA synchronous=NORMAL;" : "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+  sqlite3_wal_autocheckpoint(db_, no_thread_ ? 1000 : 0);
   sqlite3_busy_timeout(db_, 0);  // from now on nothing waits for a lock
+  // What a game that was ended left in the log is copied soon too.
+  std::error_code ec;
+  if (wal && fs::file_size(path_ + "-wal", ec) > 0 && !ec) copy_soon();
   return Result::Ok;
 }
 
@@ -185,7 +311,7 @@ void Store::attach(int wait_ms) {
 
 void Store::set_aside(const Values& keep, const std::string& why) {
   close();
-  // Kept for a look, with its journal; a new store starts with what could still be read.
+  // Kept for a look; a new store starts with what could still be read.
   std::error_code ec;
   std::string aside = path_ + ".corrupt-" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
   fs::rename(path_, aside, ec);
@@ -195,7 +321,19 @@ void Store::set_aside(const Values& keep, const std::string& why) {
     in_memory();
     return;
   }
-  fs::rename(path_ + "-journal", aside + "-journal", ec);
+  // With its log (a log left beside the new file would be read into it), its index and journal.
+  for (const char* beside : kBeside) {
+    const std::string from = path_ + beside;
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, aside + beside, ec);
+    if (ec) fs::remove(from, ec);
+    if (fs::exists(from, ec)) {
+      log::error("store: the store file " + path_ + " " + why + " and its " + from + " cannot be moved aside (" +
+                 ec.message() + "); settings will not be kept this run");
+      in_memory();
+      return;
+    }
+  }
   log::error(
       "store: the store file " + path_ + " " + why + "; it was moved to " + aside + " and a new store was started" +
       (keep.empty() ? std::string() : " with the " + std::to_string(keep.size()) + " setting(s) still readable"));
@@ -210,6 +348,24 @@ void Store::set_aside(const Values& keep, const std::string& why) {
   renewing_ = true;  // a new file found damaged too is not set aside again
   flush(0);
   renewing_ = false;
+}
+
+void Store::copy_soon() {
+  if (journal_ != "wal" || no_thread_) return;
+  if (!copier_) {
+    try {
+      copier_ = std::make_unique<Copier>(path_);
+    } catch (const std::system_error& e) {
+      // No thread to be had: SQLite copies the log itself after a commit, now and then (its syncs
+      // then in that frame).
+      log::warning(std::string("store: no thread to copy the settings' log (") + e.what() +
+                   "); it is copied after some writes instead");
+      sqlite3_wal_autocheckpoint(db_, 1000);
+      no_thread_ = true;
+      return;
+    }
+  }
+  copier_->wake();
 }
 
 void Store::report(const std::string& what) const {
@@ -238,6 +394,7 @@ bool Store::flush(int wait_ms) {
     }
     if (pending_.empty()) return true;
   }
+  const uint32_t copying = copier_ ? copier_->writing() : 0;
   sqlite3_busy_timeout(db_, wait_ms);
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
   for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
@@ -255,6 +412,9 @@ bool Store::flush(int wait_ms) {
     const std::string why = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
     locked_ = busy(rc);
+    // The store's own thread writing the first frame of its log (a few milliseconds, once a copy):
+    // not another program's lock. Written on the next frame.
+    if (locked_ && copier_ && (copying % 2 == 1 || copier_->writing() != copying)) return false;
     if (damaged(rc) && !renewing_) {
       // Damaged inside since it was read: a new store, with every value the game holds.
       const Values keep = values_;
@@ -268,6 +428,7 @@ bool Store::flush(int wait_ms) {
   }
   locked_ = false;
   pending_.clear();
+  copy_soon();
   if (failing_) {
     failing_ = false;
     log::info("store: the settings are saved again");

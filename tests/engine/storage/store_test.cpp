@@ -1,10 +1,13 @@
-// The persistent key-value store: absent keys, writes that survive a kill, corrupt files, files
-// another program holds locked, writes that keep failing and an unusable data folder.
+// The persistent key-value store: absent keys, writes that survive a kill, the file's log (read
+// again after a kill, copied into the file while the game writes, set aside with its file), corrupt
+// files, files another program holds locked, writes that keep failing and an unusable data folder.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "engine/backends/null/null_platform.h"
 #include "tests/engine/probe.h"
@@ -52,46 +55,6 @@ TEST(Store, AWriteSurvivesAKillRightAfterIt) {
   EXPECT_EQ(s.get_int("Lock_Door"), 7);
 }
 
-TEST(Store, ACorruptFileIsReportedSetAsideAndReplaced) {
-  TempDir dir;
-  {
-    Store s(dir.path());
-    s.set_int("Kept", 1);
-  }
-  std::string file = (fs::path(dir.path()) / "settings.db").string();
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    for (int i = 0; i < 4096; ++i) out.put(static_cast<char>((i * 7919) & 0xff));
-  }
-  log::set_capture(true);
-  log::clear();
-  EngineHarness h(dir.path());
-  auto errors = error_lines();
-  ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().find("settings.db"), std::string::npos) << errors.back();
-  EXPECT_NE(errors.back().find("moved to"), std::string::npos) << errors.back();
-  bool aside = false;
-  for (auto& entry : fs::directory_iterator(dir.path()))
-    if (entry.path().filename().string().rfind("settings.db.corrupt-", 0) == 0) aside = true;
-  EXPECT_TRUE(aside) << "the damaged file is kept for a look";
-  EXPECT_TRUE(h->store().persistent());
-  EXPECT_EQ(h->store().get_int("Kept"), 0) << "the new store is empty";
-  EXPECT_TRUE(h->store().set_int("ConsentSet", 1));
-  h.frames(2);
-
-  // A file damaged past its header: readable at first sight, caught by the check at open.
-  {
-    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(100);
-    for (int i = 0; i < 3000; ++i) f.put(static_cast<char>(0xA5));
-  }
-  log::clear();
-  Store damaged(dir.path());
-  EXPECT_TRUE(damaged.persistent());
-  EXPECT_FALSE(error_lines().empty());
-  EXPECT_TRUE(damaged.set_int("ConsentSet", 0));
-}
-
 std::string file_bytes(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -121,6 +84,147 @@ std::string first_row(const std::string& file, const char* sql) {
   sqlite3_finalize(st);
   sqlite3_close(db);
   return out;
+}
+
+// Another program copies everything the file's log holds into the file and empties the log: the
+// file's own pages are what the next read finds (and the store's connection reads them again).
+void all_in_the_file(const std::string& file) {
+  EXPECT_EQ(first_row(file, "PRAGMA wal_checkpoint(TRUNCATE);"), "0") << "no copy was in the way";
+  std::error_code ec;
+  EXPECT_TRUE(!fs::exists(file + "-wal") || fs::file_size(file + "-wal", ec) == 0);
+}
+
+TEST(Store, ACorruptFileIsReportedSetAsideAndReplaced) {
+  TempDir dir;
+  {
+    Store s(dir.path());
+    s.set_int("Kept", 1);
+  }
+  std::string file = (fs::path(dir.path()) / "settings.db").string();
+  all_in_the_file(file);  // (else the log's copies of the pages would be read over the file's)
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 4096; ++i) out.put(static_cast<char>((i * 7919) & 0xff));
+  }
+  log::set_capture(true);
+  log::clear();
+  EngineHarness h(dir.path());
+  auto errors = error_lines();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("settings.db"), std::string::npos) << errors.back();
+  EXPECT_NE(errors.back().find("moved to"), std::string::npos) << errors.back();
+  bool aside = false;
+  for (auto& entry : fs::directory_iterator(dir.path()))
+    if (entry.path().filename().string().rfind("settings.db.corrupt-", 0) == 0) aside = true;
+  EXPECT_TRUE(aside) << "the damaged file is kept for a look";
+  EXPECT_TRUE(h->store().persistent());
+  EXPECT_EQ(h->store().get_int("Kept"), 0) << "the new store is empty";
+  EXPECT_TRUE(h->store().set_int("ConsentSet", 1));
+  h.frames(2);
+
+  // A file damaged past its header: readable at first sight, caught by the check at open.
+  all_in_the_file(file);
+  {
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(100);
+    for (int i = 0; i < 3000; ++i) f.put(static_cast<char>(0xA5));
+  }
+  log::clear();
+  Store damaged(dir.path());
+  EXPECT_TRUE(damaged.persistent());
+  EXPECT_FALSE(error_lines().empty());
+  EXPECT_TRUE(damaged.set_int("ConsentSet", 0));
+}
+
+// The store's own thread copies the log into the file while the game writes every frame: the file
+// alone (without its log) comes to hold what was written, and no write is lost or reported on the
+// way (a write that meets the copy goes on the next frame).
+TEST(Store, TheLogIsCopiedIntoTheFileWhileTheGameWrites) {
+  TempDir dir;
+  const std::string file = (fs::path(dir.path()) / "settings.db").string();
+  const std::string alone = (fs::path(dir.path()) / "alone.db").string();
+  log::set_capture(true);
+  log::clear();
+  EngineHarness h(dir.path());
+  ASSERT_EQ(h->store().journal(), "wal");
+  h->store().set_int("Lock_Door", 7);
+  bool copied = false;
+  int32_t seconds = 0;
+  // The copy comes a while after the writes (Store::kCopyAfterMs); this waits up to 20 s for it.
+  for (int i = 0; i < 2000 && !copied; ++i) {
+    h->store().set_int("PlaySecondsToday", ++seconds);
+    h.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (i % 25 == 0) {
+      std::error_code ec;
+      fs::remove(alone + "-wal", ec);
+      fs::remove(alone + "-shm", ec);
+      fs::copy_file(file, alone, fs::copy_options::overwrite_existing, ec);
+      copied = !ec && first_row(alone, "SELECT value FROM settings WHERE key = 'Lock_Door';") == "7";
+    }
+  }
+  EXPECT_TRUE(copied) << "the file alone holds the write";
+  h.frame();
+  EXPECT_TRUE(h->store().saved());
+  EXPECT_TRUE(error_lines().empty());
+  Store again(dir.path());
+  EXPECT_EQ(again.get_int("PlaySecondsToday"), seconds);
+  EXPECT_EQ(again.get_int("Lock_Door"), 7);
+}
+
+// A killed game's writes wait in the log, uncopied: the next start reads them. A damaged file is set
+// aside with its log and the log's index, which the new file must not read as its own.
+TEST(Store, AKilledGamesLogIsReadAgainAndGoesAsideWithItsFile) {
+  TempDir dir;
+  const std::string file = (fs::path(dir.path()) / "settings.db").string();
+  auto killed_after = [&](const char* key, int32_t value) {
+    return RunThenKill([&] {
+      EngineConfig cfg;
+      cfg.data_dir = dir.path();
+      Engine e(cfg, null::create_platform(cfg.screen_width, cfg.screen_height));
+      return e.store().set_int(key, value) && e.store().journal() == "wal" ? 'w' : 'x';
+    });
+  };
+  ASSERT_EQ(killed_after("Lock_Door", 7), 'w');
+  EXPECT_GT(fs::file_size(file + "-wal"), 0u) << "the write is in the log";
+  log::set_capture(true);
+  log::clear();
+  {
+    Store s(dir.path());
+    EXPECT_EQ(s.get_int("Lock_Door"), 7);
+    EXPECT_TRUE(error_lines().empty());
+  }
+
+  all_in_the_file(file);
+  ASSERT_EQ(killed_after("Lock_Roof", 3), 'w');
+  {
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    for (int i = 0; i < 100; ++i) f.put('?');  // the file's header: not a database now
+  }
+  const auto log_bytes = fs::file_size(file + "-wal");
+  ASSERT_GT(log_bytes, 0u);
+  {
+    Store s(dir.path());
+    ASSERT_EQ(error_lines().size(), 1u);
+    EXPECT_NE(error_lines()[0].find("moved to"), std::string::npos) << error_lines()[0];
+    EXPECT_FALSE(s.has("Lock_Roof")) << "the old log was not read into the new file";
+    EXPECT_TRUE(s.set_int("ConsentSet", 1));
+  }
+  int logs_aside = 0;
+  for (auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("settings.db.corrupt-", 0) == 0 && name.size() > 4 &&
+        name.compare(name.size() - 4, 4, "-wal") == 0) {
+      ++logs_aside;
+      EXPECT_EQ(fs::file_size(entry.path()), log_bytes);
+    }
+  }
+  EXPECT_EQ(logs_aside, 1) << "the log went with its file";
+  EXPECT_EQ(first_row(file, "PRAGMA integrity_check;"), "ok");
+  Store again(dir.path());
+  EXPECT_EQ(again.get_int("ConsentSet"), 1);
+  EXPECT_FALSE(again.has("Lock_Roof"));
+  EXPECT_EQ(error_lines().size(), 1u);
 }
 
 // A store whose table is whole but whose key index belongs to nothing: the quick check passes, every
@@ -175,10 +279,9 @@ TEST(Store, AFileDamagedInsideIsSetAsideAndWhatCanBeReadIsKept) {
   // Damaged while the game runs (the table's page overwritten by another program): the first write
   // that meets it sets it aside, and the new file holds every value the game had.
   log::clear();
+  all_in_the_file(file);
   {
     std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(24);  // the file's change counter: the store reads its pages again
-    f.put('\x7f');
     f.seekp(4096);
     for (int i = 0; i < 4096; ++i) f.put(static_cast<char>(0xA5));
   }
@@ -270,7 +373,8 @@ TEST(Store, AFileLockedPastTheWaitIsLeftAsItIsAndWhatChangesIsSavedOnceItIsFree)
   }
   std::string file = (fs::path(dir.path()) / "settings.db").string();
   const std::string before = file_bytes(file);
-  OtherProgram other(file, "BEGIN EXCLUSIVE;");  // readers and writers alike must wait
+  // Readers and writers alike must wait (the file's log is for one program at a time then).
+  OtherProgram other(file, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;");
 
   log::set_capture(true);
   log::clear();
