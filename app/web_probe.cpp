@@ -9,7 +9,7 @@
 //                  there reaches it; {} otherwise
 //   "part"         {"left":4,"route":[[x,y],...]} the house frame's first part waiting in its tray,
 //                  the way from it to its place on the frame, and how many parts the tray still holds
-//   "store KEY"    {"has":true,"value":1}
+//   "store KEY"    {"has":true,"value":1,"journal":"wal"} (how the store commits, see Store::journal)
 #include <emscripten.h>
 
 #include <cstdio>
@@ -80,7 +80,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hh_web_probe(const char* question) {
   } else if (q.rfind("store ", 0) == 0) {
     const std::string key = q.substr(6);
     answer = std::string("{\"has\":") + (e->store().has(key) ? "true" : "false") +
-             ",\"value\":" + std::to_string(e->store().get_int(key)) + "}";
+             ",\"value\":" + std::to_string(e->store().get_int(key)) + ",\"journal\":\"" + e->store().journal() + "\"}";
   } else {
     answer = "{}";
   }

@@ -43,8 +43,8 @@ function(hh_web_game target)
     -sFS_DEBUG=1
     # The threads are made before the game starts, as a page cannot start one while the game waits
     # for it: up to three rasterising sprites (one fewer than the device's cores), the photo writer,
-    # the ads' worker, and one to spare.
-    -sPTHREAD_POOL_SIZE=6
+    # the ads' worker, the store's copier of its log, and one to spare.
+    -sPTHREAD_POOL_SIZE=7
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=256MB
     -sENVIRONMENT=web,worker

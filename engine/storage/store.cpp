@@ -307,6 +307,9 @@ void Store::attach(int wait_ms) {
     else found.erase(k);
   values_ = std::move(found);
   if (r == Result::Damaged) set_aside(values_, "is damaged or is not a settings store (" + why_ + ")");
+  else if (journal_ != "wal")
+    log::info("store: SQLite keeps no log for " + path_ + " here (its mode is '" + journal_ +
+              "'): each write is synced in the frame that makes it");
 }
 
 void Store::set_aside(const Values& keep, const std::string& why) {

@@ -140,8 +140,9 @@ async function firstVisit(server, profile) {
     await game.shot('screenshot-web-consent.png');
     await game.tap('Accept');
     // (The home screen writes a "no" while the question waits: the tap's "yes" comes a frame later.)
-    await game.until('store ConsentSet', (a) => a.value === 1, 'the consent answer stored', 10000);
+    const consent = await game.until('store ConsentSet', (a) => a.value === 1, 'the consent answer stored', 10000);
     check(true, 'the consent answer is stored');
+    log(`the store commits in SQLite's '${consent.journal}' mode here`);
 
     await game.tap('Play');
     await game.scene('SelectionScene');
