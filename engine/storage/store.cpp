@@ -219,8 +219,11 @@ Store::Result Store::open(int wait_ms, Values& found) {
   sqlite3_stmt* st = nullptr;
   rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL;", -1, &st, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  const bool log_now = rc == SQLITE_ROW && sqlite3_column_text(st, 0) &&
+                       std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
   sqlite3_finalize(st);
   if (rc != SQLITE_ROW && damaged(rc)) return result();
+  if (log_now) sqlite3_exec(db_, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);  // (a new file's table)
   if (busy(rc)) sqlite3_busy_timeout(db_, 0);  // waited for once
   rc = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);",
                     nullptr, nullptr, nullptr);
