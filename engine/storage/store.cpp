@@ -210,8 +210,8 @@ Store::Result Store::open(int wait_ms, Values& found) {
   };
   if (rc != SQLITE_OK) return result();
   sqlite3_busy_timeout(db_, wait_ms);
-  // The log stays when the file is closed: its next first write, with its header synced, would be a
-  // frame's (the store's thread writes it while the game runs, see Copier).
+  // Closing leaves the log beside the file (the quit has copied it): a log deleted at the quit would
+  // start afresh at the next run, and its first write, which syncs its header, would be a frame's.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // The log where SQLite can keep one. Not where it cannot (no shared memory for its index, a folder
   // that takes no new file) or not now (another program holds the file in the older mode): then
@@ -224,7 +224,7 @@ Store::Result Store::open(int wait_ms, Values& found) {
   sqlite3_finalize(st);
   if (rc != SQLITE_ROW && damaged(rc)) return result();
   if (log_now) sqlite3_exec(db_, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);  // (a new file's table)
-  if (busy(rc)) sqlite3_busy_timeout(db_, 0);  // waited for once
+  if (busy(rc)) sqlite3_busy_timeout(db_, 0);                                               // waited for once
   rc = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);",
                     nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return result();
