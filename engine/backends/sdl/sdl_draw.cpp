@@ -29,6 +29,8 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string font_file)
   } else if (software_) {
     target_format_ = SDL_PIXELFORMAT_ARGB8888;  // Offscreen draws into ARGB8888
   }
+  blend_exact_ = software_ && target_format_ != 0 && blend_matches_sdl(target_format_);
+  own_blend_ = blend_exact_;
 }
 
 SdlDraw::~SdlDraw() {
@@ -46,7 +48,8 @@ SdlDraw::~SdlDraw() {
   if (ttf_ok_) TTF_Quit();
 }
 
-size_t SdlDraw::covering_item(const DrawList& L) const {
+size_t SdlDraw::covering_item(const DrawList& L, bool& found) const {
+  found = false;
   const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
   for (size_t i = L.items.size(); i-- > 0;) {
     const DrawItem& it = L.items[i];
@@ -66,9 +69,22 @@ size_t SdlDraw::covering_item(const DrawList& L) const {
     const Entry& e = *f->second;
     bool opaque = (e.solid.solid >> 24) == 255u;
     for (const auto& t : e.texs) opaque = opaque || t->opaque;
-    if (opaque) return i;
+    if (opaque) {
+      found = true;
+      return i;
+    }
   }
   return 0;
+}
+
+void SdlDraw::settle_clear(bool covered) {
+  if (!clear_pending_) return;
+  clear_pending_ = false;
+  if (covered) return;
+  const SDL_Rect view{static_cast<int>(clip_.x), static_cast<int>(clip_.y), static_cast<int>(clip_.w),
+                      static_cast<int>(clip_.h)};
+  clear_frame(*frame_list_, view);
+  SDL_RenderSetClipRect(r_, &view);
 }
 
 bool SdlDraw::needs_draw(const DrawList& L) {
@@ -87,18 +103,27 @@ void SdlDraw::draw(const DrawList& L) {
   SDL_Rect view{round_px(vp.x), round_px(vp.y), round_px(vp.w), round_px(vp.h)};
   clip_ = {static_cast<float>(view.x), static_cast<float>(view.y), static_cast<float>(view.w),
            static_cast<float>(view.h)};
-  clear_frame(L, view);
-  SDL_RenderSetClipRect(r_, &view);
   // What an opaque picture over the whole view hides (the scene under the loading overlay) is not
   // drawn: nothing of it would show, and its textures may go when the cache is over its budget.
-  for (size_t i = covering_item(L); i < L.items.size(); ++i) {
+  bool covered = false;
+  const size_t first = covering_item(L, covered);
+  // Nor is the frame cleared under such a picture when the view is the whole target and the picture
+  // is copied over all of it: the clear waits for its draw, which makes it when it does not.
+  frame_list_ = &L;
+  clear_pending_ = covered && view.x <= 0 && view.y <= 0 && view.x + view.w >= L.width && view.y + view.h >= L.height;
+  if (!clear_pending_) clear_frame(L, view);
+  SDL_RenderSetClipRect(r_, &view);
+  for (size_t i = first; i < L.items.size(); ++i) {
     const DrawItem& it = L.items[i];
     switch (it.kind) {
       case DrawKind::Sprite: draw_sprite(it); break;
       case DrawKind::Mesh: draw_mesh(L, it); break;
       case DrawKind::Text: draw_text(L, it); break;
     }
+    settle_clear(false);  // it drew nothing: the frame is cleared before the next item
   }
+  settle_clear(false);
+  frame_list_ = nullptr;
   SDL_RenderSetClipRect(r_, nullptr);
   if (frame_ % 30 == 0 || stats_.texture_bytes > budget_) evict();
   last_.width = L.width;

@@ -39,6 +39,8 @@ struct DrawStats {
   uint64_t text_rendered = 0;     // text lines rendered since the start
   uint64_t tinted = 0;            // pre-tinted copies made since the start
   uint64_t turned = 0;            // turned, mirrored or scaled copies made since the start
+  uint64_t blended = 0;           // sprites blended straight into the frame since the start
+  uint64_t blended_scaled = 0;    // of which scaled first
   size_t textures = 0;            // sprite textures held now
   size_t texture_bytes = 0;
   int largest_w = 0, largest_h = 0;  // the largest sprite texture made since the start
@@ -89,6 +91,14 @@ class SdlDraw {
   // A turned quad larger than the screen is cut to what shows of it (on), or drawn whole (off, to
   // compare: it takes temporaries of its whole size).
   void set_cut_turned(bool on) { cut_turned_ = on; }
+  // With the software renderer a large sprite blended upright (at its own size, or scaled in a
+  // zoom) is blended straight into the frame, several pixels at a time, where this SDL is seen to
+  // blend exactly so (on), or by SDL's blitter (off, to compare).
+  void set_own_blending(bool on) { own_blend_ = on && blend_exact_; }
+  bool own_blending() const { return own_blend_; }
+  // The surface the renderer draws into, when it is not a window's (the offscreen software
+  // renderer's): blending straight into the frame needs it.
+  void set_target(SDL_Surface* s) { target_ = s; }
 
   // Sprites are rasterised at the size they are drawn: exactly, when the sprite is new this frame or
   // a size has been asked for kSettleFrames frames in a row; else (a pulse, a zoom) at the step at
@@ -128,7 +138,10 @@ class SdlDraw {
   void probe(Entry& e);
   // The last item of the list that hides everything before it: an opaque sprite drawn whole over the
   // whole view (0 when none does).
-  size_t covering_item(const DrawList& L) const;
+  size_t covering_item(const DrawList& L, bool& found) const;
+  // The frame's clear, held back while the covering item may write every pixel of it: made now
+  // unless that item's draw covers the view (then nothing is cleared).
+  void settle_clear(bool covered);
   static Want probe_want();
   static Want small_base_want(const Want& base);  // a quarter of the pixels of a whole copy  // the small raster that
                                                   // tells a sprite of one colour all over
@@ -155,6 +168,14 @@ class SdlDraw {
   // Turned, mirrored and scaled copies (sdl_draw_turn.cpp).
   bool draw_turned(Tex& t, const SDL_Rect& src, const SDL_FRect& dst, double angle, float cx, float cy, int flip,
                    uint32_t mod);
+  // Blending at its own size straight into the frame (sdl_draw_blend.cpp); false when it is left to
+  // SDL (the texture or frame is not one it blends, too small to be worth it).
+  bool blend_straight(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
+  // The same for a part of the texture scaled to the destination.
+  bool blend_scaled(Tex& t, const SDL_Rect& src, const SDL_Rect& dst);
+  bool blendable(SDL_Texture* tex, const SDL_Rect& dst, int& tw, int& th) const;
+  SDL_Surface* frame_pixels();
+  static constexpr long kStraightBlend = 32 * 32;
   Turned* turned_room(Tex& t, const SDL_Rect& quad, double angle, const TurnBox& b);
   bool turn_into(Tex& t, Turned& u, const Turned& want, const SDL_Rect& quad, const TurnBox& b);
   const SDL_Surface* scaled_part(Tex& t, void* tp, int tpitch, const SDL_Rect& src, const SDL_Rect& quad);
@@ -176,6 +197,11 @@ class SdlDraw {
   bool own_turning_ = true;
   bool cut_turned_ = true;
   bool opaque_copies_ = true;
+  bool blend_exact_ = false;  // this SDL blends as blend_pixels does, into the target's format
+  bool own_blend_ = false;
+  SDL_Surface* target_ = nullptr;
+  bool clear_pending_ = false;
+  const DrawList* frame_list_ = nullptr;  // the list being drawn
   bool trace_ = std::getenv("HH_TRACE_RASTER") && std::strcmp(std::getenv("HH_TRACE_RASTER"), "1") == 0;
   bool landed_ = false;  // a raster made off the main thread was added since the last draw
   int max_tex_ = 4096;

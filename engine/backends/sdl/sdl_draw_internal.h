@@ -7,6 +7,7 @@
 //   sdl_draw_cache.cpp   the raster cache: entries, which texture a draw uses, eviction, scenes
 //   sdl_draw_worker.cpp  rasterising off the main thread, and taking in what it finished
 //   sdl_draw_sprite.cpp  drawing a sprite: the part shown, upright or turned, tinted copies
+//   sdl_draw_blend.cpp   blending a sprite at its own size straight into the frame
 //   sdl_draw_turn.cpp    turned, mirrored and scaled copies made with the software renderer's steps
 //   sdl_draw_text.cpp    fonts, text laid out in lines, drawing texts
 //   sdl_draw_mesh.cpp    triangles, and fills of one colour
@@ -68,6 +69,12 @@ std::string svg_markup_error(const std::string& t);
 // Rasterises an SVG text to exactly w x h pixels of ARGB8888 (whatever format the surface's header
 // names: only its pixels are read). Safe on any thread.
 SDL_Surface* rasterise_svg(const std::string& svg, int w, int h, std::string& err);
+
+// Blends w x h pixels of ARGB8888 (straight alpha) over 32-bit pixels of the same channel order,
+// with the arithmetic of SDL's blitter for that pair; pitches in pixels (sdl_draw_blend.cpp).
+void blend_pixels(const uint32_t* src, long src_pitch, uint32_t* dst, long dst_pitch, int w, int h);
+// Whether blend_pixels gives every pixel exactly as this SDL blends ARGB8888 into the format.
+bool blend_matches_sdl(uint32_t target_format);
 
 // The one colour of a raster whose every pixel is the same and opaque, or 0.
 uint32_t solid_colour(const SDL_Surface* s);

@@ -74,6 +74,7 @@ void SdlDraw::draw_upright(Tex& t, const Want& want, bool flip_v, const Shown& p
   }
   if (dst.w <= 0 || dst.h <= 0) return;
   if (t.solid) {
+    settle_clear(false);
     fill_solid(dst, t.solid, m);
     return;
   }
@@ -84,6 +85,7 @@ void SdlDraw::draw_upright(Tex& t, const Want& want, bool flip_v, const Shown& p
     // copy is kept instead (while a zoomed background is scaled, SDL's own is no larger).
     const SDL_FRect fdst{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
                          static_cast<float>(dst.h)};
+    settle_clear(false);
     if (draw_turned(t, src, fdst, 0.0, fdst.w * 0.5f, fdst.h * 0.5f, flip, m)) return;
   }
   SDL_Texture* tex = t.tex;
@@ -94,8 +96,18 @@ void SdlDraw::draw_upright(Tex& t, const Want& want, bool flip_v, const Shown& p
     set_mod(t.tex, t.mod, m);
     if (t.opaque) blend(t, (m & 255u) != 255u);  // a fading background is blended
   }
-  if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r_, tex, &src, &dst);
-  else SDL_RenderCopyEx(r_, tex, &src, &dst, 0.0, nullptr, flip);
+  // An opaque copy (no blending) over the whole view writes every pixel the clear would have.
+  const int vx = static_cast<int>(clip_.x), vy = static_cast<int>(clip_.y);
+  settle_clear(tex == t.tex && t.opaque && !t.blending && flip == SDL_FLIP_NONE && dst.x <= vx && dst.y <= vy &&
+               dst.x + dst.w >= vx + static_cast<int>(clip_.w) && dst.y + dst.h >= vy + static_cast<int>(clip_.h));
+  if (flip != SDL_FLIP_NONE) {
+    SDL_RenderCopyEx(r_, tex, &src, &dst, 0.0, nullptr, flip);
+    return;
+  }
+  // Blended at its own size with no tint left to SDL (a tinted copy has its tint in): straight in.
+  const bool plain = tex != t.tex || (!t.opaque && t.mod == kWhite);
+  if (plain && software_ && (scaled ? blend_scaled(t, src, dst) : blend_straight(tex, src, dst))) return;
+  SDL_RenderCopy(r_, tex, &src, &dst);
 }
 
 // A scaled quad cut to the view, with the part of the source that shows in it: SDL scales the

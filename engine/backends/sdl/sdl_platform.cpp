@@ -701,6 +701,7 @@ Offscreen::Offscreen(int width, int height, const std::string& font_file) : widt
     return;
   }
   draw_ = std::make_unique<SdlDraw>(renderer_, font_file);
+  draw_->set_target(surface_);
 }
 
 Offscreen::~Offscreen() {
@@ -724,6 +725,12 @@ void Offscreen::set_texture_budget(size_t bytes) {
 void Offscreen::set_own_turning(bool on) {
   if (draw_) draw_->set_own_turning(on);
 }
+
+void Offscreen::set_own_blending(bool on) {
+  if (draw_) draw_->set_own_blending(on);
+}
+
+bool Offscreen::own_blending() const { return draw_ && draw_->own_blending(); }
 
 void Offscreen::set_cut_turned(bool on) {
   if (draw_) draw_->set_cut_turned(on);

@@ -77,6 +77,8 @@ class Offscreen {
   void set_own_turning(bool on);          // SdlDraw::set_own_turning
   void set_opaque_copies(bool on);        // SdlDraw::set_opaque_copies
   void set_cut_turned(bool on);           // SdlDraw::set_cut_turned
+  void set_own_blending(bool on);         // SdlDraw::set_own_blending
+  bool own_blending() const;
 
  private:
   int width_, height_;

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/backends/sdl/sdl_draw.h"
+#include "engine/backends/sdl/sdl_draw_internal.h"
 #include "engine/backends/sdl/sdl_platform.h"
 #include "engine/core/assets.h"
 #include "engine/render/render.h"
@@ -551,6 +552,56 @@ TEST(Offscreen, AZoomingOrFadingBackgroundLooksAsIfBlended) {
   }
 }
 
+// Sprites blended at their own size or scaled go straight into the frame, several pixels at a time:
+// every alpha of a fading pane over an opaque meadow, a zooming pane, panes cut by the view's edges,
+// a pane tinted for good (its tinted copy) and one fading, give exactly the pixels of SDL's own
+// blitter.
+TEST(Offscreen, SpritesBlendedStraightIntoTheFrameHaveSdlsPixels) {
+  RenderWorld w;
+  add_camera(*w.e);
+  SpriteRenderer* meadow = add_sprite(*w.e, "Meadow", "t_meadow");
+  meadow->object().transform().set_local_scale({2.6f, 2.6f, 1});
+  struct Pane {
+    float x, y, scale;
+    Color tint;
+  };
+  const Pane panes[] = {{0, 0, 5.5f, Color(1, 1, 1, 1)},
+                        {-7.4f, 3.6f, 1.3f, Color(1, 1, 1, 1)},
+                        {7.2f, -3.9f, 1.7f, Color(1, 1, 1, 1)},
+                        {3.1f, 2.2f, 1.1f, Color(1, 0.7f, 0.8f, 1)},
+                        {-2.3f, -2.1f, 0.9f, Color(1, 1, 1, 0.6f)}};
+  std::vector<SpriteRenderer*> drawn;
+  for (const Pane& p : panes) {
+    SpriteRenderer* sr = add_sprite(*w.e, "Pane", "t_glass", {p.x, p.y, 0});
+    sr->object().transform().set_local_scale({p.scale, p.scale, 1});
+    sr->color = p.tint;
+    drawn.push_back(sr);
+  }
+  sdl::Offscreen own(1280, 720, ""), by_sdl(1280, 720, "");
+  by_sdl.set_own_blending(false);
+  ASSERT_TRUE(own.own_blending()) << "this SDL blends as the drawing does";
+  ASSERT_FALSE(by_sdl.own_blending());
+  EXPECT_TRUE(sdl::blend_matches_sdl(SDL_PIXELFORMAT_RGB888)) << "and as it blends into a window's frame";
+  for (int frame = 0; frame < 12; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    drawn.back()->color.a = 0.3f + 0.05f * static_cast<float>(frame);  // still fading
+    const float zoom = 5.5f + 0.21f * static_cast<float>(frame);       // zooming: scaled, then blended
+    drawn.front()->object().transform().set_local_scale({zoom, zoom, 1});
+    drawn[1]->object().transform().set_local_position({-7.4f + 0.37f * static_cast<float>(frame), 3.6f, 0});
+    w.frames(1);
+    own.draw(*w.e);
+    by_sdl.draw(*w.e);
+    sdl::Pixels a, b;
+    ASSERT_TRUE(own.pixels(a));
+    ASSERT_TRUE(by_sdl.pixels(b));
+    ASSERT_EQ(exactly_differing(a, b), 0u);
+  }
+  EXPECT_GT(own.stats().tinted, 0u) << "the tinted pane was drawn from its copy";
+  EXPECT_GT(own.stats().blended_scaled, 0u) << "the zooming pane was scaled here";
+  EXPECT_GT(own.stats().blended, own.stats().blended_scaled);
+  EXPECT_EQ(by_sdl.stats().blended, 0u);
+}
+
 TEST(Offscreen, ATurnedOrSpinningSpriteAllocatesNothingInSdlOnceDrawn) {
   RenderWorld w;
   std::vector<Object*> arrows = turned_arrows(*w.e);
@@ -664,6 +715,43 @@ TEST(Offscreen, AnOpaqueLineIsWrittenStraightInWithTheSamePixels) {
 // Under an opaque picture over the whole view (the loading overlay over a scene) nothing is drawn:
 // the picture is the same to the bit, and what is hidden is not even rasterised; under a picture
 // that lets a little through, it is.
+// Under an opaque picture copied over the whole view the frame is not cleared: at sizes and places
+// from just short of the view to just over it, nothing of the frame before shows where the picture
+// falls short (the clear is made then), and every pixel is what a fresh target draws.
+TEST(Offscreen, NothingOfTheFrameBeforeShowsUnderAPictureOverTheWholeView) {
+  RenderWorld w;
+  add_camera(*w.e);
+  SpriteRenderer* cover = add_sprite(*w.e, "Cover", "t_meadow");
+  SpriteRenderer* over = add_sprite(*w.e, "Over", "t_square");
+  sdl::Offscreen target(kW, kH, "");
+  target.draw(*w.e);
+  const float width = w->renderer().last().items.at(0).size.x;  // in pixels, at a scale of 1
+  const float exact = static_cast<float>(kW) / width, unit_per_px = cover->sprite->size_units().x / width;
+  over->object().transform().set_local_scale({9, 9, 1});
+  for (int i = 0; i < 24; ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    // The cover at its size and place until its raster is made at exactly that size, then a frame of
+    // something else all over, then the cover again.
+    const float short_px = 1.2f - 0.05f * static_cast<float>(i), k = exact * (1 - short_px / static_cast<float>(kW));
+    cover->object().transform().set_local_scale({k, k, 1});
+    cover->object().transform().set_local_position({unit_per_px * 0.3f * static_cast<float>(i % 3 - 1), 0, 0});
+    over->object().set_active(false);
+    for (int f = 0; f <= sdl::SdlDraw::kSettleFrames; ++f) target.draw(*w.e);
+    cover->object().set_active(false);
+    over->object().set_active(true);
+    target.draw(*w.e);
+    cover->object().set_active(true);
+    over->object().set_active(false);
+    target.draw(*w.e);
+    sdl::Offscreen fresh(kW, kH, "");
+    fresh.draw(*w.e);
+    sdl::Pixels kept, clean;
+    ASSERT_TRUE(target.pixels(kept));
+    ASSERT_TRUE(fresh.pixels(clean));
+    ASSERT_EQ(exactly_differing(kept, clean), 0u);
+  }
+}
+
 TEST(Offscreen, WhatAnOpaquePictureOverTheWholeViewHidesIsNotDrawn) {
   RenderWorld w;
   add_camera(*w.e);
