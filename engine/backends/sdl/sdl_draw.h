@@ -40,7 +40,6 @@ struct DrawStats {
   uint64_t tinted = 0;            // pre-tinted copies made since the start
   uint64_t turned = 0;            // turned, mirrored or scaled copies made since the start
   uint64_t blended = 0;           // sprites blended straight into the frame since the start
-  uint64_t blended_scaled = 0;    // of which scaled first
   size_t textures = 0;            // sprite textures held now
   size_t texture_bytes = 0;
   int largest_w = 0, largest_h = 0;  // the largest sprite texture made since the start
@@ -91,9 +90,9 @@ class SdlDraw {
   // A turned quad larger than the screen is cut to what shows of it (on), or drawn whole (off, to
   // compare: it takes temporaries of its whole size).
   void set_cut_turned(bool on) { cut_turned_ = on; }
-  // With the software renderer a large sprite blended upright (at its own size, or scaled in a
-  // zoom) is blended straight into the frame, several pixels at a time, where this SDL is seen to
-  // blend exactly so (on), or by SDL's blitter (off, to compare).
+  // With the software renderer a sprite blended upright at its own size is blended straight into
+  // the frame, several pixels at a time, where this SDL is seen to blend exactly so (on), or by
+  // SDL's blitter (off, to compare).
   void set_own_blending(bool on) { own_blend_ = on && blend_exact_; }
   bool own_blending() const { return own_blend_; }
   // The surface the renderer draws into, when it is not a window's (the offscreen software
@@ -171,8 +170,6 @@ class SdlDraw {
   // Blending at its own size straight into the frame (sdl_draw_blend.cpp); false when it is left to
   // SDL (the texture or frame is not one it blends, too small to be worth it).
   bool blend_straight(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
-  // The same for a part of the texture scaled to the destination.
-  bool blend_scaled(Tex& t, const SDL_Rect& src, const SDL_Rect& dst);
   bool blendable(SDL_Texture* tex, const SDL_Rect& dst, int& tw, int& th) const;
   SDL_Surface* frame_pixels();
   static constexpr long kStraightBlend = 32 * 32;

@@ -1,7 +1,6 @@
-// Blending an upright sprite (at its own size, or scaled in a zoom) straight into the frame, several
-// pixels at a time, instead of through SDL's blitter, which takes one pixel a step: the blended
-// background layers of a screen (a landscape's front over its sky) were the largest share of a
-// frame's time. The
+// Blending an upright sprite at its own size straight into the frame, several pixels at a time,
+// instead of through SDL's blitter, which takes one pixel a step: the blended background layers of
+// a screen (a landscape's front over its sky) were the largest share of a frame's time. The
 // arithmetic is SDL's own for that pair of formats, and the drawing only takes this way once a
 // test blend at start has given every pixel exactly as SDL's blitter does (a platform whose SDL
 // blends otherwise keeps SDL's).
@@ -155,43 +154,6 @@ bool SdlDraw::blend_straight(SDL_Texture* tex, const SDL_Rect& src, const SDL_Re
   SDL_UnlockTexture(tex);
   ++stats_.blended;
   return true;
-}
-
-// Scaled (a zoom), SDL scales the part shown into a temporary of the destination's size and blends
-// that; the same is done here (a temporary as SDL's, so that a zoom holds no more memory than
-// before), then blended straight in. Only where SDL would do just that: the destination inside the
-// view and the frame.
-bool SdlDraw::blend_scaled(Tex& t, const SDL_Rect& src, const SDL_Rect& dst) {
-  int tw = 0, th = 0;
-  if (!blendable(t.tex, dst, tw, th)) return false;
-  if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > tw || src.y + src.h > th) return false;
-  const int vx = static_cast<int>(clip_.x), vy = static_cast<int>(clip_.y);
-  if (dst.x < std::max(vx, 0) || dst.y < std::max(vy, 0) || dst.x + dst.w > vx + static_cast<int>(clip_.w) ||
-      dst.y + dst.h > vy + static_cast<int>(clip_.h))
-    return false;
-  SDL_Surface* frame = frame_pixels();
-  if (!frame || dst.x + dst.w > frame->w || dst.y + dst.h > frame->h) return false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(t.tex, nullptr, &pixels, &pitch) != 0) return false;
-  if (!t.view || t.view->pixels != pixels) {
-    if (t.view) SDL_FreeSurface(t.view);
-    t.view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, tw, th, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
-  }
-  SDL_Surface* scaled =
-      t.view ? SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-  SDL_Rect from = src;
-  const bool ok = scaled && SDL_SoftStretchLinear(t.view, &from, scaled, nullptr) == 0;
-  if (ok) {
-    blend_pixels(static_cast<const uint32_t*>(scaled->pixels), scaled->pitch / 4,
-                 static_cast<uint32_t*>(frame->pixels) + dst.y * (frame->pitch / 4) + dst.x, frame->pitch / 4, dst.w,
-                 dst.h);
-    ++stats_.blended;
-    ++stats_.blended_scaled;
-  }
-  if (scaled) SDL_FreeSurface(scaled);
-  SDL_UnlockTexture(t.tex);
-  return ok;
 }
 
 }  // namespace hh::sdl

@@ -552,10 +552,10 @@ TEST(Offscreen, AZoomingOrFadingBackgroundLooksAsIfBlended) {
   }
 }
 
-// Sprites blended at their own size or scaled go straight into the frame, several pixels at a time:
-// every alpha of a fading pane over an opaque meadow, a zooming pane, panes cut by the view's edges,
-// a pane tinted for good (its tinted copy) and one fading, give exactly the pixels of SDL's own
-// blitter.
+// Sprites blended at their own size go straight into the frame, several pixels at a time: every
+// alpha of a fading pane over an opaque meadow, panes cut by the view's edges, a pane tinted for
+// good (its tinted copy) and one fading, and a zooming pane (left to SDL) give exactly the pixels of
+// SDL's own blitter.
 TEST(Offscreen, SpritesBlendedStraightIntoTheFrameHaveSdlsPixels) {
   RenderWorld w;
   add_camera(*w.e);
@@ -597,8 +597,7 @@ TEST(Offscreen, SpritesBlendedStraightIntoTheFrameHaveSdlsPixels) {
     ASSERT_EQ(exactly_differing(a, b), 0u);
   }
   EXPECT_GT(own.stats().tinted, 0u) << "the tinted pane was drawn from its copy";
-  EXPECT_GT(own.stats().blended_scaled, 0u) << "the zooming pane was scaled here";
-  EXPECT_GT(own.stats().blended, own.stats().blended_scaled);
+  EXPECT_GT(own.stats().blended, 0u);
   EXPECT_EQ(by_sdl.stats().blended, 0u);
 }
 
