@@ -30,6 +30,7 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, std::string font_file)
     target_format_ = SDL_PIXELFORMAT_ARGB8888;  // Offscreen draws into ARGB8888
   }
   blend_exact_ = software_ && target_format_ != 0 && blend_matches_sdl(target_format_);
+  scale_exact_ = blend_exact_ && scale_matches_sdl();
   own_blend_ = blend_exact_;
 }
 

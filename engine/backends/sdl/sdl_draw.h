@@ -40,6 +40,7 @@ struct DrawStats {
   uint64_t tinted = 0;            // pre-tinted copies made since the start
   uint64_t turned = 0;            // turned, mirrored or scaled copies made since the start
   uint64_t blended = 0;           // sprites blended straight into the frame since the start
+  uint64_t blended_scaled = 0;    // of which scaled first
   size_t textures = 0;            // sprite textures held now
   size_t texture_bytes = 0;
   int largest_w = 0, largest_h = 0;  // the largest sprite texture made since the start
@@ -90,9 +91,9 @@ class SdlDraw {
   // A turned quad larger than the screen is cut to what shows of it (on), or drawn whole (off, to
   // compare: it takes temporaries of its whole size).
   void set_cut_turned(bool on) { cut_turned_ = on; }
-  // With the software renderer a sprite blended upright at its own size is blended straight into
-  // the frame, several pixels at a time, where this SDL is seen to blend exactly so (on), or by
-  // SDL's blitter (off, to compare).
+  // With the software renderer a large sprite blended upright (at its own size, or scaled in a
+  // zoom) is blended straight into the frame, several pixels at a time, where this SDL is seen to
+  // blend and scale exactly so (on), or by SDL's blitter (off, to compare).
   void set_own_blending(bool on) { own_blend_ = on && blend_exact_; }
   bool own_blending() const { return own_blend_; }
   // The surface the renderer draws into, when it is not a window's (the offscreen software
@@ -170,6 +171,8 @@ class SdlDraw {
   // Blending at its own size straight into the frame (sdl_draw_blend.cpp); false when it is left to
   // SDL (the texture or frame is not one it blends, too small to be worth it).
   bool blend_straight(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
+  // The same for a part of the texture scaled to the destination (a zoom), row by row.
+  bool blend_scaled(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
   bool blendable(SDL_Texture* tex, const SDL_Rect& dst, int& tw, int& th) const;
   SDL_Surface* frame_pixels();
   static constexpr long kStraightBlend = 32 * 32;
@@ -195,6 +198,7 @@ class SdlDraw {
   bool cut_turned_ = true;
   bool opaque_copies_ = true;
   bool blend_exact_ = false;  // this SDL blends as blend_pixels does, into the target's format
+  bool scale_exact_ = false;  // and scales as the drawing does
   bool own_blend_ = false;
   SDL_Surface* target_ = nullptr;
   bool clear_pending_ = false;

@@ -156,4 +156,156 @@ bool SdlDraw::blend_straight(SDL_Texture* tex, const SDL_Rect& src, const SDL_Re
   return true;
 }
 
+// ---- scaled, then blended ------------------------------------------------------------------------
+//
+// A zoom: SDL scales the part shown into a temporary of the destination's size (its bilinear
+// filter, in fixed point with 7 bits of fraction), then blends that. Here each row of the
+// destination is scaled with the same arithmetic into a row of its own and blended at once: no
+// screen-sized temporary, and the blend several pixels at a time.
+
+#if defined(__SSE2__)
+namespace {
+
+constexpr int kPrecision = 7;
+constexpr int kFracOne = 1 << kPrecision;
+inline int src_index(int fp) { return static_cast<int>(static_cast<uint32_t>(fp) >> 16); }
+inline int frac(int fp) { return static_cast<int>(static_cast<uint32_t>(fp >> (16 - kPrecision)) & (kFracOne - 1)); }
+
+// Where the first destination pixel samples the source, the step between pixels, and how many
+// pixels at each end take the edge (SDL's own reckoning, matched to pixman's).
+struct Scaler {
+  int start = 0, step = 0, left_pad = 0, right_pad = 0;
+  Scaler(int src_n, int dst_n) {
+    step = static_cast<int>((static_cast<uint32_t>(src_n) << 16) / static_cast<uint32_t>(dst_n));
+    int x0 = (1 << 16) / 2;
+    const int64_t hi = static_cast<int64_t>(step) * (x0 >> 16), lo = static_cast<int64_t>(step) * (x0 & 0xffff);
+    x0 = static_cast<int>(hi + ((lo + 0x8000) >> 16));
+    x0 -= (1 << 16) / 2;
+    start = x0;
+    int fp = x0;
+    for (int i = 0; i < dst_n; ++i, fp += step) {
+      if (fp < 0) ++left_pad;
+      else if (src_index(fp) > src_n - 2) ++right_pad;
+    }
+  }
+};
+
+inline uint32_t bilinear(const uint32_t* s0, const uint32_t* s1, int frac_w, __m128i h0, __m128i h1) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w = _mm_set_epi16(static_cast<short>(frac_w), static_cast<short>(kFracOne - frac_w),
+                                  static_cast<short>(frac_w), static_cast<short>(kFracOne - frac_w),
+                                  static_cast<short>(frac_w), static_cast<short>(kFracOne - frac_w),
+                                  static_cast<short>(frac_w), static_cast<short>(kFracOne - frac_w));
+  const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s0));
+  const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s1));
+  __m128i l = _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), h0);
+  __m128i k = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), h1), l);
+  l = _mm_unpacklo_epi64(l, k);
+  k = _mm_madd_epi16(_mm_unpackhi_epi16(l, k), w);
+  const __m128i d = _mm_srli_epi32(k, kPrecision * 2);
+  __m128i e = _mm_packs_epi32(d, d);
+  e = _mm_packus_epi16(e, e);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(e));
+}
+
+// Scales src (sw x sh pixels, pitch in pixels) to dw x dh, calling row(y, pixels) with each row of
+// the result in turn; line holds dw pixels.
+template <class Row>
+void scale_rows(const uint32_t* src, long pitch, int sw, int sh, int dw, int dh, uint32_t* line, Row&& row) {
+  const Scaler sx(sw, dw), sy(sh, dh);
+  const int middle_w = dw - sx.left_pad - sx.right_pad;
+  int fp_h = sy.start;
+  for (int i = 0; i < dh; ++i, fp_h += sy.step) {
+    const bool inside = !(i < sy.left_pad || i > dh - 1 - sy.right_pad);
+    const int index_h = inside ? src_index(fp_h) : (i < sy.left_pad ? 0 : sh - 1);
+    const int frac_h0 = inside ? frac(fp_h) : 0;
+    const uint32_t* h0 = src + static_cast<long>(index_h) * pitch;
+    const uint32_t* h1 = inside ? h0 + pitch : h0;
+    const __m128i f0 = _mm_set1_epi16(static_cast<short>(frac_h0)),
+                  f1 = _mm_set1_epi16(static_cast<short>(kFracOne - frac_h0));
+    uint32_t* d = line;
+    for (int n = 0; n < sx.left_pad; ++n) *d++ = bilinear(h0, h1, 0, f0, f1);
+    int fp_w = sx.start + sx.left_pad * sx.step;
+    for (int n = 0; n < middle_w; ++n, fp_w += sx.step) {
+      const int at = src_index(fp_w);
+      *d++ = bilinear(h0 + at, h1 + at, frac(fp_w), f0, f1);
+    }
+    for (int n = 0; n < sx.right_pad; ++n) *d++ = bilinear(h0 + (sw - 2), h1 + (sw - 2), kFracOne, f0, f1);
+    row(i, line);
+  }
+}
+
+}  // namespace
+#endif
+
+bool scale_matches_sdl() {
+#if defined(__SSE2__)
+  // Up, down, and each way on its own axis, from a source of every colour and alpha.
+  const struct {
+    int sw, sh, dw, dh;
+  } cases[] = {{37, 23, 100, 61}, {200, 100, 131, 77}, {64, 64, 64, 203}, {90, 50, 333, 19}, {3, 2, 40, 30}};
+  bool same = true;
+  for (const auto& c : cases) {
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, c.sw, c.sh, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* by_sdl = SDL_CreateRGBSurfaceWithFormat(0, c.dw, c.dh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!src || !by_sdl) same = false;
+    if (same) {
+      uint32_t seed = 88172645u;
+      for (int y = 0; y < c.sh; ++y)
+        for (int x = 0; x < c.sw; ++x) {
+          seed ^= seed << 13;
+          seed ^= seed >> 17;
+          seed ^= seed << 5;
+          static_cast<uint32_t*>(src->pixels)[y * (src->pitch / 4) + x] = seed;
+        }
+      same = SDL_SoftStretchLinear(src, nullptr, by_sdl, nullptr) == 0;
+      std::vector<uint32_t> line(static_cast<size_t>(c.dw));
+      scale_rows(static_cast<const uint32_t*>(src->pixels), src->pitch / 4, c.sw, c.sh, c.dw, c.dh, line.data(),
+                 [&](int y, const uint32_t* px) {
+                   same = same && std::memcmp(static_cast<const uint8_t*>(by_sdl->pixels) + y * by_sdl->pitch, px,
+                                              static_cast<size_t>(c.dw) * 4u) == 0;
+                 });
+    }
+    if (src) SDL_FreeSurface(src);
+    if (by_sdl) SDL_FreeSurface(by_sdl);
+    if (!same) return false;
+  }
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool SdlDraw::blend_scaled(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+  int tw = 0, th = 0;
+  if (!scale_exact_ || !blendable(tex, dst, tw, th)) return false;
+  // Where SDL scales and then blends: the source inside the texture, the destination inside the
+  // view and the frame (elsewhere SDL cuts the scaled quad first).
+  if (src.x < 0 || src.y < 0 || src.w < 2 || src.h < 2 || src.x + src.w > tw || src.y + src.h > th) return false;
+  const int vx = static_cast<int>(clip_.x), vy = static_cast<int>(clip_.y);
+  if (dst.x < std::max(vx, 0) || dst.y < std::max(vy, 0) || dst.x + dst.w > vx + static_cast<int>(clip_.w) ||
+      dst.y + dst.h > vy + static_cast<int>(clip_.h) || dst.w > 0xffff || dst.h > 0xffff || src.w > 0xffff ||
+      src.h > 0xffff)
+    return false;
+#if defined(__SSE2__)
+  SDL_Surface* frame = frame_pixels();
+  if (!frame || dst.x + dst.w > frame->w || dst.y + dst.h > frame->h) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  if (scratch_->line.size() < static_cast<size_t>(dst.w)) scratch_->line.resize(static_cast<size_t>(dst.w));
+  const auto* from = static_cast<const uint32_t*>(pixels) + src.y * (pitch / 4) + src.x;
+  auto* to = static_cast<uint32_t*>(frame->pixels) + dst.y * (frame->pitch / 4) + dst.x;
+  const long to_pitch = frame->pitch / 4;
+  scale_rows(from, pitch / 4, src.w, src.h, dst.w, dst.h, scratch_->line.data(),
+             [&](int y, const uint32_t* px) { blend_pixels(px, 0, to + y * to_pitch, 0, dst.w, 1); });
+  SDL_UnlockTexture(tex);
+  ++stats_.blended;
+  ++stats_.blended_scaled;
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace hh::sdl

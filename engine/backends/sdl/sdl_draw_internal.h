@@ -75,6 +75,8 @@ SDL_Surface* rasterise_svg(const std::string& svg, int w, int h, std::string& er
 void blend_pixels(const uint32_t* src, long src_pitch, uint32_t* dst, long dst_pitch, int w, int h);
 // Whether blend_pixels gives every pixel exactly as this SDL blends ARGB8888 into the format.
 bool blend_matches_sdl(uint32_t target_format);
+// Whether the drawing's bilinear scaling gives every pixel exactly as SDL_SoftStretchLinear does.
+bool scale_matches_sdl();
 
 // The one colour of a raster whose every pixel is the same and opaque, or 0.
 uint32_t solid_colour(const SDL_Surface* s);
@@ -263,6 +265,7 @@ struct SdlDraw::Worker {
 
 struct SdlDraw::Scratch {
   std::vector<SDL_Vertex> vertices;
+  std::vector<uint32_t> line;  // a row of a zoomed sprite, scaled before it is blended
   std::vector<Worker::Job> finished;
 };
 

@@ -106,7 +106,7 @@ void SdlDraw::draw_upright(Tex& t, const Want& want, bool flip_v, const Shown& p
   }
   // Blended at its own size with no tint left to SDL (a tinted copy has its tint in): straight in.
   const bool plain = tex != t.tex || (!t.opaque && t.mod == kWhite);
-  if (plain && !scaled && software_ && blend_straight(tex, src, dst)) return;
+  if (plain && software_ && (scaled ? blend_scaled(tex, src, dst) : blend_straight(tex, src, dst))) return;
   SDL_RenderCopy(r_, tex, &src, &dst);
 }
 

@@ -552,10 +552,10 @@ TEST(Offscreen, AZoomingOrFadingBackgroundLooksAsIfBlended) {
   }
 }
 
-// Sprites blended at their own size go straight into the frame, several pixels at a time: every
-// alpha of a fading pane over an opaque meadow, panes cut by the view's edges, a pane tinted for
-// good (its tinted copy) and one fading, and a zooming pane (left to SDL) give exactly the pixels of
-// SDL's own blitter.
+// Sprites blended at their own size or scaled go straight into the frame, several pixels at a time:
+// every alpha of a fading pane over an opaque meadow, a zooming pane, panes cut by the view's edges,
+// a pane tinted for good (its tinted copy) and one fading, give exactly the pixels of SDL's own
+// scaling and blitter.
 TEST(Offscreen, SpritesBlendedStraightIntoTheFrameHaveSdlsPixels) {
   RenderWorld w;
   add_camera(*w.e);
@@ -582,6 +582,7 @@ TEST(Offscreen, SpritesBlendedStraightIntoTheFrameHaveSdlsPixels) {
   ASSERT_TRUE(own.own_blending()) << "this SDL blends as the drawing does";
   ASSERT_FALSE(by_sdl.own_blending());
   EXPECT_TRUE(sdl::blend_matches_sdl(SDL_PIXELFORMAT_RGB888)) << "and as it blends into a window's frame";
+  EXPECT_TRUE(sdl::scale_matches_sdl()) << "and scales as SDL does";
   for (int frame = 0; frame < 12; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     drawn.back()->color.a = 0.3f + 0.05f * static_cast<float>(frame);  // still fading
@@ -597,7 +598,8 @@ TEST(Offscreen, SpritesBlendedStraightIntoTheFrameHaveSdlsPixels) {
     ASSERT_EQ(exactly_differing(a, b), 0u);
   }
   EXPECT_GT(own.stats().tinted, 0u) << "the tinted pane was drawn from its copy";
-  EXPECT_GT(own.stats().blended, 0u);
+  EXPECT_GT(own.stats().blended_scaled, 0u) << "the zooming pane was scaled here";
+  EXPECT_GT(own.stats().blended, own.stats().blended_scaled);
   EXPECT_EQ(by_sdl.stats().blended, 0u);
 }
 
