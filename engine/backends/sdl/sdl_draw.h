@@ -77,7 +77,8 @@ class SdlDraw {
   // scene will show later (a panel, a piece still hidden), so that they do not stall the frame
   // they first appear in. Called after the scene's first frame, which made what it shows itself.
   // From item `from` on; with a budget, it stops once that many milliseconds have gone and returns
-  // where to go on from (the list's size when all of it has been asked for).
+  // where to go on from (the list's size when all of it has been asked for). With a budget it is
+  // the scene's spare list: only what fits into the texture cache beside what it holds is made.
   size_t prewarm(const DrawList& everything, size_t from = 0, double budget_ms = 0);
   bool busy() const;  // rasters are being made off the main thread
   // With the software renderer a turned, mirrored or scaled sprite is drawn from a copy made here,
@@ -129,6 +130,10 @@ class SdlDraw {
   Tex* sprite_texture(const DrawItem& it, bool whole, Want& want);
   bool drawn_window(Entry& e, const DrawItem& it, bool upright, Want& w, bool& over);
   bool visible_window(const DrawItem& it, Want& w) const;
+  bool sharp_enough(Entry& e, const Want& w, const Want& base);
+  void set_box(Entry& e, const float box[4]);
+  static bool trim(const Entry& e, Want& w);
+  static size_t want_bytes(const Want& w);  // of the raster it asks for
   Tex* new_on_screen(Entry& e, const Want& w);
   const Miss& settle(Entry& e, int gw);
   Tex* changing_size(Entry& e, const Want& w, bool over, Want& target);
@@ -155,7 +160,7 @@ class SdlDraw {
   static SDL_Surface* raster(const Entry& e, const Want& w, std::string& err);
   // fill_if_solid: a sprite not yet probed is probed first, off the main thread, and not rasterised
   // when it is one colour all over (it is then drawn as a fill).
-  void request(Entry& e, const Want& w, bool prewarm, bool fill_if_solid = false);
+  void request(Entry& e, const Want& w, bool prewarm, bool fill_if_solid = false, bool spare = false);
   void take_finished();
   // Sprites (sdl_draw_sprite.cpp).
   void draw_sprite(const DrawItem& it);
@@ -209,6 +214,7 @@ class SdlDraw {
   int screen_w_ = 0, screen_h_ = 0;  // the target of the frame being drawn
   PixelRect clip_;                   // its view, in whole pixels
   size_t budget_ = 96u << 20;
+  size_t asked_bytes_ = 0;  // of the rasters asked of the worker and not taken in yet
   uint64_t frame_ = 0;
   uint64_t scene_frame_ = 0;  // the first drawn frame of the current scene
   uint64_t scene_mark_ = 0;

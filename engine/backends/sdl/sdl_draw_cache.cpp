@@ -77,14 +77,19 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
   // replaces the one before it: that one was only drawn scaled meanwhile and is not drawn again.
   // So does the whole of it at the screen's size, as it holds still now: only the smaller whole
   // copy stays beside, to scale from.
-  if (!w.base && (argb->w < w.gw || argb->h < w.gh)) {
+  // (A sprite cut to where it is not see-through has windows smaller than its grid at any size: only
+  // one larger than the screen is drawn from a window that moves.)
+  const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
+  auto over_screen = [&](int gw, int gh) { return gw > cap_w || gh > cap_h; };
+  if (!w.base && over_screen(w.gw, w.gh) && (argb->w < w.gw || argb->h < w.gh)) {
     int widest_base = 0;
     for (const auto& t : e.texs)
       if (t->base) widest_base = std::max(widest_base, t->gw);
     const bool two_bases = std::count_if(e.texs.begin(), e.texs.end(), [](const auto& t) { return t->base; }) > 1;
     for (size_t i = 0; i < e.texs.size();) {
       Tex& old = *e.texs[i];
-      if ((!old.base && (old.w < old.gw || old.h < old.gh)) || (old.base && two_bases && old.gw == widest_base)) {
+      if ((!old.base && over_screen(old.gw, old.gh) && (old.w < old.gw || old.h < old.gh)) ||
+          (old.base && two_bases && old.gw == widest_base)) {
         stats_.texture_bytes -= std::min(stats_.texture_bytes, old.bytes());
         --stats_.textures;
         destroy_texture(old);
@@ -203,8 +208,30 @@ void SdlDraw::probe(Entry& e) {
   if (SDL_Surface* surf = raster(e, probe_want(), err)) {
     ++stats_.rasterised;
     e.solid.solid = solid_colour(surf);
+    float box[4];
+    if (content_box(surf, box)) set_box(e, box);
     SDL_FreeSurface(surf);
   }
+}
+
+void SdlDraw::set_box(Entry& e, const float box[4]) {
+  // Only in the window, for drawings: a picture is small, and a screenshot is drawn whole.
+  if (!async_ || e.image) return;
+  // Next to nothing to leave out is not worth a window of its own.
+  if ((box[2] - box[0]) * (box[3] - box[1]) > 0.9f) return;
+  std::copy(box, box + 4, e.box);
+  e.boxed = true;
+}
+
+// The window w cut to where the sprite is not see-through; false when none of it is left.
+bool SdlDraw::trim(const Entry& e, Want& w) {
+  if (!e.boxed) return true;
+  const float gw = static_cast<float>(w.gw), gh = static_cast<float>(w.gh);
+  w.x0 = std::max(w.x0, static_cast<int>(std::floor(e.box[0] * gw)));
+  w.y0 = std::max(w.y0, static_cast<int>(std::floor(e.box[1] * gh)));
+  w.x1 = std::min(w.x1, static_cast<int>(std::ceil(e.box[2] * gw)));
+  w.y1 = std::min(w.y1, static_cast<int>(std::ceil(e.box[3] * gh)));
+  return w.x1 > w.x0 && w.y1 > w.y0;
 }
 
 // The whole of a sprite larger than the screen, at the screen's size: its region's own shape fitted
@@ -282,32 +309,42 @@ bool SdlDraw::drawn_window(Entry& e, const DrawItem& it, bool upright, Want& w, 
   w.y1 = w.gh;
   const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
   over = w.gw > cap_w || w.gh > cap_h;
-  if (!over) return true;
+  if (!over) return !upright || trim(e, w);
   // Larger than the screen: the whole of it at the screen's size, to scale from while it moves
   // and to turn...
-  const Want base = base_want(*it.sprite);
+  Want base = base_want(*it.sprite);
   if (!upright) {
     w = base;
     return true;
   }
+  trim(e, base);
   // ... and where it is on screen, at its own size.
-  if (!visible_window(it, w)) return false;
+  if (!visible_window(it, w) || !trim(e, w)) return false;
   if (async_) {
     // The whole of it at a quarter of the screen's pixels stays while it is drawn, so that a zoom
     // or a pan always has something to scale from at once; at the screen's size only while it
     // moves (it is made again, ahead, when it starts moving), as it holds still it is drawn from
     // where it shows, sharp, and that whole copy may go: two zoomed layers kept four screenfuls.
-    const Want small = small_base_want(base);
+    Want small = small_base_want(base);
+    trim(e, small);
     if (Tex* s = find_cover(e, small, true)) s->last_used = frame_;
     else request(e, small, true);
     const bool still = find_cover(e, w, true) != nullptr;
     if (Tex* b = find_cover(e, base, true)) {
       if (!still) b->last_used = frame_;
-    } else if (!still) {
+    } else if (!still && !sharp_enough(e, w, base)) {
       request(e, base, true);
     }
   }
   return true;
+}
+
+// Whether a part of the sprite made before, at least as sharp as its whole copy at the screen's
+// size, holds all that shows of it now: zooming in, the part shown when it held still holds what
+// shows all the way, and that whole copy would be a screenful made for nothing.
+bool SdlDraw::sharp_enough(Entry& e, const Want& w, const Want& base) {
+  const Tex* t = find_cover(e, w, false);
+  return t && !t->base && t->gw >= base.gw && t->gh >= base.gh;
 }
 
 // The window of the grid w that shows on screen, at most the largest texture. False when nothing
@@ -526,7 +563,13 @@ size_t SdlDraw::prewarm(const DrawList& L, size_t from, double budget_ms) {
     w.gh = w.y1 = std::max(1, round_px(it.raster.y));
     // Larger than the screen: its smaller whole copy, which it is drawn from until it holds still.
     if (w.gw > cap_w || w.gh > cap_h) w = small_base_want(base_want(*it.sprite));
-    request(*e, w, true, it.kind == DrawKind::Sprite);
+    if (it.angle == 0 && !trim(*e, w)) continue;
+    // What the scene does not show yet is made only where the cache has room for it beside what
+    // it holds and what is being made: a panel or a card shown at the end of a scene would else
+    // push the cache past its budget at the scene's start.
+    const bool spare = budget_ms > 0;
+    if (spare && stats_.texture_bytes + asked_bytes_ + want_bytes(w) > budget_) continue;
+    request(*e, w, true, it.kind == DrawKind::Sprite, spare);
   }
   return L.items.size();
 }

@@ -81,6 +81,10 @@ bool scale_matches_sdl();
 // The one colour of a raster whose every pixel is the same and opaque, or 0.
 uint32_t solid_colour(const SDL_Surface* s);
 
+// The part of a small raster of a whole sprite that is not see-through, in fractions of it (x0, y0,
+// x1, y1), a pixel of it wider on each side. False when every pixel is see-through.
+bool content_box(const SDL_Surface* s, float box[4]);
+
 // An SVG file read once: its text, and its root element cut open where the size and the view go,
 // so that any window of it can be rasterised at any pixel size.
 struct SdlDraw::Doc {
@@ -114,6 +118,10 @@ struct SdlDraw::Want {
   bool base = false;  // the whole sprite at the screen's size, kept to scale from
   bool operator==(const Want&) const = default;
 };
+
+inline size_t SdlDraw::want_bytes(const Want& w) {
+  return static_cast<size_t>(w.x1 - w.x0) * static_cast<size_t>(w.y1 - w.y0) * 4u;
+}
 
 // A turned or mirrored copy of a texture for one quad: kept while the sprite holds its angle and
 // size, and its texture used again for another angle once it is no longer drawn.
@@ -189,6 +197,11 @@ struct SdlDraw::Entry {
   bool failed = false;
   uint64_t first_frame = 0;  // the frame it was first drawn in
   bool probed = false;
+  // Where the sprite is not see-through, in fractions of it (from the same small raster): an upright
+  // draw is rasterised, kept and blitted only there. A sprite with wide see-through margins (a
+  // foreground over a whole scene) then costs a part of its screenful, in memory and in blending.
+  float box[4] = {0, 0, 1, 1};
+  bool boxed = false;  // box is less than the whole
   uint64_t mark = 0;  // the scene start that found it in its scene
   Tex solid;          // a sprite of one opaque colour all over is filled, not rasterised
   std::vector<std::unique_ptr<Tex>> texs;
@@ -223,6 +236,9 @@ struct SdlDraw::Worker {
     Entry* entry = nullptr;
     Want want;
     bool ahead = false;
+    // Made for what the scene holds but does not show yet: kept only where the cache has room for it
+    // without letting anything go, so that what may never show does not crowd out what did.
+    bool spare = false;
     std::string svg;
     // Whether the sprite is one colour all over is not known yet: the worker looks at a small
     // raster of it first (probe_svg) and, for a sprite drawn as a fill when it is, makes no more.
@@ -230,6 +246,8 @@ struct SdlDraw::Worker {
     bool fill_if_solid = false;
     bool probed = false;
     uint32_t probe_solid = 0;
+    float probe_box[4] = {0, 0, 1, 1};
+    bool probe_boxed = false;
     SDL_Surface* out = nullptr;
     uint32_t solid = 0;
     std::string error;

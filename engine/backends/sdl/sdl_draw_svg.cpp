@@ -183,6 +183,29 @@ uint32_t solid_colour(const SDL_Surface* s) {
   return c;
 }
 
+bool content_box(const SDL_Surface* s, float box[4]) {
+  if (!s || s->w <= 0 || s->h <= 0) return false;
+  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] >> 24) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  }
+  if (x1 < 0) return false;  // nothing seen at this size: a hairline may still show larger
+  // A pixel of this small raster around what it saw: a detail too faint to show here is within it.
+  const float w = static_cast<float>(s->w), h = static_cast<float>(s->h);
+  box[0] = static_cast<float>(std::max(x0 - 1, 0)) / w;
+  box[1] = static_cast<float>(std::max(y0 - 1, 0)) / h;
+  box[2] = static_cast<float>(std::min(x1 + 2, s->w)) / w;
+  box[3] = static_cast<float>(std::min(y1 + 2, s->h)) / h;
+  return true;
+}
+
 // The SVG text of a window of the sprite's grid: only that part of its region, at exactly its size.
 std::string SdlDraw::svg_for(const Entry& e, const Want& w) {
   const Sprite& s = *e.sprite;

@@ -76,6 +76,7 @@ void SdlDraw::Worker::run() {
       SDL_Surface* small = rasterise_svg(j.probe_svg, kProbeSize, kProbeSize, ignored);
       j.probed = true;
       j.probe_solid = solid_colour(small);
+      j.probe_boxed = content_box(small, j.probe_box);
       SDL_FreeSurface(small);
     }
     if (!(j.fill_if_solid && j.probe_solid)) {
@@ -118,7 +119,7 @@ bool SdlDraw::busy() const {
   return !worker_->jobs.empty() || !worker_->later.empty() || worker_->running > 0 || !worker_->done.empty();
 }
 
-void SdlDraw::request(Entry& e, const Want& w, bool ahead, bool fill_if_solid) {
+void SdlDraw::request(Entry& e, const Want& w, bool ahead, bool fill_if_solid, bool spare) {
   if (!worker_ || e.image) return;  // a picture is scaled at once: it is small
   for (const Want& p : e.pending)
     if (p == w || (!p.base && !w.base && !ahead)) return;  // one size at a time: the latest when it lands
@@ -126,12 +127,14 @@ void SdlDraw::request(Entry& e, const Want& w, bool ahead, bool fill_if_solid) {
   j.entry = &e;
   j.want = w;
   j.ahead = ahead;
+  j.spare = spare;
   j.svg = svg_for(e, w);
   if (!e.probed) {
     j.probe_svg = svg_for(e, probe_want());
     j.fill_if_solid = fill_if_solid;
   }
   e.pending.push_back(w);
+  asked_bytes_ += want_bytes(w);
   worker_->post(std::move(j), ahead);
 }
 
@@ -149,9 +152,11 @@ void SdlDraw::take_finished() {
     Entry& e = *j.entry;
     auto p = std::find(e.pending.begin(), e.pending.end(), j.want);
     if (p != e.pending.end()) e.pending.erase(p);
+    asked_bytes_ -= std::min(asked_bytes_, want_bytes(j.want));
     if (j.probed && !e.probed) {
       e.probed = true;
       e.solid.solid = j.probe_solid;
+      if (j.probe_boxed) set_box(e, j.probe_box);
       ++stats_.rasterised;
       ++stats_.rasterised_async;
     }
@@ -163,6 +168,13 @@ void SdlDraw::take_finished() {
     }
     ++stats_.rasterised;
     ++stats_.rasterised_async;
+    if (j.spare && stats_.texture_bytes + want_bytes(j.want) > budget_) {
+      // The cache filled up meanwhile with what shows: this one is made again if it ever does.
+      if (trace_) trace("dropped", e, j.want, 0);
+      SDL_FreeSurface(j.out);
+      j.out = nullptr;
+      continue;
+    }
     if (trace_) trace(j.ahead ? "ahead" : "worker", e, j.want, 0);
     // What was drawn scaled from another texture is drawn again from its own; a raster made ahead
     // changes nothing on screen yet.
