@@ -132,8 +132,10 @@ class SdlDraw {
   bool visible_window(const DrawItem& it, Want& w) const;
   bool sharp_enough(Entry& e, const Want& w, const Want& base);
   void set_box(Entry& e, const float box[4]);
-  static bool trim(const Entry& e, Want& w);
-  static size_t want_bytes(const Want& w);  // of the raster it asks for
+  static bool worth_a_box(const float box[4]);
+  static bool cut_to(const float box[4], Want& w);  // w cut to box; false when nothing is left
+  static bool trim(const Entry& e, Want& w);        // cut to where e is not see-through
+  static size_t want_bytes(const Want& w);          // of the raster it asks for
   Tex* new_on_screen(Entry& e, const Want& w);
   const Miss& settle(Entry& e, int gw);
   Tex* changing_size(Entry& e, const Want& w, bool over, Want& target);
@@ -160,7 +162,8 @@ class SdlDraw {
   static SDL_Surface* raster(const Entry& e, const Want& w, std::string& err);
   // fill_if_solid: a sprite not yet probed is probed first, off the main thread, and not rasterised
   // when it is one colour all over (it is then drawn as a fill).
-  void request(Entry& e, const Want& w, bool prewarm, bool fill_if_solid = false, bool spare = false);
+  void request(Entry& e, const Want& w, bool prewarm, bool fill_if_solid = false, bool spare = false,
+               bool may_cut = false);
   void take_finished();
   // Sprites (sdl_draw_sprite.cpp).
   void draw_sprite(const DrawItem& it);

@@ -216,21 +216,22 @@ void SdlDraw::probe(Entry& e) {
 
 void SdlDraw::set_box(Entry& e, const float box[4]) {
   // Only in the window, for drawings: a picture is small, and a screenshot is drawn whole.
-  if (!async_ || e.image) return;
-  // Next to nothing to leave out is not worth a window of its own.
-  if ((box[2] - box[0]) * (box[3] - box[1]) > 0.9f) return;
+  if (!async_ || e.image || !worth_a_box(box)) return;
   std::copy(box, box + 4, e.box);
   e.boxed = true;
 }
 
-// The window w cut to where the sprite is not see-through; false when none of it is left.
-bool SdlDraw::trim(const Entry& e, Want& w) {
-  if (!e.boxed) return true;
+// Next to nothing to leave out is not worth a window of its own.
+bool SdlDraw::worth_a_box(const float box[4]) { return (box[2] - box[0]) * (box[3] - box[1]) <= 0.9f; }
+
+bool SdlDraw::trim(const Entry& e, Want& w) { return !e.boxed || cut_to(e.box, w); }
+
+bool SdlDraw::cut_to(const float box[4], Want& w) {
   const float gw = static_cast<float>(w.gw), gh = static_cast<float>(w.gh);
-  w.x0 = std::max(w.x0, static_cast<int>(std::floor(e.box[0] * gw)));
-  w.y0 = std::max(w.y0, static_cast<int>(std::floor(e.box[1] * gh)));
-  w.x1 = std::min(w.x1, static_cast<int>(std::ceil(e.box[2] * gw)));
-  w.y1 = std::min(w.y1, static_cast<int>(std::ceil(e.box[3] * gh)));
+  w.x0 = std::max(w.x0, static_cast<int>(std::floor(box[0] * gw)));
+  w.y0 = std::max(w.y0, static_cast<int>(std::floor(box[1] * gh)));
+  w.x1 = std::min(w.x1, static_cast<int>(std::ceil(box[2] * gw)));
+  w.y1 = std::min(w.y1, static_cast<int>(std::ceil(box[3] * gh)));
   return w.x1 > w.x0 && w.y1 > w.y0;
 }
 
@@ -567,9 +568,11 @@ size_t SdlDraw::prewarm(const DrawList& L, size_t from, double budget_ms) {
     // What the scene does not show yet is made only where the cache has room for it beside what
     // it holds and what is being made: a panel or a card shown at the end of a scene would else
     // push the cache past its budget at the scene's start.
+    const bool upright = it.kind == DrawKind::Sprite && it.angle == 0;
+    if (upright && !trim(*e, w)) continue;
     const bool spare = budget_ms > 0;
     if (spare && stats_.texture_bytes + asked_bytes_ + want_bytes(w) > budget_) continue;
-    request(*e, w, true, it.kind == DrawKind::Sprite, spare);
+    request(*e, w, true, it.kind == DrawKind::Sprite, spare, upright && async_);
   }
   return L.items.size();
 }

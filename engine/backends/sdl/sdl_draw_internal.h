@@ -202,8 +202,8 @@ struct SdlDraw::Entry {
   // foreground over a whole scene) then costs a part of its screenful, in memory and in blending.
   float box[4] = {0, 0, 1, 1};
   bool boxed = false;  // box is less than the whole
-  uint64_t mark = 0;  // the scene start that found it in its scene
-  Tex solid;          // a sprite of one opaque colour all over is filled, not rasterised
+  uint64_t mark = 0;   // the scene start that found it in its scene
+  Tex solid;           // a sprite of one opaque colour all over is filled, not rasterised
   std::vector<std::unique_ptr<Tex>> texs;
   std::vector<Want> pending;  // being rasterised off the main thread
   Miss misses[8];
@@ -248,6 +248,10 @@ struct SdlDraw::Worker {
     uint32_t probe_solid = 0;
     float probe_box[4] = {0, 0, 1, 1};
     bool probe_boxed = false;
+    // An upright draw's raster, made where the sprite is not see-through once the look above has
+    // found where that is (want is cut to it; asked is what was asked, as pending holds it).
+    bool may_cut = false;
+    Want asked;
     SDL_Surface* out = nullptr;
     uint32_t solid = 0;
     std::string error;

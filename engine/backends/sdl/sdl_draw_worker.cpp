@@ -76,8 +76,15 @@ void SdlDraw::Worker::run() {
       SDL_Surface* small = rasterise_svg(j.probe_svg, kProbeSize, kProbeSize, ignored);
       j.probed = true;
       j.probe_solid = solid_colour(small);
-      j.probe_boxed = content_box(small, j.probe_box);
+      j.probe_boxed = content_box(small, j.probe_box) && worth_a_box(j.probe_box);
       SDL_FreeSurface(small);
+      if (j.probe_boxed && j.may_cut && !j.probe_solid) {
+        Want cut = j.want;
+        if (cut_to(j.probe_box, cut) && !(cut == j.want)) {
+          j.want = cut;
+          j.svg = svg_for(*j.entry, cut);  // the entry's document and region do not change
+        }
+      }
     }
     if (!(j.fill_if_solid && j.probe_solid)) {
       j.out = rasterise_svg(j.svg, j.want.x1 - j.want.x0, j.want.y1 - j.want.y0, j.error);
@@ -119,13 +126,15 @@ bool SdlDraw::busy() const {
   return !worker_->jobs.empty() || !worker_->later.empty() || worker_->running > 0 || !worker_->done.empty();
 }
 
-void SdlDraw::request(Entry& e, const Want& w, bool ahead, bool fill_if_solid, bool spare) {
+void SdlDraw::request(Entry& e, const Want& w, bool ahead, bool fill_if_solid, bool spare, bool may_cut) {
   if (!worker_ || e.image) return;  // a picture is scaled at once: it is small
   for (const Want& p : e.pending)
     if (p == w || (!p.base && !w.base && !ahead)) return;  // one size at a time: the latest when it lands
   Worker::Job j;
   j.entry = &e;
   j.want = w;
+  j.asked = w;
+  j.may_cut = may_cut;
   j.ahead = ahead;
   j.spare = spare;
   j.svg = svg_for(e, w);
@@ -150,9 +159,9 @@ void SdlDraw::take_finished() {
   for (Worker::Job& j : fin) {
     if (j.out) freed += static_cast<size_t>(j.out->h) * static_cast<size_t>(j.out->pitch);
     Entry& e = *j.entry;
-    auto p = std::find(e.pending.begin(), e.pending.end(), j.want);
+    auto p = std::find(e.pending.begin(), e.pending.end(), j.asked);
     if (p != e.pending.end()) e.pending.erase(p);
-    asked_bytes_ -= std::min(asked_bytes_, want_bytes(j.want));
+    asked_bytes_ -= std::min(asked_bytes_, want_bytes(j.asked));
     if (j.probed && !e.probed) {
       e.probed = true;
       e.solid.solid = j.probe_solid;

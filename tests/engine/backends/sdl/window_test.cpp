@@ -194,3 +194,62 @@ TEST(Window, SpritesMadeAheadAreLookedAtAndRasterisedOffTheMainThread) {
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(target);
 }
+
+// A sprite that is see-through but for a strip (a foreground over a whole scene) is made and kept
+// only where it is not see-through, in the window, and draws what it draws when made whole.
+TEST(Window, ASpriteIsKeptOnlyWhereItIsNotSeeThroughAndLooksTheSame) {
+  RenderWorld w;
+  add_camera(*w.e);
+  SpriteRenderer* ground = hh::test::add_sprite(*w.e, "Ground", "t_ground", {0, 0, 0});
+  ground->object().transform().set_local_scale({2, 2, 1});
+  constexpr int kW = 480, kH = 270;
+  auto draw_with = [&](bool async, sdl::Pixels& px, size_t& bytes) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(target, nullptr);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(r, nullptr);
+    {
+      sdl::SdlDraw draw(r, "");
+      draw.set_async(async);
+      const DrawList& list = w.e->renderer().build(kW, kH);
+      draw.prewarm(list);
+      for (int i = 0; i < 500 && draw.busy(); ++i) {
+        draw.needs_draw(list);
+        SDL_Delay(2);
+      }
+      for (int i = 0; i < 3; ++i) draw.draw(list);
+      for (int i = 0; i < 500 && draw.busy(); ++i) {
+        draw.needs_draw(list);
+        SDL_Delay(2);
+      }
+      draw.draw(list);
+      SDL_RenderFlush(r);
+      bytes = draw.stats().texture_bytes;
+    }
+    px.width = kW;
+    px.height = kH;
+    px.argb.resize(size_t{kW} * kH);
+    for (int y = 0; y < kH; ++y)
+      std::memcpy(px.argb.data() + size_t{kW} * static_cast<size_t>(y),
+                  static_cast<const uint8_t*>(target->pixels) + y * target->pitch, size_t{kW} * 4u);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+  };
+  sdl::Pixels whole, cut;
+  size_t whole_bytes = 0, cut_bytes = 0;
+  draw_with(false, whole, whole_bytes);
+  draw_with(true, cut, cut_bytes);
+  EXPECT_LT(cut_bytes * 2, whole_bytes) << "the see-through half and more is not kept";
+  // A window of the drawing lies a rounding away from where the whole one has it: an edge's shade
+  // may differ by a step or two, nowhere more.
+  int differing = 0, most = 0;
+  for (size_t i = 0; i < whole.argb.size(); ++i) {
+    if (whole.argb[i] == cut.argb[i]) continue;
+    ++differing;
+    for (int shift = 0; shift < 32; shift += 8)
+      most = std::max(most, std::abs(static_cast<int>((whole.argb[i] >> shift) & 255u) -
+                                     static_cast<int>((cut.argb[i] >> shift) & 255u)));
+  }
+  EXPECT_LE(most, 2) << differing << " pixels differ";
+  EXPECT_LT(differing, kW * kH / 100);
+}
