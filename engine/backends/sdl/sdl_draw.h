@@ -154,6 +154,7 @@ class SdlDraw {
                                                   // tells a sprite of one colour all over
   static constexpr int kProbeSize = 32;
   void evict(size_t incoming = 0);  // to the budget, with room for incoming bytes
+  void drop_texts(uint64_t since);
   void trace(const char* where, const Entry& e, const Want& w, uint64_t since) const;
   static void destroy_texture(Tex& t);
   static void drop_stale_turned(Tex& t, uint64_t frame);

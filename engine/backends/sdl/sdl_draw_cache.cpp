@@ -99,9 +99,11 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
       }
     }
   }
-  // Room is made before, not after: the cache never holds more than its budget and this frame's.
+  // Room is made before, not after, and for the raster it is copied from too: the cache and that
+  // raster together never hold more than the budget and this frame's (a screenful coming in while
+  // the cache is full would else stand on top of it twice, raster and copy).
   const size_t incoming = static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h) * 4u;
-  if (stats_.texture_bytes + incoming > budget_) evict(incoming);
+  if (stats_.texture_bytes + 2 * incoming > budget_) evict(2 * incoming);
   // A large picture with nothing see-through (a background) is kept in the format it is drawn into
   // and copied rather than blended, which looks the same: then the software renderer scales it
   // straight onto the screen while it zooms, instead of through a screen-sized temporary each frame.
@@ -501,8 +503,13 @@ void SdlDraw::evict(size_t incoming) {
   }
   stats_.texture_bytes = bytes;
   stats_.textures = count;
+  drop_texts(frame_ > stale / 2 ? frame_ - stale / 2 : 0);
+}
+
+// The texts not drawn since frame `since` go.
+void SdlDraw::drop_texts(uint64_t since) {
   for (size_t i = 0; i < texts_.size();) {
-    if (frame_ - texts_[i]->last_used > stale / 2) {
+    if (texts_[i]->last_used < since) {
       for (auto& l : texts_[i]->lines)
         if (l.tex) SDL_DestroyTexture(l.tex);
       texts_.erase(texts_.begin() + static_cast<long>(i));
@@ -536,6 +543,8 @@ void SdlDraw::begin_scene(const DrawList& L) {
   }
   stats_.texture_bytes = bytes;
   stats_.textures = count;
+  // So do the texts the last frame did not show: the scene before's, under the loading overlay.
+  drop_texts(frame_);
 }
 
 size_t SdlDraw::prewarm(const DrawList& L, size_t from, double budget_ms) {
