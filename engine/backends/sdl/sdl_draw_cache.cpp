@@ -23,10 +23,11 @@ bool all_opaque(const SDL_Surface* s) {
 }  // namespace
 
 size_t SdlDraw::budget_for_screen(int width, int height) {
-  // The screen's own pixels four times over: a zoomed background where it shows and whole, a
-  // full-screen dim, and the panels and parts of a busy scene.
+  // The screen's own pixels three times over: a background, the part of a zoomed foreground that
+  // is not see-through, and the panels and parts of a busy scene (a dim is a fill). The raster a
+  // large texture is copied from is made room for within it.
   const size_t screen = static_cast<size_t>(std::max(width, 320)) * static_cast<size_t>(std::max(height, 180)) * 4u;
-  return screen * 4u;
+  return screen * 3u;
 }
 
 int SdlDraw::bucket_width(int px) {

@@ -130,6 +130,10 @@ void SdlDraw::request(Entry& e, const Want& w, bool ahead, bool fill_if_solid, b
   if (!worker_ || e.image) return;  // a picture is scaled at once: it is small
   for (const Want& p : e.pending)
     if (p == w || (!p.base && !w.base && !ahead)) return;  // one size at a time: the latest when it lands
+  // A large raster asked for while the cache is full: room is made now for it and its copy, before
+  // the raster stands beside the cache.
+  const size_t bytes = want_bytes(w);
+  if (!spare && bytes >= Worker::kHeld && stats_.texture_bytes + 2 * bytes > budget_) evict(2 * bytes);
   Worker::Job j;
   j.entry = &e;
   j.want = w;
@@ -143,7 +147,7 @@ void SdlDraw::request(Entry& e, const Want& w, bool ahead, bool fill_if_solid, b
     j.fill_if_solid = fill_if_solid;
   }
   e.pending.push_back(w);
-  asked_bytes_ += want_bytes(w);
+  asked_bytes_ += bytes;
   worker_->post(std::move(j), ahead);
 }
 

@@ -463,9 +463,14 @@ class WindowPlatform final : public Platform {
 
   // "hh-cpu main thread, 4210 drawn frames: median 1.2, p99 5.8, longest 61.0 ms" and the same for
   // the whole process: the CPU time of each drawn frame over the whole run.
+  // And "hh-rasters 812 made, 640 off the main thread": what the sprite cache made over the run.
   void trace_cpu() const {
     main_cpu_.print("main thread");
     all_cpu_.print("whole process");
+    if (draw_)
+      std::printf("hh-rasters %llu made, %llu off the main thread\n",
+                  static_cast<unsigned long long>(draw_->stats().rasterised),
+                  static_cast<unsigned long long>(draw_->stats().rasterised_async));
     std::fflush(stdout);
   }
 
