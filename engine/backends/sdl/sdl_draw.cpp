@@ -96,6 +96,7 @@ bool SdlDraw::needs_draw(const DrawList& L) {
 void SdlDraw::draw(const DrawList& L) {
   take_finished();
   ++frame_;
+  here_ms_ = 0;
   ++stats_.frames;
   stats_.items = static_cast<int>(L.items.size());
   screen_w_ = L.width;

@@ -109,8 +109,10 @@ class SdlDraw {
   // Off the main thread, a sprite new on screen after its scene's first frame is rasterised there
   // too when it is larger than this many pixels.
   static constexpr long kLargeRaster = 128 * 128;
-  // ... and in the first frames of a scene, any size.
+  // ... and in the first frames of a scene, any size; and any once this frame has spent this many
+  // milliseconds rasterising on the main thread.
   static constexpr uint64_t kYoungFrames = 30;
+  static constexpr double kHereMsPerFrame = 4.0;
 
  private:
   // The cached documents, rasters, copies and texts, and the worker (sdl_draw_internal.h).
@@ -219,6 +221,7 @@ class SdlDraw {
   PixelRect clip_;                   // its view, in whole pixels
   size_t budget_ = 96u << 20;
   size_t asked_bytes_ = 0;  // of the rasters asked of the worker and not taken in yet
+  double here_ms_ = 0;      // spent rasterising on the main thread in this frame
   uint64_t frame_ = 0;
   uint64_t scene_frame_ = 0;  // the first drawn frame of the current scene
   uint64_t scene_mark_ = 0;

@@ -161,6 +161,8 @@ SdlDraw::Tex* SdlDraw::rasterise_now(Entry& e, const Want& w) {
   std::string err;
   const Uint64 t0 = SDL_GetPerformanceCounter();
   SDL_Surface* surf = raster(e, w, err);
+  here_ms_ += static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+              static_cast<double>(SDL_GetPerformanceFrequency());
   if (trace_) trace("here", e, w, t0);
   if (!surf) {
     e.failed = true;
@@ -378,8 +380,11 @@ bool SdlDraw::visible_window(const DrawItem& it, Want& w) const {
 SdlDraw::Tex* SdlDraw::new_on_screen(Entry& e, const Want& w) {
   e.first_frame = frame_;
   const long area = static_cast<long>(w.x1 - w.x0) * (w.y1 - w.y0);
+  // Many coming in together (the pieces of a puzzle dealt out) are made here only up to a few
+  // milliseconds a frame; the rest off the main thread, a frame or two on.
   if (async_ && !e.image && frame_ > scene_frame_ &&
-      (area > kLargeRaster || (scene_mark_ > 0 && frame_ < scene_frame_ + kYoungFrames))) {
+      (area > kLargeRaster || (scene_mark_ > 0 && frame_ < scene_frame_ + kYoungFrames) ||
+       here_ms_ > kHereMsPerFrame)) {
     request(e, w, false);
     return nullptr;
   }
