@@ -495,12 +495,14 @@ void SdlDraw::evict(size_t incoming) {
     size_t oldest_i = 0;
     for (auto& [k, e] : entries_)
       for (size_t i = 0; i < e->texs.size(); ++i)
-        if (e->texs[i]->last_used < frame_ &&
+        if (e->texs[i]->last_used + 1 < frame_ &&
             (!oldest_e || e->texs[i]->last_used < oldest_e->texs[oldest_i]->last_used)) {
           oldest_e = e.get();
           oldest_i = i;
         }
-    if (!oldest_e) break;  // everything left is on screen now
+    // Everything left is on screen now or was a frame ago: a scene that shows more than the budget
+    // holds keeps it all rather than making again each frame what the frame before drew.
+    if (!oldest_e) break;
     Tex& t = *oldest_e->texs[oldest_i];
     bytes -= t.bytes();
     --count;
