@@ -115,7 +115,10 @@ void SdlDraw::draw(const DrawList& L) {
   clear_pending_ = covered && view.x <= 0 && view.y <= 0 && view.x + view.w >= L.width && view.y + view.h >= L.height;
   if (!clear_pending_) clear_frame(L, view);
   SDL_RenderSetClipRect(r_, &view);
+  if (covered && first > 0)
+    if (auto f = entries_.find(L.items[first].sprite); f != entries_.end()) f->second->covers = true;
   for (size_t i = first; i < L.items.size(); ++i) {
+    item_ = i;
     const DrawItem& it = L.items[i];
     switch (it.kind) {
       case DrawKind::Sprite: draw_sprite(it); break;

@@ -155,7 +155,9 @@ class SdlDraw {
   static Want small_base_want(const Want& base);  // a quarter of the pixels of a whole copy  // the small raster that
                                                   // tells a sprite of one colour all over
   static constexpr int kProbeSize = 32;
-  void evict(size_t incoming = 0);  // to the budget, with room for incoming bytes
+  // To the budget, with room for incoming bytes; what was drawn in the last two frames stays, but
+  // for what was drawn before item hidden_below (hidden now by what comes in).
+  void evict(size_t incoming = 0, size_t hidden_below = 0);
   void drop_texts(uint64_t since);
   void trace(const char* where, const Entry& e, const Want& w, uint64_t since) const;
   static void destroy_texture(Tex& t);
@@ -222,6 +224,7 @@ class SdlDraw {
   size_t budget_ = 96u << 20;
   size_t asked_bytes_ = 0;  // of the rasters asked of the worker and not taken in yet
   double here_ms_ = 0;      // spent rasterising on the main thread in this frame
+  size_t item_ = 0;         // the item of the list being drawn
   uint64_t frame_ = 0;
   uint64_t scene_frame_ = 0;  // the first drawn frame of the current scene
   uint64_t scene_mark_ = 0;

@@ -104,7 +104,7 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
   // raster together never hold more than the budget and this frame's (a screenful coming in while
   // the cache is full would else stand on top of it twice, raster and copy).
   const size_t incoming = static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h) * 4u;
-  if (stats_.texture_bytes + 2 * incoming > budget_) evict(2 * incoming);
+  if (stats_.texture_bytes + 2 * incoming > budget_) evict(2 * incoming, e.covers ? e.asked_item : 0);
   // A large picture with nothing see-through (a background) is kept in the format it is drawn into
   // and copied rather than blended, which looks the same: then the software renderer scales it
   // straight onto the screen while it zooms, instead of through a screen-sized temporary each frame.
@@ -132,6 +132,7 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
   t->h = argb->h;
   t->base = w.base;
   t->last_used = frame_;
+  t->last_item = item_;
   t->solid = solid_colour(argb);
   t->opaque = opaque;
   t->blending = !opaque;
@@ -277,6 +278,7 @@ SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want
   }
   auto use = [&](Tex* t) {
     t->last_used = frame_;
+    t->last_item = item_;
     return t;
   };
   if (Tex* t = find_cover(*e, w, true)) return use(t);
@@ -379,6 +381,7 @@ bool SdlDraw::visible_window(const DrawItem& it, Want& w) const {
 // a puzzle's pieces), when the frames after the first are the busiest.
 SdlDraw::Tex* SdlDraw::new_on_screen(Entry& e, const Want& w) {
   e.first_frame = frame_;
+  e.asked_item = item_;
   const long area = static_cast<long>(w.x1 - w.x0) * (w.y1 - w.y0);
   // Many coming in together (the pieces of a puzzle dealt out) are made here only up to a few
   // milliseconds a frame; the rest off the main thread, a frame or two on.
@@ -472,7 +475,7 @@ void SdlDraw::drop_stale_turned(Tex& t, uint64_t frame) {
   }
 }
 
-void SdlDraw::evict(size_t incoming) {
+void SdlDraw::evict(size_t incoming, size_t hidden_below) {
   // Textures unused for a minute of drawn frames go; above the budget the least recently used go first.
   const uint64_t stale = 3600;
   size_t bytes = 0, count = 0;
@@ -495,7 +498,7 @@ void SdlDraw::evict(size_t incoming) {
     size_t oldest_i = 0;
     for (auto& [k, e] : entries_)
       for (size_t i = 0; i < e->texs.size(); ++i)
-        if (e->texs[i]->last_used + 1 < frame_ &&
+        if ((e->texs[i]->last_used + 1 < frame_ || e->texs[i]->last_item < hidden_below) &&
             (!oldest_e || e->texs[i]->last_used < oldest_e->texs[oldest_i]->last_used)) {
           oldest_e = e.get();
           oldest_i = i;

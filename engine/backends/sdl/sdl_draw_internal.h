@@ -150,6 +150,7 @@ struct SdlDraw::Tex {
   int x0 = 0, y0 = 0, w = 0, h = 0;  // the window of the grid it holds (its own size)
   bool base = false;
   uint64_t last_used = 0;
+  size_t last_item = 0;   // where in that frame's list it was drawn
   uint32_t mod = kWhite;  // current colour/alpha modulation, RGBA
   uint32_t solid = 0;     // ARGB when every pixel is this one opaque colour
   // Copies with a tint multiplied in (the software renderer), for two tints at a time: a sprite
@@ -202,6 +203,10 @@ struct SdlDraw::Entry {
   // foreground over a whole scene) then costs a part of its screenful, in memory and in blending.
   float box[4] = {0, 0, 1, 1};
   bool boxed = false;  // box is less than the whole
+  // Drawn opaque over the whole view, hiding what is drawn before it (the loading overlay): when its
+  // raster comes in, what it hides (drawn before asked_item, where it was asked for) may go at once.
+  bool covers = false;
+  size_t asked_item = 0;
   uint64_t mark = 0;   // the scene start that found it in its scene
   Tex solid;           // a sprite of one opaque colour all over is filled, not rasterised
   std::vector<std::unique_ptr<Tex>> texs;
