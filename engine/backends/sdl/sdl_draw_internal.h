@@ -207,8 +207,8 @@ struct SdlDraw::Entry {
   // raster comes in, what it hides (drawn before asked_item, where it was asked for) may go at once.
   bool covers = false;
   size_t asked_item = 0;
-  uint64_t mark = 0;   // the scene start that found it in its scene
-  Tex solid;           // a sprite of one opaque colour all over is filled, not rasterised
+  uint64_t mark = 0;  // the scene start that found it in its scene
+  Tex solid;          // a sprite of one opaque colour all over is filled, not rasterised
   std::vector<std::unique_ptr<Tex>> texs;
   std::vector<Want> pending;  // being rasterised off the main thread
   Miss misses[8];
