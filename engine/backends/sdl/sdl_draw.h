@@ -92,9 +92,10 @@ class SdlDraw {
   // A turned quad larger than the screen is cut to what shows of it (on), or drawn whole (off, to
   // compare: it takes temporaries of its whole size).
   void set_cut_turned(bool on) { cut_turned_ = on; }
-  // With the software renderer a large sprite blended upright (at its own size, or scaled in a
-  // zoom) is blended straight into the frame, several pixels at a time, where this SDL is seen to
-  // blend and scale exactly so (on), or by SDL's blitter (off, to compare).
+  // With the software renderer a sprite of 32x32 pixels or more blended upright (at its own size,
+  // tinted or fading too, a turned copy, or scaled in a zoom) is blended straight into the frame,
+  // several pixels at a time, where this SDL is seen to blend and scale exactly so (on), or by SDL's
+  // blitters (off, to compare).
   void set_own_blending(bool on) { own_blend_ = on && blend_exact_; }
   bool own_blending() const { return own_blend_; }
   // The surface the renderer draws into, when it is not a window's (the offscreen software
@@ -183,7 +184,7 @@ class SdlDraw {
                    uint32_t mod);
   // Blending at its own size straight into the frame (sdl_draw_blend.cpp); false when it is left to
   // SDL (the texture or frame is not one it blends, too small to be worth it).
-  bool blend_straight(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
+  bool blend_straight(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, uint32_t mod = 0xffffffffu);
   // The same for a part of the texture scaled to the destination (a zoom), row by row.
   bool blend_scaled(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
   bool blendable(SDL_Texture* tex, const SDL_Rect& dst, int& tw, int& th) const;

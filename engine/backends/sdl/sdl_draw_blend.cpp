@@ -1,6 +1,7 @@
-// Blending an upright sprite at its own size straight into the frame, several pixels at a time,
-// instead of through SDL's blitter, which takes one pixel a step: the blended background layers of
-// a screen (a landscape's front over its sky) were the largest share of a frame's time. The
+// Blending an upright sprite (at its own size, tinted or fading too, or scaled in a zoom) straight
+// into the frame, several pixels at a time, instead of through SDL's blitters, which take one pixel
+// a step: the blended background layers of a screen (a landscape's front over its sky) were the
+// largest share of a frame's time. The
 // arithmetic is SDL's own for that pair of formats, and the drawing only takes this way once a
 // test blend at start has given every pixel exactly as SDL's blitter does (a platform whose SDL
 // blends otherwise keeps SDL's).
@@ -64,10 +65,62 @@ void blend_row(const uint32_t* s, uint32_t* d, int w) {
   for (; x < w; ++x) d[x] = blend_one(s[x], d[x]);
 }
 
+// Tinted or fading (a colour and alpha modulation m, RGBA): SDL's other blender, which divides by
+// 255: the source's channels by m, then by its alpha, and what is under it by the alpha left.
+// A frame without alpha gets 0 in the byte it does not use, as SDL writes it.
+inline uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }  // x / 255 for x up to 255 * 255
+
+inline uint32_t blend_mod_one(uint32_t s, uint32_t d, uint32_t m, bool dst_alpha) {
+  const uint32_t a = div255((s >> 24) * (m & 255u));
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t mc = (m >> (shift + 8)) & 255u;  // m is RGBA: B at 8, G at 16, R at 24
+    const uint32_t c = div255(div255(((s >> shift) & 255u) * mc) * a);
+    out |= (c + div255((255u - a) * ((d >> shift) & 255u))) << shift;
+  }
+  if (dst_alpha) out |= (a + div255((255u - a) * (d >> 24))) << 24;
+  return out;
+}
+
+void blend_mod_row(const uint32_t* s, uint32_t* d, int w, uint32_t m, bool dst_alpha) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi16(1), ff = _mm_set1_epi16(255);
+  const auto mb = static_cast<short>((m >> 8) & 255u), mg = static_cast<short>((m >> 16) & 255u),
+             mr = static_cast<short>(m >> 24), ma = static_cast<short>(m & 255u);
+  const __m128i mod = _mm_set_epi16(ma, mr, mg, mb, ma, mr, mg, mb);
+  const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i alpha = dst_alpha ? _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0) : zero;
+  auto div = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+  auto half = [&](__m128i s16, __m128i d16) {
+    const __m128i sm = div(_mm_mullo_epi16(s16, mod));                           // channels by m
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sm, 0xff), 0xff);  // the alpha left
+    const __m128i c = div(_mm_mullo_epi16(sm, a));                               // by that alpha
+    const __m128i under = div(_mm_mullo_epi16(_mm_sub_epi16(ff, a), d16));
+    const __m128i src = _mm_or_si128(_mm_and_si128(c, colour), _mm_and_si128(a, alpha));
+    return _mm_and_si128(_mm_add_epi16(src, under), _mm_or_si128(colour, alpha));
+  };
+  for (; x + 4 <= w; x += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+    const __m128i r = _mm_packus_epi16(half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero)),
+                                       half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
+  }
+#endif
+  for (; x < w; ++x) d[x] = blend_mod_one(s[x], d[x], m, dst_alpha);
+}
+
 }  // namespace
 
 void blend_pixels(const uint32_t* src, long src_pitch, uint32_t* dst, long dst_pitch, int w, int h) {
   for (int y = 0; y < h; ++y) blend_row(src + y * src_pitch, dst + y * dst_pitch, w);
+}
+
+void blend_pixels_mod(const uint32_t* src, long src_pitch, uint32_t* dst, long dst_pitch, int w, int h, uint32_t m,
+                      bool dst_alpha) {
+  for (int y = 0; y < h; ++y) blend_mod_row(src + y * src_pitch, dst + y * dst_pitch, w, m, dst_alpha);
 }
 
 bool blend_matches_sdl(uint32_t target_format) {
@@ -91,17 +144,28 @@ bool blend_matches_sdl(uint32_t target_format) {
         s[x] = (static_cast<uint32_t>(x) << 24) | ((seed & 0xff00ffu) ^ (c << 8)) | (y == 0 ? 0xffffffu : 0u);
         under[static_cast<size_t>(y) * kW + static_cast<size_t>(x)] = seed * 2654435761u;
       }
-    for (int y = 0; y < kH; ++y)
-      std::memcpy(static_cast<uint8_t*>(by_sdl->pixels) + y * by_sdl->pitch, &under[static_cast<size_t>(y) * kW],
-                  kW * 4);
-    own = under;
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-    if (SDL_BlitSurface(src, nullptr, by_sdl, nullptr) == 0) {
-      blend_pixels(static_cast<const uint32_t*>(src->pixels), src->pitch / 4, own.data(), kW, kW, kH);
-      same = true;
+    // Plain, then tinted and faded as sprites are.
+    const uint32_t mods[] = {kWhite, 0xffffff80u, 0xffffff01u, 0xd0a0ff37u, 0x2080c0feu};
+    same = true;
+    for (uint32_t m : mods) {
+      for (int y = 0; y < kH; ++y)
+        std::memcpy(static_cast<uint8_t*>(by_sdl->pixels) + y * by_sdl->pitch, &under[static_cast<size_t>(y) * kW],
+                    kW * 4);
+      own = under;
+      SDL_SetSurfaceColorMod(src, static_cast<Uint8>(m >> 24), static_cast<Uint8>(m >> 16), static_cast<Uint8>(m >> 8));
+      SDL_SetSurfaceAlphaMod(src, static_cast<Uint8>(m));
+      if (SDL_BlitSurface(src, nullptr, by_sdl, nullptr) != 0) {
+        same = false;
+        break;
+      }
+      const auto* sp = static_cast<const uint32_t*>(src->pixels);
+      if (m == kWhite) blend_pixels(sp, src->pitch / 4, own.data(), kW, kW, kH);
+      else blend_pixels_mod(sp, src->pitch / 4, own.data(), kW, kW, kH, m, by_sdl->format->Amask != 0);
       for (int y = 0; y < kH && same; ++y)
         same = std::memcmp(static_cast<const uint8_t*>(by_sdl->pixels) + y * by_sdl->pitch,
                            &own[static_cast<size_t>(y) * kW], kW * 4) == 0;
+      if (!same) break;
     }
   }
   if (src) SDL_FreeSurface(src);
@@ -130,7 +194,7 @@ bool SdlDraw::blendable(SDL_Texture* tex, const SDL_Rect& dst, int& tw, int& th)
          access == SDL_TEXTUREACCESS_STREAMING;
 }
 
-bool SdlDraw::blend_straight(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+bool SdlDraw::blend_straight(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, uint32_t mod) {
   int tw = 0, th = 0;
   if (!blendable(tex, dst, tw, th)) return false;
   SDL_Surface* frame = frame_pixels();  // what is queued is drawn first
@@ -150,7 +214,8 @@ bool SdlDraw::blend_straight(SDL_Texture* tex, const SDL_Rect& src, const SDL_Re
   if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
   const auto* from = static_cast<const uint32_t*>(pixels) + (s.y + t - d.y) * (pitch / 4) + (s.x + l - d.x);
   auto* to = static_cast<uint32_t*>(frame->pixels) + t * (frame->pitch / 4) + l;
-  blend_pixels(from, pitch / 4, to, frame->pitch / 4, r - l, b - t);
+  if (mod == kWhite) blend_pixels(from, pitch / 4, to, frame->pitch / 4, r - l, b - t);
+  else blend_pixels_mod(from, pitch / 4, to, frame->pitch / 4, r - l, b - t, mod, frame->format->Amask != 0);
   SDL_UnlockTexture(tex);
   ++stats_.blended;
   return true;

@@ -73,7 +73,12 @@ SDL_Surface* rasterise_svg(const std::string& svg, int w, int h, std::string& er
 // Blends w x h pixels of ARGB8888 (straight alpha) over 32-bit pixels of the same channel order,
 // with the arithmetic of SDL's blitter for that pair; pitches in pixels (sdl_draw_blend.cpp).
 void blend_pixels(const uint32_t* src, long src_pitch, uint32_t* dst, long dst_pitch, int w, int h);
-// Whether blend_pixels gives every pixel exactly as this SDL blends ARGB8888 into the format.
+// The same with a colour and alpha modulation m (RGBA), as SDL blends a tinted or fading texture;
+// dst_alpha: the frame keeps an alpha channel.
+void blend_pixels_mod(const uint32_t* src, long src_pitch, uint32_t* dst, long dst_pitch, int w, int h, uint32_t m,
+                      bool dst_alpha);
+// Whether blend_pixels and blend_pixels_mod give every pixel exactly as this SDL blends ARGB8888
+// into the format.
 bool blend_matches_sdl(uint32_t target_format);
 // Whether the drawing's bilinear scaling gives every pixel exactly as SDL_SoftStretchLinear does.
 bool scale_matches_sdl();

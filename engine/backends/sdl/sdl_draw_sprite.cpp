@@ -104,9 +104,15 @@ void SdlDraw::draw_upright(Tex& t, const Want& want, bool flip_v, const Shown& p
     SDL_RenderCopyEx(r_, tex, &src, &dst, 0.0, nullptr, flip);
     return;
   }
-  // Blended at its own size with no tint left to SDL (a tinted copy has its tint in): straight in.
-  const bool plain = tex != t.tex || (!t.opaque && t.mod == kWhite);
-  if (plain && software_ && (scaled ? blend_scaled(tex, src, dst) : blend_straight(tex, src, dst))) return;
+  // Blended at its own size (tinted or fading too: a tinted copy has its tint in), or scaled with no
+  // tint: straight in.
+  if (software_ && !t.opaque) {
+    if (scaled ? tex == t.tex && t.mod == kWhite && blend_scaled(tex, src, dst)
+               : blend_straight(tex, src, dst, tex == t.tex ? t.mod : kWhite))
+      return;
+  } else if (software_ && tex != t.tex && blend_straight(tex, src, dst)) {
+    return;
+  }
   SDL_RenderCopy(r_, tex, &src, &dst);
 }
 

@@ -213,8 +213,9 @@ bool SdlDraw::draw_turned(Tex& t, const SDL_Rect& src, const SDL_FRect& dst, dou
   }
   u->last_used = frame_;
   t.last_used = frame_;
-  set_mod(u->tex, u->mod, m);
   const SDL_Rect from{0, 0, u->w, u->h}, to{quad.x + u->x, quad.y + u->y, u->w, u->h};
+  if (blend_straight(u->tex, from, to, m)) return true;
+  set_mod(u->tex, u->mod, m);
   SDL_RenderCopy(r_, u->tex, &from, &to);
   return true;
 }
