@@ -713,12 +713,9 @@ TEST(Offscreen, AnOpaqueLineIsWrittenStraightInWithTheSamePixels) {
   EXPECT_EQ(SdlAllocCount::n.load(), 0u) << "no temporary surface for each triangle";
 }
 
-// Under an opaque picture over the whole view (the loading overlay over a scene) nothing is drawn:
-// the picture is the same to the bit, and what is hidden is not even rasterised; under a picture
-// that lets a little through, it is.
 // Under an opaque picture copied over the whole view the frame is not cleared: at sizes and places
-// from just short of the view to just over it, nothing of the frame before shows where the picture
-// falls short (the clear is made then), and every pixel is what a fresh target draws.
+// from a pixel short of the view to its whole width, nothing of the frame before shows where the
+// picture falls short (the clear is made then), and every pixel is what a fresh target draws.
 TEST(Offscreen, NothingOfTheFrameBeforeShowsUnderAPictureOverTheWholeView) {
   RenderWorld w;
   add_camera(*w.e);
@@ -753,6 +750,9 @@ TEST(Offscreen, NothingOfTheFrameBeforeShowsUnderAPictureOverTheWholeView) {
   }
 }
 
+// Under an opaque picture over the whole view (the loading overlay over a scene) nothing is drawn:
+// the picture is the same to the bit, and what is hidden is not even rasterised; under a picture
+// that lets a little through, it is.
 TEST(Offscreen, WhatAnOpaquePictureOverTheWholeViewHidesIsNotDrawn) {
   RenderWorld w;
   add_camera(*w.e);
