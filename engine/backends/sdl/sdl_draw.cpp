@@ -126,6 +126,7 @@ void SdlDraw::draw(const DrawList& L) {
       case DrawKind::Text: draw_text(L, it); break;
     }
     settle_clear(false);  // it drew nothing: the frame is cleared before the next item
+    if (keep_nothing_ && stats_.textures > 0) drop_textures();
   }
   settle_clear(false);
   frame_list_ = nullptr;

@@ -89,6 +89,9 @@ class SdlDraw {
   // Large sprites with nothing see-through copied in the target's format (on), or blended as any
   // other (off, to compare).
   void set_opaque_copies(bool on) { opaque_copies_ = on; }
+  // A picture drawn once (a kept photo, off the main thread beside the window's own drawing): each
+  // sprite's raster goes as soon as it is drawn, so that the picture costs one sprite at a time.
+  void set_keep_nothing(bool on) { keep_nothing_ = on; }
   // A turned quad larger than the screen is cut to what shows of it (on), or drawn whole (off, to
   // compare: it takes temporaries of its whole size).
   void set_cut_turned(bool on) { cut_turned_ = on; }
@@ -160,6 +163,7 @@ class SdlDraw {
   // for what was drawn before item hidden_below (hidden now by what comes in).
   void evict(size_t incoming = 0, size_t hidden_below = 0);
   void drop_texts(uint64_t since);
+  void drop_textures();  // every sprite's (the renderer draws what it was given first)
   void trace(const char* where, const Entry& e, const Want& w, uint64_t since) const;
   static void destroy_texture(Tex& t);
   static void drop_stale_turned(Tex& t, uint64_t frame);
@@ -211,6 +215,7 @@ class SdlDraw {
   bool own_turning_ = true;
   bool cut_turned_ = true;
   bool opaque_copies_ = true;
+  bool keep_nothing_ = false;
   bool blend_exact_ = false;  // this SDL blends as blend_pixels does, into the target's format
   bool scale_exact_ = false;  // and scales as the drawing does
   bool own_blend_ = false;

@@ -296,6 +296,11 @@ SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want
       if (!over || slot.streak >= kSettleFrames) request(*e, target, false);
       return use(t);
     }
+    // Nothing holds it: made here, unless this frame has rasterised its share here already.
+    if (here_ms_ > kHereMsPerFrame) {
+      request(*e, target, false);
+      return nullptr;
+    }
   }
   return rasterise_now(*e, target);
 }
@@ -515,6 +520,15 @@ void SdlDraw::evict(size_t incoming, size_t hidden_below) {
   stats_.texture_bytes = bytes;
   stats_.textures = count;
   drop_texts(frame_ > stale / 2 ? frame_ - stale / 2 : 0);
+}
+
+void SdlDraw::drop_textures() {
+  for (auto& [k, e] : entries_) {
+    for (auto& t : e->texs) destroy_texture(*t);  // SDL draws what uses it before it goes
+    e->texs.clear();
+  }
+  stats_.texture_bytes = 0;
+  stats_.textures = 0;
 }
 
 // The texts not drawn since frame `since` go.

@@ -741,6 +741,10 @@ void Offscreen::set_cut_turned(bool on) {
   if (draw_) draw_->set_cut_turned(on);
 }
 
+void Offscreen::set_keep_nothing(bool on) {
+  if (draw_) draw_->set_keep_nothing(on);
+}
+
 void Offscreen::set_opaque_copies(bool on) {
   if (draw_) draw_->set_opaque_copies(on);
 }
@@ -843,6 +847,7 @@ class SdlPictures : public PictureBackend {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) allow_without_display(nullptr);
     Offscreen target(list.width, list.height, font_file);
     if (!target.ok()) return false;
+    target.set_keep_nothing(true);  // drawn once: each raster goes once it is drawn
     target.draw(list);
     return target.pixels(out);
   }

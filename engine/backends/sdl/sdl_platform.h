@@ -78,6 +78,7 @@ class Offscreen {
   void set_opaque_copies(bool on);        // SdlDraw::set_opaque_copies
   void set_cut_turned(bool on);           // SdlDraw::set_cut_turned
   void set_own_blending(bool on);         // SdlDraw::set_own_blending
+  void set_keep_nothing(bool on);         // SdlDraw::set_keep_nothing
   bool own_blending() const;
 
  private:

@@ -784,3 +784,22 @@ TEST(Offscreen, WhatAnOpaquePictureOverTheWholeViewHidesIsNotDrawn) {
   target.draw(*w.e);
   EXPECT_GT(target.stats().rasterised, made) << "under a see-through cover the square is drawn";
 }
+
+// A picture drawn once keeps no raster after it: the same pixels as the golden scene drawn with its
+// cache, nothing left in the cache.
+TEST(Offscreen, APictureDrawnOnceKeepsNothingAndLooksTheSame) {
+  RenderWorld w;
+  ASSERT_TRUE(w->load_scene_now("Golden"));
+  w.frames(45);
+  sdl::Pixels cached, once;
+  for (bool keep_nothing : {false, true}) {
+    sdl::Offscreen target(kW, kH, w->assets().font_file());
+    ASSERT_TRUE(target.ok());
+    target.set_keep_nothing(keep_nothing);
+    target.draw(*w.e);
+    ASSERT_TRUE(target.pixels(keep_nothing ? once : cached));
+    if (keep_nothing) EXPECT_EQ(target.stats().textures, 0u);
+    else EXPECT_GT(target.stats().textures, 1u);
+  }
+  EXPECT_EQ(exactly_differing(cached, once), 0u);
+}
