@@ -51,7 +51,6 @@ SdlDraw::~SdlDraw() {
 
 size_t SdlDraw::covering_item(const DrawList& L, bool& found) const {
   found = false;
-  const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
   for (size_t i = L.items.size(); i-- > 0;) {
     const DrawItem& it = L.items[i];
     if (it.kind != DrawKind::Sprite || !it.sprite || it.angle != 0 || !(it.color.a >= 1.0f)) continue;
@@ -62,8 +61,8 @@ size_t SdlDraw::covering_item(const DrawList& L, bool& found) const {
           it.center.y + it.size.y * 0.5f >= clip_.y + clip_.h - kPx))
       continue;
     // Drawn whole from a texture it has (a sprite larger than the screen may be drawn from a part).
-    if (!(std::isfinite(it.raster.x) && std::isfinite(it.raster.y) && round_px(it.raster.x) <= cap_w &&
-          round_px(it.raster.y) <= cap_h))
+    if (!(std::isfinite(it.raster.x) && std::isfinite(it.raster.y) &&
+          !over_screen(round_px(it.raster.x), round_px(it.raster.y))))
       continue;
     auto f = entries_.find(it.sprite);
     if (f == entries_.end() || f->second->failed) continue;

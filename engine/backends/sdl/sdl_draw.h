@@ -133,6 +133,7 @@ class SdlDraw {
   // The raster cache (sdl_draw_cache.cpp).
   Entry* entry(SpriteRef s);
   Want base_want(const Sprite& s) const;
+  bool over_screen(int gw, int gh) const;
   Tex* sprite_texture(const DrawItem& it, bool whole, Want& want);
   bool drawn_window(Entry& e, const DrawItem& it, bool upright, Want& w, bool& over);
   bool visible_window(const DrawItem& it, Want& w) const;

@@ -80,8 +80,6 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
   // copy stays beside, to scale from.
   // (A sprite cut to where it is not see-through has windows smaller than its grid at any size: only
   // one larger than the screen is drawn from a window that moves.)
-  const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
-  auto over_screen = [&](int gw, int gh) { return gw > cap_w || gh > cap_h; };
   if (!w.base && over_screen(w.gw, w.gh) && (argb->w < w.gw || argb->h < w.gh)) {
     int widest_base = 0;
     for (const auto& t : e.texs)
@@ -243,6 +241,16 @@ bool SdlDraw::cut_to(const float box[4], Want& w) {
 
 // The whole of a sprite larger than the screen, at the screen's size: its region's own shape fitted
 // into the screen, so that it stays one texture while the drawn size changes.
+// Larger than the screen, and by more than a background's margin (one drawn a few pixels over
+// the screen's edges is rasterised whole, like any other sprite).
+bool SdlDraw::over_screen(int gw, int gh) const {
+  auto most = [&](int side) {
+    const int cap = std::min(std::max(side, 1), max_tex_);
+    return std::min(cap + cap / 32, max_tex_);
+  };
+  return gw > most(screen_w_) || gh > most(screen_h_);
+}
+
 SdlDraw::Want SdlDraw::base_want(const Sprite& s) const {
   const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
   const float k = std::min(static_cast<float>(cap_w) / s.rw, static_cast<float>(cap_h) / s.rh);
@@ -320,8 +328,7 @@ bool SdlDraw::drawn_window(Entry& e, const DrawItem& it, bool upright, Want& w, 
   w.gh = std::max(1, round_px(gy));
   w.x1 = w.gw;
   w.y1 = w.gh;
-  const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
-  over = w.gw > cap_w || w.gh > cap_h;
+  over = over_screen(w.gw, w.gh);
   if (!over) return !upright || trim(e, w);
   // Larger than the screen: the whole of it at the screen's size, to scale from while it moves
   // and to turn...
@@ -576,7 +583,6 @@ size_t SdlDraw::prewarm(const DrawList& L, size_t from, double budget_ms) {
   if (!worker_) return L.items.size();
   screen_w_ = L.width;
   screen_h_ = L.height;
-  const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
   const Uint64 t0 = SDL_GetPerformanceCounter();
   const double per_ms = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
   for (size_t i = from; i < L.items.size(); ++i) {
@@ -597,7 +603,7 @@ size_t SdlDraw::prewarm(const DrawList& L, size_t from, double budget_ms) {
     w.gw = w.x1 = std::max(1, round_px(it.raster.x));
     w.gh = w.y1 = std::max(1, round_px(it.raster.y));
     // Larger than the screen: its smaller whole copy, which it is drawn from until it holds still.
-    if (w.gw > cap_w || w.gh > cap_h) w = small_base_want(base_want(*it.sprite));
+    if (over_screen(w.gw, w.gh)) w = small_base_want(base_want(*it.sprite));
     if (it.angle == 0 && !trim(*e, w)) continue;
     // What the scene does not show yet is made only where the cache has room for it beside what
     // it holds and what is being made: a panel or a card shown at the end of a scene would else
