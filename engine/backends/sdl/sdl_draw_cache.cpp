@@ -209,7 +209,11 @@ SdlDraw::Want SdlDraw::probe_want() {
 void SdlDraw::probe(Entry& e) {
   e.probed = true;
   std::string err;
-  if (SDL_Surface* surf = raster(e, probe_want(), err)) {
+  const Uint64 t0 = SDL_GetPerformanceCounter();
+  SDL_Surface* surf = raster(e, probe_want(), err);
+  here_ms_ += static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+              static_cast<double>(SDL_GetPerformanceFrequency());
+  if (surf) {
     ++stats_.rasterised;
     e.solid.solid = solid_colour(surf);
     float box[4];
@@ -271,10 +275,18 @@ SdlDraw::Want SdlDraw::small_base_want(const Want& base) {
 SdlDraw::Tex* SdlDraw::sprite_texture(const DrawItem& it, bool whole, Want& want) {
   Entry* e = entry(it.sprite);
   if (!e || e->failed) return nullptr;
-  if (!e->probed) probe(*e);
   const bool upright = !whole && it.angle == 0;
   Want w;
   bool over = false;
+  if (!e->probed) {
+    if (async_ && !e->image && (here_ms_ > kHereMsPerFrame || !e->pending.empty())) {
+      // This frame has rasterised its share here: the look at it and its raster are made off the
+      // main thread (a sheet's sprite is looked at through the whole sheet's drawing).
+      if (drawn_window(*e, it, upright, w, over) && e->pending.empty()) request(*e, w, false, upright, false, upright);
+      return nullptr;
+    }
+    probe(*e);
+  }
   if (!drawn_window(*e, it, upright, w, over)) return nullptr;
   want = w;
   if (e->solid.solid && upright) {
