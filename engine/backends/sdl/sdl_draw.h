@@ -156,9 +156,8 @@ class SdlDraw {
   // The frame's clear, held back while the covering item may write every pixel of it: made now
   // unless that item's draw covers the view (then nothing is cleared).
   void settle_clear(bool covered);
-  static Want probe_want();
-  static Want small_base_want(const Want& base);  // a quarter of the pixels of a whole copy  // the small raster that
-                                                  // tells a sprite of one colour all over
+  static Want probe_want();                       // the small raster that tells a sprite of one colour
+  static Want small_base_want(const Want& base);  // a quarter of the pixels of a whole copy
   static constexpr int kProbeSize = 32;
   // To the budget, with room for incoming bytes; what was drawn in the last two frames stays, but
   // for what was drawn before item hidden_below (hidden now by what comes in).

@@ -146,9 +146,7 @@ SdlDraw::Tex* SdlDraw::add_texture(Entry& e, const Want& w, SDL_Surface* argb) {
 
 // HH_TRACE_RASTER=1: one line per raster made, on standard error.
 void SdlDraw::trace(const char* where, const Entry& e, const Want& w, uint64_t since) const {
-  const double ms = since ? static_cast<double>(SDL_GetPerformanceCounter() - since) * 1000.0 /
-                                static_cast<double>(SDL_GetPerformanceFrequency())
-                          : 0.0;
+  const double ms = since ? ms_since(since) : 0.0;
   std::fprintf(stderr, "hh-raster %s %s %dx%d of %dx%d at %d,%d%s %.1f ms, frame %llu, cache %zu kB\n", where,
                e.sprite->name.c_str(), w.x1 - w.x0, w.y1 - w.y0, w.gw, w.gh, w.x0, w.y0,
                w.base ? " (to scale from)" : "", ms, static_cast<unsigned long long>(frame_),
@@ -160,8 +158,7 @@ SdlDraw::Tex* SdlDraw::rasterise_now(Entry& e, const Want& w) {
   std::string err;
   const Uint64 t0 = SDL_GetPerformanceCounter();
   SDL_Surface* surf = raster(e, w, err);
-  here_ms_ += static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
-              static_cast<double>(SDL_GetPerformanceFrequency());
+  here_ms_ += ms_since(t0);
   if (trace_) trace("here", e, w, t0);
   if (!surf) {
     e.failed = true;
@@ -198,21 +195,22 @@ SdlDraw::Tex* SdlDraw::find_cover(Entry& e, const Want& w, bool exact_grid) {
   return best;
 }
 
-// Whether the sprite is one opaque colour all over (a dim, a plain bar), from a small raster: such a
-// sprite is drawn as a fill at any size and never rasterised large.
+// The small raster of the whole sprite that tells whether it is one colour and where it is not
+// see-through.
 SdlDraw::Want SdlDraw::probe_want() {
   Want w;
   w.gw = w.gh = w.x1 = w.y1 = kProbeSize;
   return w;
 }
 
+// Whether the sprite is one opaque colour all over (a dim, a plain bar), from a small raster: such a
+// sprite is drawn as a fill at any size and never rasterised large.
 void SdlDraw::probe(Entry& e) {
   e.probed = true;
   std::string err;
   const Uint64 t0 = SDL_GetPerformanceCounter();
   SDL_Surface* surf = raster(e, probe_want(), err);
-  here_ms_ += static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
-              static_cast<double>(SDL_GetPerformanceFrequency());
+  here_ms_ += ms_since(t0);
   if (surf) {
     ++stats_.rasterised;
     e.solid.solid = solid_colour(surf);
@@ -243,8 +241,6 @@ bool SdlDraw::cut_to(const float box[4], Want& w) {
   return w.x1 > w.x0 && w.y1 > w.y0;
 }
 
-// The whole of a sprite larger than the screen, at the screen's size: its region's own shape fitted
-// into the screen, so that it stays one texture while the drawn size changes.
 // Larger than the screen, and by more than a background's margin (one drawn a few pixels over
 // the screen's edges is rasterised whole, like any other sprite).
 bool SdlDraw::over_screen(int gw, int gh) const {
@@ -255,6 +251,8 @@ bool SdlDraw::over_screen(int gw, int gh) const {
   return gw > most(screen_w_) || gh > most(screen_h_);
 }
 
+// The whole of a sprite larger than the screen, at the screen's size: its region's own shape fitted
+// into the screen, so that it stays one texture while the drawn size changes.
 SdlDraw::Want SdlDraw::base_want(const Sprite& s) const {
   const int cap_w = std::min(std::max(screen_w_, 1), max_tex_), cap_h = std::min(std::max(screen_h_, 1), max_tex_);
   const float k = std::min(static_cast<float>(cap_w) / s.rw, static_cast<float>(cap_h) / s.rh);
@@ -596,11 +594,10 @@ size_t SdlDraw::prewarm(const DrawList& L, size_t from, double budget_ms) {
   screen_w_ = L.width;
   screen_h_ = L.height;
   const Uint64 t0 = SDL_GetPerformanceCounter();
-  const double per_ms = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
   for (size_t i = from; i < L.items.size(); ++i) {
     // Reading a sprite's file and cutting its window cost time: a long list is asked for over
     // several frames.
-    if (budget_ms > 0 && static_cast<double>(SDL_GetPerformanceCounter() - t0) > budget_ms * per_ms) return i;
+    if (budget_ms > 0 && ms_since(t0) > budget_ms) return i;
     const DrawItem& it = L.items[i];
     if (!it.sprite || (it.kind != DrawKind::Sprite && it.kind != DrawKind::Mesh)) continue;
     Entry* e = entry(it.sprite);
@@ -616,12 +613,11 @@ size_t SdlDraw::prewarm(const DrawList& L, size_t from, double budget_ms) {
     w.gh = w.y1 = std::max(1, round_px(it.raster.y));
     // Larger than the screen: its smaller whole copy, which it is drawn from until it holds still.
     if (over_screen(w.gw, w.gh)) w = small_base_want(base_want(*it.sprite));
-    if (it.angle == 0 && !trim(*e, w)) continue;
+    const bool upright = it.kind == DrawKind::Sprite && it.angle == 0;
+    if (upright && !trim(*e, w)) continue;
     // What the scene does not show yet is made only where the cache has room for it beside what
     // it holds and what is being made: a panel or a card shown at the end of a scene would else
     // push the cache past its budget at the scene's start.
-    const bool upright = it.kind == DrawKind::Sprite && it.angle == 0;
-    if (upright && !trim(*e, w)) continue;
     const bool spare = budget_ms > 0;
     if (spare && stats_.texture_bytes + asked_bytes_ + want_bytes(w) > budget_) continue;
     request(*e, w, true, it.kind == DrawKind::Sprite, spare, upright && async_);

@@ -44,6 +44,12 @@ inline SDL_Color sdl_color(const Color& c) { return {to_u8(c.r), to_u8(c.g), to_
 
 inline int round_px(float v) { return static_cast<int>(std::lround(v)); }
 
+// Milliseconds since a reading of SDL's performance counter.
+inline double ms_since(uint64_t t0) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 constexpr uint32_t kWhite = 0xffffffffu;
 constexpr uintmax_t kMaxSvgBytes = uintmax_t{16} << 20;  // far above any sprite; a runaway file is refused
 constexpr int kLargestGrid = 1 << 15;                    // a runaway scale is drawn from a smaller raster
