@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "engine/backends/sdl/sdl_draw.h"
 #include "engine/backends/sdl/sdl_platform.h"
@@ -16,17 +17,41 @@ using namespace hh;
 using hh::test::add_camera;
 using hh::test::RenderWorld;
 
+namespace {
+
+// A world drawn in a real window on SDL's windowless video driver, and that window's counts; no
+// world when the window platform did not start.
+struct WindowWorld {
+  WindowWorld(int width, int height) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::unique_ptr<Platform> p = sdl::create_window_platform({"test", width, height});
+    if (!p) return;
+    stats = sdl::window_stats(p.get());
+    world = std::make_unique<RenderWorld>(std::move(p));
+  }
+  std::unique_ptr<RenderWorld> world;
+  const sdl::WindowStats* stats = nullptr;
+};
+
+// Takes in what the worker finishes until it has nothing left to make (a second at the most).
+void take_all(sdl::SdlDraw& draw, const DrawList& list) {
+  for (int i = 0; i < 500 && draw.busy(); ++i) {
+    draw.needs_draw(list);
+    SDL_Delay(2);
+  }
+}
+
+}  // namespace
+
 TEST(Window, AnUnchangedSceneIsPresentedOnceAndAChangeIsPresentedAgain) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);  // a real window on SDL's windowless video driver
-  std::unique_ptr<Platform> p = sdl::create_window_platform({"test", 320, 180});
-  ASSERT_TRUE(p) << "the window platform did not start";
-  const Platform* raw = p.get();
-  RenderWorld w(std::move(p));
+  WindowWorld win(320, 180);
+  ASSERT_TRUE(win.world) << "the window platform did not start";
+  RenderWorld& w = *win.world;
   Engine& e = *w.e;
   add_camera(e);
   Object* box = e.create_object("Box");
   box->add_component<SpriteRenderer>()->sprite = e.assets().sprite("t_square");
-  const sdl::WindowStats* stats = sdl::window_stats(raw);
+  const sdl::WindowStats* stats = win.stats;
   ASSERT_NE(stats, nullptr);
 
   w.frames(20);
@@ -53,14 +78,12 @@ TEST(Window, AnUnchangedSceneIsPresentedOnceAndAChangeIsPresentedAgain) {
 // and shown when it is ready: the frame without it, then the frame with it. Later a small one is
 // made at once, in the frame it comes in.
 TEST(Window, ASpriteComingInAsASceneStartsIsMadeOffTheMainThread) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  std::unique_ptr<Platform> p = sdl::create_window_platform({"test", 320, 180});
-  ASSERT_TRUE(p) << "the window platform did not start";
-  const Platform* raw = p.get();
-  RenderWorld w(std::move(p));
+  WindowWorld win(320, 180);
+  ASSERT_TRUE(win.world) << "the window platform did not start";
+  RenderWorld& w = *win.world;
   Engine& e = *w.e;
   ASSERT_TRUE(e.load_scene_now("Still"));
-  const sdl::WindowStats* stats = sdl::window_stats(raw);
+  const sdl::WindowStats* stats = win.stats;
   auto presents_for_a_new_sprite = [&](const char* name, Vec3 at) {
     w.frames(2);
     const uint64_t before = stats->presented;
@@ -79,13 +102,11 @@ TEST(Window, ASpriteComingInAsASceneStartsIsMadeOffTheMainThread) {
 // one. At the very start there is no picture to keep: the window shows the first scene's colour at
 // once, and its picture once it is made, off the main thread too.
 TEST(Window, ASceneChangeKeepsThePictureUntilTheNewScenesFirstFrameIsMade) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  std::unique_ptr<Platform> p = sdl::create_window_platform({"test", 480, 270});
-  ASSERT_TRUE(p) << "the window platform did not start";
-  const Platform* raw = p.get();
-  RenderWorld w(std::move(p));
+  WindowWorld win(480, 270);
+  ASSERT_TRUE(win.world) << "the window platform did not start";
+  RenderWorld& w = *win.world;
   Engine& e = *w.e;
-  const sdl::WindowStats* stats = sdl::window_stats(raw);
+  const sdl::WindowStats* stats = win.stats;
   // Frames until the next present (at most 200); how many of them kept the picture before.
   auto frames_to_next_present = [&] {
     const uint64_t presented = stats->presented, held = stats->held;
@@ -180,10 +201,7 @@ TEST(Window, SpritesMadeAheadAreLookedAtAndRasterisedOffTheMainThread) {
     draw.set_async(true);
     const DrawList& list = w->renderer().build(480, 270);
     draw.prewarm(list);
-    for (int i = 0; i < 500 && draw.busy(); ++i) {
-      draw.needs_draw(list);  // takes in what is finished
-      SDL_Delay(2);
-    }
+    take_all(draw, list);
     ASSERT_FALSE(draw.busy());
     EXPECT_EQ(draw.stats().rasterised, draw.stats().rasterised_async) << "all of it off the main thread";
     EXPECT_EQ(draw.stats().textures, 1u) << "the square's; the white sprite is a fill";
@@ -213,15 +231,9 @@ TEST(Window, ASpriteIsKeptOnlyWhereItIsNotSeeThroughAndLooksTheSame) {
       draw.set_async(async);
       const DrawList& list = w.e->renderer().build(kW, kH);
       draw.prewarm(list);
-      for (int i = 0; i < 500 && draw.busy(); ++i) {
-        draw.needs_draw(list);
-        SDL_Delay(2);
-      }
+      take_all(draw, list);
       for (int i = 0; i < 3; ++i) draw.draw(list);
-      for (int i = 0; i < 500 && draw.busy(); ++i) {
-        draw.needs_draw(list);
-        SDL_Delay(2);
-      }
+      take_all(draw, list);
       draw.draw(list);
       SDL_RenderFlush(r);
       bytes = draw.stats().texture_bytes;
